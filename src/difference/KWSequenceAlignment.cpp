@@ -91,16 +91,15 @@ std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondenc
   // The recursion of the literal algorithm, unrolled onto a stack (long lists of short runs
   // would otherwise nest deeply). Pending work is popped in output order.
   struct Work {
-    bool isRun;
-    int32_t leftStart, leftEnd, rightStart, rightEnd; // a run uses leftStart, rightStart and
-                                                      // leftEnd as its length
+    bool isRun; // the window is a found run to emit, not one to align
+    int32_t leftStart, leftEnd, rightStart, rightEnd;
   };
   std::vector<Work> pending{{false, leftStart, leftEnd, rightStart, rightEnd}};
   while (!pending.empty()) {
     Work work = pending.back();
     pending.pop_back();
     if (work.isRun) {
-      kwAppendRun(memo, work.leftStart, work.rightStart, work.leftEnd, sections);
+      kwAppendRun(memo, work.leftStart, work.rightStart, work.leftEnd - work.leftStart, sections);
       continue;
     }
     if (work.leftStart >= work.leftEnd && work.rightStart >= work.rightEnd)
@@ -115,7 +114,7 @@ std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondenc
     const int32_t p = run.positionInFirst;
     const int32_t q = run.positionInSecond;
     pending.push_back({false, p + run.length, work.leftEnd, q + run.length, work.rightEnd});
-    pending.push_back({true, p, run.length, q, 0});
+    pending.push_back({true, p, p + run.length, q, q + run.length});
     pending.push_back({false, work.leftStart, p, work.rightStart, q});
   }
   return sections;
