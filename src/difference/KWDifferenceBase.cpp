@@ -118,6 +118,9 @@ void KWDifferenceBase::announceMarkedState(KWObservationPhase phase, int64_t sta
 void KWDifferenceBase::setMarkedState(int64_t state) {
   announceMarkedState(KWObservationPhase::WillChange, state);
   storeMarkedState(state);
+  // Before the announcement, so an observer reading an ancestor's mark sees the new one.
+  if (auto p = parent())
+    p->invalidateMarkedState();
   announceMarkedState(KWObservationPhase::DidChange, state);
 }
 

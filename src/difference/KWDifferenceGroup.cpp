@@ -38,18 +38,30 @@ KWDifferenceRef KWDifferenceGroup::copy() const {
 
 void KWDifferenceGroup::setChildren(std::optional<KWDifferenceList> children) {
   KWDifferenceBase::setChildren(std::move(children));
-  if (!this->children())
-    return;
   // Aliasing pointer: shares ownership with this node, points at its parent interface.
-  std::weak_ptr<KWDifferenceParent> self;
+  std::shared_ptr<KWDifferenceParent> self;
   if (auto owner = weak_from_this().lock())
     self = std::shared_ptr<KWDifferenceParent>(owner, static_cast<KWDifferenceParent*>(this));
-  for (const KWDifferenceRef& child : *this->children())
-    if (child)
+  else
+    cachesMarkedState_ = false; // children cannot report to us
+  if (this->children())
+    for (const KWDifferenceRef& child : *this->children()) {
+      if (!child)
+        continue;
+      auto previous = child->parent();
+      if (previous && previous != self)
+        previous->stopCachingMarkedState();
+      if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(child);
+          group && !group->cachesMarkedState_)
+        cachesMarkedState_ = false;
       child->setParent(self);
+    }
+  invalidateMarkedState();
 }
 
 int64_t KWDifferenceGroup::markedState() const {
+  if (cachesMarkedState_ && cachedMarkedState_)
+    return *cachedMarkedState_;
   KWCellStateValueCombiner combiner;
   if (children())
     for (const KWDifferenceRef& child : *children()) {
@@ -60,7 +72,24 @@ int64_t KWDifferenceGroup::markedState() const {
       if (combiner.combinedState() == -1)
         break;
     }
+  if (cachesMarkedState_)
+    cachedMarkedState_ = combiner.combinedState();
   return combiner.combinedState();
+}
+
+void KWDifferenceGroup::invalidateMarkedState() {
+  // Always climb: an ancestor may hold a mark computed without asking this group (it stopped
+  // at an earlier mixed child), so an empty cache here says nothing about theirs.
+  cachedMarkedState_.reset();
+  if (auto p = parent())
+    p->invalidateMarkedState();
+}
+
+void KWDifferenceGroup::stopCachingMarkedState() {
+  cachesMarkedState_ = false;
+  cachedMarkedState_.reset();
+  if (auto p = parent())
+    p->stopCachingMarkedState();
 }
 
 void KWDifferenceGroup::setMarkedState(int64_t state) {
@@ -88,6 +117,7 @@ void KWDifferenceGroup::announceRecomputed() {
 }
 
 void KWDifferenceGroup::updateMarkedState() {
+  invalidateMarkedState();
   announceRecomputed();
   if (auto p = parent())
     p->updateMarkedState();

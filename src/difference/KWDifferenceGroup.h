@@ -38,6 +38,8 @@ public:
 
   // Announces the recomputed mark, then tells the parent: a change climbs to the root.
   void updateMarkedState() override;
+  void invalidateMarkedState() override;
+  void stopCachingMarkedState() override;
 
   const Value& leftObject() const { return leftObject_; }
   void setLeftObject(Value object) { leftObject_ = std::move(object); }
@@ -52,6 +54,13 @@ private:
 
   Value leftObject_;
   Value rightObject_;
+  // The combined mark, kept because every change below is announced by each group up to the
+  // root: recomputing whole subtrees there made ticking a large font quadratic in depth and
+  // breadth. Valid only while every change below reaches this group through its children's
+  // parent links; a group whose children were taken over by another (a filtered copy) or that
+  // is not owned by a shared_ptr computes afresh each time.
+  mutable std::optional<int64_t> cachedMarkedState_;
+  bool cachesMarkedState_ = true;
 };
 
 } // namespace kw

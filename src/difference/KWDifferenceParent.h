@@ -8,6 +8,12 @@ class KWDifferenceParent {
 public:
   virtual ~KWDifferenceParent() = default;
   virtual void updateMarkedState() = 0;
+
+  // Bookkeeping for parents that keep their derived mark: the mark of a descendant changed
+  // without an announcement (informational lines), or is about to be announced.
+  virtual void invalidateMarkedState() {}
+  // A child was taken over by another parent, so its changes no longer reach this one.
+  virtual void stopCachingMarkedState() {}
 };
 
 } // namespace kw

@@ -190,3 +190,59 @@ TEST(KWDifferenceGroup, ParentBecomesAbsentWhenGroupIsDestroyed) {
 
 } // namespace
 } // namespace kw
+
+namespace kw {
+namespace {
+
+// The group's derived mark must follow every change below it, whichever way it happens; each
+// case reads the marks first so that anything kept from that reading would show up stale.
+TEST(KWDifferenceGroup, DerivedStateFollowsEveryChangeBelow) {
+  {
+    auto line = info("skipped 1");
+    auto a = leaf("a");
+    a->setMarkedState(1);
+    auto mid = KWDifferenceGroup::make("mid", {a, line});
+    auto root = KWDifferenceGroup::make("root", {mid});
+    ASSERT_EQ(root->markedState(), -1);
+    line->setMarkedState(1); // tells nobody
+    EXPECT_EQ(mid->markedState(), 1);
+    EXPECT_EQ(root->markedState(), 1);
+  }
+  {
+    auto a = leaf("a"), b = leaf("b");
+    auto mid = KWDifferenceGroup::make("mid", {a, b});
+    auto root = KWDifferenceGroup::make("root", {mid});
+    ASSERT_EQ(root->markedState(), 0);
+    auto filtered = mid->copy(); // a and b now report to the copy only
+    a->setMarkedState(1);
+    EXPECT_EQ(filtered->markedState(), -1);
+    EXPECT_EQ(mid->markedState(), -1);
+    EXPECT_EQ(root->markedState(), -1);
+    // A new parent of the group whose children went to the copy must not keep its mark either.
+    auto adopter = KWDifferenceGroup::make("adopter", {mid});
+    ASSERT_EQ(adopter->markedState(), -1);
+    b->setMarkedState(1);
+    EXPECT_EQ(adopter->markedState(), 1);
+  }
+  {
+    auto a = leaf("a");
+    auto root = KWDifferenceGroup::make("root", {a});
+    ASSERT_EQ(root->markedState(), 0);
+    auto b = leaf("b");
+    b->setMarkedState(1);
+    root->setChildren(KWDifferenceList{b});
+    EXPECT_EQ(root->markedState(), 1);
+  }
+  {
+    // Not owned by a shared_ptr: children cannot report to it.
+    KWDifferenceGroup group;
+    auto a = leaf("a");
+    group.setChildren(KWDifferenceList{a});
+    ASSERT_EQ(group.markedState(), 0);
+    a->setMarkedState(1);
+    EXPECT_EQ(group.markedState(), 1);
+  }
+}
+
+} // namespace
+} // namespace kw
