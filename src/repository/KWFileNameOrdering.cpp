@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 
@@ -15,7 +16,12 @@ icu::Collator* fileNameCollator() {
   static std::once_flag once;
   std::call_once(once, [] {
     UErrorCode status = U_ZERO_ERROR;
-    collator.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    // Under LANG=C ICU picks en_US_POSIX, whose collation is plain code-point order; a file
+    // manager still sorts case-insensitively there, so use the root collation instead.
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getVariant()) == "POSIX")
+      locale = icu::Locale::getRoot();
+    collator.reset(icu::Collator::createInstance(locale, status));
     if (U_FAILURE(status) || !collator) {
       status = U_ZERO_ERROR;
       collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
