@@ -1,6 +1,5 @@
-#include "model/KWValue.h"
-
 #include "model/KWNumberFormat.h"
+#include "model/KWValue.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,8 @@ TEST(KWNumberFormat, Texts) {
     double v;
     int p, m;
     const char* text;
-  } cases[] = {{1.0, 3, 0, "1"},     {1.23456, 3, 0, "1.235"}, {100.0, 1, 0, "100"},
-               {0.5, 1, 1, "0.5"},   {2.0, 3, 1, "2.0"},       {-0.0001, 3, 0, "0"},
+  } cases[] = {{1.0, 3, 0, "1"},   {1.23456, 3, 0, "1.235"}, {100.0, 1, 0, "100"},
+               {0.5, 1, 1, "0.5"}, {2.0, 3, 1, "2.0"},       {-0.0001, 3, 0, "0"},
                {0.125, 2, 0, "0.13"}};
   for (const auto& c : cases)
     EXPECT_EQ(KWFloatToStringWithPrecisionMin(c.v, c.p, c.m), c.text) << c.v;
