@@ -6,7 +6,6 @@
 #include "model/KWInstance.h"
 
 #include <chrono>
-#include <unistd.h>
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -134,12 +133,13 @@ std::optional<std::string> KWDocument::changedFileInFolder(const fs::path& folde
 }
 
 bool KWDocument::checkAutosavingSafety() const {
-  if (fileURL_.empty())
-    return true;
+  // A file without its owner's write permission counts as locked, whoever runs us (even root,
+  // who could write it anyway).
   std::error_code ec;
-  if (fs::exists(fileURL_, ec) && ::access(fileURL_.c_str(), W_OK) != 0)
-    return false;
-  return true;
+  auto status = fs::status(fileURL_, ec);
+  if (ec || !fs::exists(status))
+    return true;
+  return (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
 void KWDocument::autosaveDidFinish() {
