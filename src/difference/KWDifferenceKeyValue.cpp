@@ -38,6 +38,21 @@ std::optional<std::string> kwDisplayStringOf(const Value& value) {
   return std::nullopt;
 }
 
+static KWValueEqualityProvider& valueEqualityProvider() {
+  static KWValueEqualityProvider provider = nullptr;
+  return provider;
+}
+
+void kwSetValueEqualityProvider(KWValueEqualityProvider provider) {
+  valueEqualityProvider() = provider;
+}
+
+bool kwValuesEqual(const Value& left, const Value& right) {
+  if (KWValueEqualityProvider provider = valueEqualityProvider())
+    return provider(left, right);
+  return left == right;
+}
+
 KWDifferenceKeyValue::KWDifferenceKeyValue(std::optional<std::string> key, Value leftObject,
                                            Value rightObject, Value leftValue, Value rightValue,
                                            int16_t change)
@@ -127,8 +142,9 @@ bool KWDifferenceKeyValue::applyMarkedStateOfDifference(const KWDifferenceBase& 
 }
 
 bool KWDifferenceKeyValue::isEqualToDifference(const KWDifferenceBase& other) const {
-  return KWDifferenceBase::isEqualToDifference(other) && leftValue() == other.leftValue() &&
-         rightValue() == other.rightValue();
+  return KWDifferenceBase::isEqualToDifference(other) &&
+         kwValuesEqual(leftValue(), other.leftValue()) &&
+         kwValuesEqual(rightValue(), other.rightValue());
 }
 
 } // namespace kw

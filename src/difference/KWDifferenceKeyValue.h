@@ -12,6 +12,12 @@ using KWDisplayStringProvider = std::optional<std::string> (*)(const Value&);
 void kwSetDisplayStringProvider(KWDisplayStringProvider provider);
 std::optional<std::string> kwDisplayStringOf(const Value& value);
 
+// The engine's equality of two values (nil-safe, the left value's rules decide). The model
+// semantics register it; until then the model's own equality is used.
+using KWValueEqualityProvider = bool (*)(const Value&, const Value&);
+void kwSetValueEqualityProvider(KWValueEqualityProvider provider);
+bool kwValuesEqual(const Value& left, const Value& right);
+
 class KWDifferenceKeyValue : public KWDifferenceBase {
 public:
   KWDifferenceKeyValue() = default;
