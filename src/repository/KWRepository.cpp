@@ -1,0 +1,543 @@
+#include "repository/KWRepository.h"
+
+#include "base/KWAdditions.h"
+#include "base/KWLog.h"
+#include "repository/KWGitHandles.h"
+
+#include <cerrno>
+#include <cstring>
+#include <git2.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace kw {
+namespace fs = std::filesystem;
+
+// The delta kinds and option flags are stored and compared as plain numbers by the callers;
+// make sure libgit2 agrees with them.
+static_assert(GIT_DELTA_UNMODIFIED == KWGitDeltaUnmodified && GIT_DELTA_ADDED == KWGitDeltaAdded &&
+              GIT_DELTA_DELETED == KWGitDeltaDeleted && GIT_DELTA_MODIFIED == KWGitDeltaModified &&
+              GIT_DELTA_RENAMED == KWGitDeltaRenamed && GIT_DELTA_COPIED == KWGitDeltaCopied &&
+              GIT_DELTA_IGNORED == KWGitDeltaIgnored &&
+              GIT_DELTA_UNTRACKED == KWGitDeltaUntracked &&
+              GIT_DELTA_TYPECHANGE == KWGitDeltaTypeChange);
+
+namespace {
+
+constexpr std::uint32_t kChangeListingDiffFlags = 24;
+constexpr std::uint32_t kChangeListingFindFlags = 32883;
+static_assert(kChangeListingDiffFlags ==
+              (GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS));
+static_assert(kChangeListingFindFlags ==
+              (GIT_DIFF_FIND_RENAMES | GIT_DIFF_FIND_RENAMES_FROM_REWRITES |
+               GIT_DIFF_FIND_REWRITES | GIT_DIFF_BREAK_REWRITES | GIT_DIFF_FIND_FOR_UNTRACKED |
+               GIT_DIFF_BREAK_REWRITES_FOR_RENAMES_ONLY));
+
+void ensureLibgit2() {
+  static const int initialised = git_libgit2_init();
+  (void)initialised;
+}
+
+// Passes libgit2's last error on unchanged.
+bool setGitError(KWError* error, int code) {
+  const git_error* last = git_error_last();
+  std::string message = last && last->message ? last->message : "Unknown libgit2 error";
+  return kwSetError(error, KWLibgit2ErrorDomain, code, std::move(message));
+}
+
+// Hands a locally collected error to the caller, when the caller asked for one.
+void deliver(const KWError& local, KWError* error) {
+  if (error)
+    *error = local;
+}
+
+std::string oidString(const git_oid* oid) {
+  char text[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(text, sizeof text, oid);
+  return text;
+}
+
+KWGitSignature signatureValue(const git_signature* signature) {
+  if (!signature)
+    return {};
+  return {signature->name ? signature->name : "", signature->email ? signature->email : "",
+          static_cast<std::int64_t>(signature->when.time), signature->when.offset};
+}
+
+KWGitCommit commitValue(const git_commit* commit) {
+  KWGitCommit value;
+  value.SHA = oidString(git_commit_id(commit));
+  value.treeSHA = oidString(git_commit_tree_id(commit));
+  for (unsigned i = 0, n = git_commit_parentcount(commit); i < n; ++i)
+    value.parentSHAs.push_back(oidString(git_commit_parent_id(commit, i)));
+  const char* message = git_commit_message_raw(commit);
+  value.message = message ? message : "";
+  value.author = signatureValue(git_commit_author(commit));
+  value.committer = signatureValue(git_commit_committer(commit));
+  return value;
+}
+
+// The repository's index, re-read from disk. The index object is shared by the repository, so
+// re-reading drops whatever an earlier failed operation left in memory and picks up staging by
+// other programs; writing a stale copy back would undo their work.
+KWGitIndexHandle loadIndex(git_repository* repository, KWError* error) {
+  git_index* index = nullptr;
+  if (int rc = git_repository_index(&index, repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  KWGitIndexHandle handle(index);
+  if (int rc = git_index_read(index, 1); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return handle;
+}
+
+// After a failed change, forget it so that a later commit cannot pick it up.
+void discardUnwrittenChanges(git_index* index) {
+  // A failure here leaves an index that the next operation re-reads anyway.
+  git_index_read(index, 1);
+}
+
+std::string configString(git_config* config, const char* name) {
+  git_buf value = GIT_BUF_INIT;
+  std::string result;
+  if (git_config_get_string_buf(&value, config, name) == 0 && value.ptr)
+    result = value.ptr;
+  git_buf_dispose(&value);
+  return result;
+}
+
+// The configured user as author and committer. Git's own rule: no identity is made up, the user
+// is told how to set one.
+KWGitSignatureHandle defaultSignature(git_repository* repository, KWError* error) {
+  git_config* config = nullptr;
+  if (int rc = git_repository_config_snapshot(&config, repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  KWGitConfigHandle configHandle(config);
+  if (configString(config, "user.name").empty() || configString(config, "user.email").empty()) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorMissingIdentity,
+               "Author identity unknown: Git has no user name or e-mail address configured.",
+               "Run\n\n  git config --global user.email \"you@example.com\"\n"
+               "  git config --global user.name \"Your Name\"\n\n"
+               "to set your account's default identity.");
+    return nullptr;
+  }
+  git_signature* signature = nullptr;
+  if (int rc = git_signature_default(&signature, repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return KWGitSignatureHandle(signature);
+}
+
+// HEAD resolved to its commit, logging under the name of HEADCommitWithError:.
+KWGitCommitHandle headCommit(git_repository* repository, KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository HEADCommitWithError:]";
+  git_reference* reference = nullptr;
+  if (int rc = git_repository_head(&reference, repository); rc < 0) {
+    setGitError(error, rc);
+    KWLog(kOperation, "Failed to get HEAD reference.");
+    return nullptr;
+  }
+  KWGitReferenceHandle referenceHandle(reference);
+  git_object* target = nullptr;
+  if (int rc = git_reference_peel(&target, reference, GIT_OBJECT_COMMIT); rc < 0) {
+    setGitError(error, rc);
+    KWLog(kOperation, "Failed to get HEAD commit.");
+    return nullptr;
+  }
+  return KWGitCommitHandle(reinterpret_cast<git_commit*>(target));
+}
+
+std::string objectDescription(const git_object* object) {
+  return std::string("<") + git_object_type2string(git_object_type(object)) + " " +
+         oidString(git_object_id(object)) + ">";
+}
+
+} // namespace
+
+void KWGitRepositoryFree::operator()(git_repository* repository) const {
+  git_repository_free(repository);
+}
+
+KWRepository::KWRepository(KWGitRepositoryPtr repository) : repository_(std::move(repository)) {
+  if (const char* workdir = git_repository_workdir(repository_.get())) {
+    std::string path = workdir;
+    while (path.size() > 1 && path.back() == '/')
+      path.pop_back();
+    fileURL_ = path;
+  }
+}
+
+KWRepository::~KWRepository() = default;
+
+std::unique_ptr<KWRepository> KWRepository::initRepoWithURL(const fs::path& url, KWError* error) {
+  ensureLibgit2();
+  git_repository* repository = nullptr;
+  if (int rc = git_repository_open(&repository, url.c_str()); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return std::unique_ptr<KWRepository>(new KWRepository(KWGitRepositoryPtr(repository)));
+}
+
+KWGitRepositoryPtr KWRepository::emptyGitRepositoryAtFileURL(const fs::path& url, KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository emptyGitRepositoryAtFileURL:error:]";
+  ensureLibgit2();
+  std::error_code ec;
+  if (!fs::exists(url, ec)) {
+    // A folder that does not exist yet is created rather than refused.
+    fs::create_directories(url, ec);
+    if (ec) {
+      kwSetPOSIXError(error, ec.value(), url.string());
+      return nullptr;
+    }
+  } else if (!kw_deleteContentsOfDirectoryAtURL(url)) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorCannotEmptyFolder,
+               "The folder " + url.string() + " could not be emptied.");
+    return nullptr;
+  }
+  git_repository* repository = nullptr;
+  if (int rc = git_repository_init(&repository, url.c_str(), 0); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  KWLog(kOperation, "Initialized empty Git repository at " + url.string());
+  return KWGitRepositoryPtr(repository);
+}
+
+std::unique_ptr<KWRepository> KWRepository::initEmptyRepositoryAtFileURL(const fs::path& url,
+                                                                         KWError* error) {
+  if (url.empty()) {
+    KWLog("-[KWRepository initEmptyRepositoryAtFileURL:error:]", "fileURL must not be nil");
+    return nullptr;
+  }
+  auto repository = emptyGitRepositoryAtFileURL(url, error);
+  if (!repository)
+    return nullptr;
+  return std::unique_ptr<KWRepository>(new KWRepository(std::move(repository)));
+}
+
+std::unique_ptr<KWRepository> KWRepository::initEmptyRepositoryInTemporaryDirectoryWithName(
+    const std::optional<std::string>& name, KWError* error) {
+  auto url = kw_temporaryDirectoryURLWithName(name, error);
+  if (!url)
+    return nullptr;
+  return initEmptyRepositoryAtFileURL(*url, error);
+}
+
+bool KWRepository::removeWithError(KWError* error) {
+  std::error_code ec;
+  fs::remove_all(fileURL_, ec);
+  if (ec)
+    return kwSetPOSIXError(error, ec.value(), fileURL_.string());
+  return true;
+}
+
+bool KWRepository::stageFile(const std::string& path, KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository stageFile:error:]";
+  KWError local;
+  if (!kw_fileExistsAtPath(path, fileURL_, &local)) {
+    KWLog(kOperation, "File " + path + " does not exist: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  auto index = loadIndex(repository_.get(), &local);
+  if (!index) {
+    KWLog(kOperation, "Failed to get index for repository: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  if (int rc = git_index_add_bypath(index.get(), path.c_str()); rc < 0) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation, "Failed to add file to index: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  if (int rc = git_index_write(index.get()); rc < 0) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation, "Failed to write index: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  return true;
+}
+
+bool KWRepository::unstageFile(const std::string& path, KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository unstageFile:error:]";
+  KWError local;
+  if (!kw_fileExistsAtPath(path, fileURL_, &local)) {
+    KWLog(kOperation, "File " + path + " does not exist: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  auto index = loadIndex(repository_.get(), &local);
+  if (!index) {
+    KWLog(kOperation, "Failed to get index for repository: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  if (int rc = git_index_remove_bypath(index.get(), path.c_str()); rc < 0) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation, "Failed to remove file from index: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  if (int rc = git_index_write(index.get()); rc < 0) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation, "Failed to write index: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  return true;
+}
+
+bool KWRepository::stageData(std::string_view data, const std::string& path, KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository stageData:forFile:error:]";
+  KWError local;
+  auto index = loadIndex(repository_.get(), &local);
+  if (!index) {
+    KWLog(kOperation, "Failed to get index for repository: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  git_index_entry entry;
+  std::memset(&entry, 0, sizeof entry);
+  entry.path = path.c_str();
+  entry.mode = GIT_FILEMODE_BLOB;
+  if (int rc = git_index_add_from_buffer(index.get(), &entry, data.empty() ? "" : data.data(),
+                                         data.size());
+      rc < 0) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation, "Failed to add data to index: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  if (int rc = git_index_write(index.get()); rc < 0) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation, "Failed to write index: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<KWGitCommit> KWRepository::commitStagedChangesWithMessage(const std::string& message,
+                                                                        KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository commitStagedChangesWithMessage:error:]";
+  KWError local;
+  auto index = loadIndex(repository_.get(), &local);
+  if (!index) {
+    KWLog(kOperation, "Failed to get repository index: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  git_oid treeId;
+  if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to write index as tree: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  git_tree* tree = nullptr;
+  if (int rc = git_tree_lookup(&tree, repository_.get(), &treeId); rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to write index as tree: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  KWGitTreeHandle treeHandle(tree);
+
+  KWGitCommitHandle parent;
+  if (!isHEADUnborn()) {
+    parent = headCommit(repository_.get(), &local);
+    if (!parent) {
+      deliver(local, error);
+      return std::nullopt;
+    }
+  }
+
+  auto signature = defaultSignature(repository_.get(), &local);
+  if (!signature) {
+    KWLog(kOperation, "Failed to create commit: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  const git_commit* parents[] = {parent.get()};
+  git_oid commitId;
+  // libgit2 moves HEAD's branch only while its tip is still the parent read above, so a commit
+  // made meanwhile by another program is never dropped from the branch.
+  if (int rc =
+          git_commit_create(&commitId, repository_.get(), "HEAD", signature.get(), signature.get(),
+                            nullptr, message.c_str(), tree, parent ? 1 : 0, parents);
+      rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to create commit: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  git_commit* commit = nullptr;
+  if (int rc = git_commit_lookup(&commit, repository_.get(), &commitId); rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to create commit: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  KWGitCommitHandle commitHandle(commit);
+  return commitValue(commit);
+}
+
+std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& path,
+                                                            const std::string& message,
+                                                            KWError* error) {
+  if (!stageFile(path, error))
+    return std::nullopt;
+  return commitStagedChangesWithMessage(message, error);
+}
+
+std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view data,
+                                                            const std::string& path,
+                                                            const std::string& message,
+                                                            KWError* error) {
+  if (!stageData(data, path, error))
+    return std::nullopt;
+  return commitStagedChangesWithMessage(message, error);
+}
+
+std::optional<std::string> KWRepository::dataForHEADVersionOfFile(const std::string& path,
+                                                                  KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository dataForHEADVersionOfFile:error:]";
+  KWError local;
+  auto commit = headCommit(repository_.get(), &local);
+  if (!commit) {
+    deliver(local, error);
+    return std::nullopt;
+  }
+  git_tree* tree = nullptr;
+  if (int rc = git_commit_tree(&tree, commit.get()); rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to get tree of HEAD commit: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  KWGitTreeHandle treeHandle(tree);
+  git_tree_entry* entry = nullptr;
+  if (int rc = git_tree_entry_bypath(&entry, tree, path.c_str()); rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to get tree entry for '" + path + "': " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  KWGitTreeEntryHandle entryHandle(entry);
+  git_object* object = nullptr;
+  if (int rc = git_tree_entry_to_object(&object, repository_.get(), entry); rc < 0) {
+    setGitError(&local, rc);
+    KWLog(kOperation, "Failed to convert tree entry into object: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  KWGitObjectHandle objectHandle(object);
+  if (git_object_type(object) != GIT_OBJECT_BLOB) {
+    const std::string description = objectDescription(object);
+    KWLog(kOperation, "Expected Git object " + description + " to be a blob.");
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "'" + path + "' is not a file in the HEAD commit.",
+               "Expected Git object " + description + " to be a blob.");
+    return std::nullopt;
+  }
+  const auto* blob = reinterpret_cast<const git_blob*>(object);
+  const auto* bytes = static_cast<const char*>(git_blob_rawcontent(blob));
+  return std::string(bytes, static_cast<std::size_t>(git_blob_rawsize(blob)));
+}
+
+std::optional<KWGitCommit> KWRepository::HEADCommitWithError(KWError* error) {
+  auto commit = headCommit(repository_.get(), error);
+  if (!commit)
+    return std::nullopt;
+  return commitValue(commit.get());
+}
+
+bool KWRepository::isHEADUnborn() const {
+  return git_repository_head_unborn(repository_.get()) == 1;
+}
+
+std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* error) const {
+  // Without a commit there is no HEAD tree; libgit2 compares with an empty tree instead.
+  KWGitTreeHandle headTree;
+  if (!isHEADUnborn()) {
+    KWGitCommitHandle commit = headCommit(repository_.get(), error);
+    if (!commit)
+      return std::nullopt;
+    git_tree* tree = nullptr;
+    if (int rc = git_commit_tree(&tree, commit.get()); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    headTree.reset(tree);
+  }
+
+  git_diff_options options;
+  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+  options.flags = kChangeListingDiffFlags;
+  git_diff* diff = nullptr;
+  if (int rc =
+          git_diff_tree_to_workdir_with_index(&diff, repository_.get(), headTree.get(), &options);
+      rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitDiffHandle diffHandle(diff);
+
+  git_diff_find_options findOptions;
+  git_diff_find_options_init(&findOptions, GIT_DIFF_FIND_OPTIONS_VERSION);
+  findOptions.flags = kChangeListingFindFlags;
+  if (int rc = git_diff_find_similar(diff, &findOptions); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+
+  std::vector<KWGitDelta> deltas;
+  const std::size_t count = git_diff_num_deltas(diff);
+  deltas.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    deltas.push_back({delta->old_file.path ? delta->old_file.path : "",
+                      delta->new_file.path ? delta->new_file.path : "",
+                      static_cast<KWGitDeltaType>(delta->status)});
+  }
+  return deltas;
+}
+
+bool KWRepository::showInFinder() const {
+  if (fileURL_.empty())
+    return false;
+  // The folder is handed over as one argument, never through a shell.
+  std::string folder = fileURL_.string();
+  char program[] = "xdg-open";
+  char* argv[] = {program, folder.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
+    return false;
+  // Reap the opener without making the caller wait for the file manager.
+  std::thread([child] {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+} // namespace kw
