@@ -115,7 +115,6 @@ TEST_F(KWCommandLine, MissingFilesFailWithTheirName) {
   EXPECT_FALSE(fs::exists(path("out.kernwright")));
 }
 
-#if __has_include("model/format/KWFontFormat.h")
 TEST_F(KWCommandLine, GenerateSummaryAndNormalize) {
   const std::string a = path("a.kernwright"), b = path("b.kernwright"), n = path("n.kernwright"),
                     e = path("e.kernwright"), e2 = path("e2.kernwright");
@@ -145,4 +144,3 @@ TEST_F(KWCommandLine, GenerateSummaryAndNormalize) {
   EXPECT_EQ(slurp(e), slurp(e2));
   EXPECT_NE(slurp(e), slurp(a));
 }
-#endif
