@@ -304,13 +304,20 @@ void writePath(Fields& f, const KWPath& p) {
   w.key("nodes");
   w.beginArray();
   for (const KWNodeData& n : p.nodes) {
-    w.beginArray(true);
-    w.number(n.x);
-    w.number(n.y);
-    w.string(KWNodeTypeName(n.type));
-    if (n.smooth)
-      w.string("smooth");
-    w.endArray();
+    // Written directly: millions of nodes make the generic writer's bookkeeping show.
+    if (!std::isfinite(n.x) || !std::isfinite(n.y)) {
+      w.number(n.x); // records the fault; the output is then discarded
+      w.number(n.y);
+      continue;
+    }
+    std::string& out = w.rawElement();
+    out += '[';
+    KWJsonWriter::appendNumber(out, n.x);
+    out += ", ";
+    KWJsonWriter::appendNumber(out, n.y);
+    out += ", \"";
+    out += KWNodeTypeName(n.type);
+    out += n.smooth ? "\", \"smooth\"]" : "\"]";
   }
   w.endArray();
   w.endObject();

@@ -28,6 +28,11 @@ public:
   void integer(int64_t i);
   void boolean(bool b);
   void null();
+  // Starts an element whose text the caller appends itself (hot loops: a path's nodes).
+  std::string& rawElement() {
+    separate();
+    return out_;
+  }
 
   // A non-finite number was written (as 0): JSON cannot hold it, so the output must not be used.
   bool hadNonFiniteNumber() const { return nonFinite_; }

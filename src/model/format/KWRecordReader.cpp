@@ -154,8 +154,15 @@ struct KWRecordReaderAccess {
   }
   bool integer(value& v, int64_t& out) {
     const char* at = pos(v);
-    if (auto e = v.get_int64().get(out))
+    if (auto e = v.get_int64().get(out)) {
+      // Digits only, but no int64: too large rather than the wrong kind.
+      std::string_view token = v.raw_json_token();
+      size_t digits = token.find_first_not_of("-0123456789");
+      if (e == simdjson::INCORRECT_TYPE && !token.empty() && digits != 0 &&
+          (digits == std::string_view::npos || token.find_first_of(".eE") > digits))
+        e = simdjson::NUMBER_OUT_OF_RANGE;
       return r.simdFail(e, at, "an integer");
+    }
     return true;
   }
   bool flag(value& v, bool& out) {
