@@ -14,7 +14,7 @@ namespace kw {
 
 inline constexpr const char* KWTypeKernwrightFile = "com.letterwerk.kernwright";
 inline constexpr const char* KWTypeKernwrightPackage = "vav.edudevavevora.rozidovodarezodid";
-inline constexpr const char* KWTypeKernwrightArchive = "com.letterwerk.kernwright.archive";
+inline constexpr const char* KWTypeKernwrightArchive = "com.letterwerk.kernwright.archive"; // KWDocumentTypeNativeArchiv
 inline constexpr const char* KWTypeOpenTypeFont = "public.opentype-font";
 inline constexpr const char* KWTypeTrueTypeFont = "public.truetype-ttf-font";
 inline constexpr const char* KWTypePostScriptPFB = "com.adobe.postscript-pfb-font";
