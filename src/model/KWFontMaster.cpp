@@ -99,7 +99,10 @@ const KWClassInfo& KWFontMaster::staticClassInfo() {
                                    }));
     t.add("axesValues",
           kwAccessor<KWFontMaster>(
-              [](const KWFontMaster& m) { return KWAxisValuesToValue(m.axesValues_); },
+              [](const KWFontMaster& m) {
+                KWLinkAxisValues(m.axesValues_, m.font());
+                return KWAxisValuesToValue(m.axesValues_);
+              },
               [](KWFontMaster& m, const Value& v) { m.axesValues_ = KWAxisValuesFromValue(v); }));
     t.add("font", kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.font(); }));
     t.add("nameUI", kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.nameUI(); }));

@@ -1,5 +1,7 @@
 #include "model/KWInfoValue.h"
 
+#include "model/KWAxis.h"
+#include "model/KWFont.h"
 #include "model/KWPropertyBuilders.h"
 
 namespace kw {
@@ -48,6 +50,14 @@ KWAxisValues KWCopyAxisValues(const KWAxisValues& values) {
   for (const auto& [id, v] : values)
     result[id] = std::static_pointer_cast<KWInfoValue>(v->copy());
   return result;
+}
+
+void KWLinkAxisValues(const KWAxisValues& values, const std::shared_ptr<KWFont>& font) {
+  if (!font)
+    return;
+  for (const auto& [id, v] : values)
+    if (auto axis = font->axisForId(id))
+      v->metric = axis;
 }
 
 } // namespace kw

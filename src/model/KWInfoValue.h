@@ -27,5 +27,8 @@ Value KWAxisValuesToValue(const KWAxisValues& values);
 // Dictionary entries may be KWInfoValue objects or plain numbers; others are skipped.
 KWAxisValues KWAxisValuesFromValue(const Value& value);
 KWAxisValues KWCopyAxisValues(const KWAxisValues& values);
+class KWFont;
+// Sets each value's `metric` to the font's axis of that id, so values answer their axis' name.
+void KWLinkAxisValues(const KWAxisValues& values, const std::shared_ptr<KWFont>& font);
 
 } // namespace kw

@@ -24,7 +24,10 @@ const KWClassInfo& KWInstance::staticClassInfo() {
     t.add("properties", kwObjectList(&KWInstance::properties_, KWNoParent{}));
     t.add("axesValues",
           kwAccessor<KWInstance>(
-              [](const KWInstance& i) { return KWAxisValuesToValue(i.axesValues_); },
+              [](const KWInstance& i) {
+                KWLinkAxisValues(i.axesValues_, i.font());
+                return KWAxisValuesToValue(i.axesValues_);
+              },
               [](KWInstance& i, const Value& v) { i.axesValues_ = KWAxisValuesFromValue(v); }));
     t.add("font", kwDerived<KWInstance>([](const KWInstance& i) { return i.font(); }));
     return t;
