@@ -1,0 +1,398 @@
+#include "model/generator/KWFontEdits.h"
+
+#include "model/KWAnchor.h"
+#include "model/KWClass.h"
+#include "model/KWComponent.h"
+#include "model/KWFeature.h"
+#include "model/KWFeaturePrefix.h"
+#include "model/KWFont.h"
+#include "model/KWFontMaster.h"
+#include "model/KWGlyph.h"
+#include "model/KWLayer.h"
+#include "model/KWPath.h"
+#include "model/generator/KWGlyphDrawing.h"
+#include "model/generator/KWRandom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+namespace kw {
+
+namespace {
+
+// A non-zero shift in [-limit, -low] or [low, limit].
+double nonZeroDelta(KWRandom& r, int64_t low, int64_t limit) {
+  const double magnitude = double(r.between(low, limit));
+  return r.chance(0.5) ? magnitude : -magnitude;
+}
+
+template <class T>
+const T& pick(KWRandom& r, const std::vector<T>& items) {
+  return items[r.below(items.size())];
+}
+
+class Editor {
+public:
+  Editor(const KWFont& font, const KWFontEditOptions& options, KWFontEditReport& report)
+      : font_(std::static_pointer_cast<KWFont>(font.copy())), o_(options), r_(options.seed),
+        report_(report) {}
+
+  std::shared_ptr<KWFont> run() {
+    const uint32_t glyphKinds = o_.kinds & KWFontEditGlyphKinds;
+    if (glyphKinds) {
+      collectComponentTargets();
+      const auto glyphs = font_->dazura(); // a snapshot: the loop adds and removes glyphs
+      for (const auto& glyph : glyphs)
+        if (r_.chance(o_.probability))
+          editGlyph(glyph, glyphKinds);
+    }
+    if (o_.kinds & KWFontEditKerning)
+      editKerning();
+    if (o_.kinds & KWFontEditFeatureCode)
+      editFeatureCode();
+    if (o_.kinds & KWFontEditMasterMetrics)
+      editMasterValues();
+    if (o_.kinds & KWFontEditUserData)
+      editFontUserData();
+    return font_;
+  }
+
+private:
+  void collectComponentTargets() {
+    for (const auto& g : font_->dazura())
+      for (const auto& l : g->layers())
+        for (const auto& c : l->components())
+          componentTargets_.insert(c->componentName);
+  }
+
+  static std::vector<std::shared_ptr<KWLayer>> layersWithNodes(const KWGlyph& glyph) {
+    std::vector<std::shared_ptr<KWLayer>> out;
+    for (const auto& l : glyph.layers())
+      for (const auto& p : l->paths())
+        if (!p->nodes.empty()) {
+          out.push_back(l);
+          break;
+        }
+    return out;
+  }
+
+  void editGlyph(const std::shared_ptr<KWGlyph>& glyph, uint32_t kinds) {
+    std::vector<KWFontEditKind> possible;
+    for (uint32_t bit = 1; bit & KWFontEditAll; bit <<= 1) {
+      if (!(kinds & bit))
+        continue;
+      const bool needsLayer =
+          bit != KWFontEditGlyphs && bit != KWFontEditUserData && bit != KWFontEditMetricsKeys;
+      if (needsLayer && glyph->layers().empty())
+        continue;
+      if (bit == KWFontEditMoveNodes && layersWithNodes(*glyph).empty())
+        continue;
+      possible.push_back(KWFontEditKind(bit));
+    }
+    if (possible.empty())
+      return;
+    switch (pick(r_, possible)) {
+    case KWFontEditMoveNodes:
+      moveNodes(*glyph);
+      break;
+    case KWFontEditWidths:
+      pick(r_, glyph->layers())->width += nonZeroDelta(r_, 5, 60);
+      break;
+    case KWFontEditMetricsKeys:
+      changeMetricsKey(*glyph);
+      break;
+    case KWFontEditAnchors:
+      editAnchors(*pick(r_, glyph->layers()));
+      break;
+    case KWFontEditShapes:
+      editShapes(*pick(r_, glyph->layers()));
+      break;
+    case KWFontEditGlyphs:
+      addOrRemoveGlyph(glyph);
+      return; // reported there
+    case KWFontEditUserData:
+      glyph->userData = editedDictionary(glyph->userData);
+      break;
+    default:
+      return;
+    }
+    report_.editedGlyphs.push_back(glyph->name());
+  }
+
+  void moveNodes(KWGlyph& glyph) {
+    const auto layer = pick(r_, layersWithNodes(glyph));
+    std::vector<std::shared_ptr<KWPath>> paths;
+    for (const auto& p : layer->paths())
+      if (!p->nodes.empty())
+        paths.push_back(p);
+    auto& nodes = pick(r_, paths)->nodes;
+    // Consecutive distinct nodes, each moved on its own: no two moves can cancel out.
+    const size_t count = std::min<size_t>(nodes.size(), size_t(r_.between(1, 3)));
+    const size_t start = r_.below(nodes.size());
+    for (size_t i = 0; i < count; ++i) {
+      KWNodeData& n = nodes[(start + i) % nodes.size()];
+      if (r_.chance(0.5)) {
+        n.x += nonZeroDelta(r_, 1, 30);
+        n.y += double(r_.between(-30, 30));
+      } else {
+        n.x += double(r_.between(-30, 30));
+        n.y += nonZeroDelta(r_, 1, 30);
+      }
+    }
+  }
+
+  void changeMetricsKey(KWGlyph& glyph) {
+    static const std::vector<std::string> keys = {"=H", "=O", "=n", "=o", "=|H", "=A+10", "=V", ""};
+    std::string* field = nullptr;
+    const uint64_t which = r_.below(3);
+    if (glyph.layers().empty() || r_.chance(0.5)) {
+      field = which == 0   ? &glyph.leftMetricsKey
+              : which == 1 ? &glyph.rightMetricsKey
+                           : &glyph.widthMetricsKey;
+    } else {
+      KWLayer& layer = *pick(r_, glyph.layers());
+      field = which == 0   ? &layer.leftMetricsKey
+              : which == 1 ? &layer.rightMetricsKey
+                           : &layer.widthMetricsKey;
+    }
+    std::string next;
+    do
+      next = pick(r_, keys);
+    while (next == *field);
+    *field = next;
+  }
+
+  void editAnchors(KWLayer& layer) {
+    static const std::vector<std::string> names = {"top",      "bottom",  "ogonek", "center",
+                                                   "topright", "caret_1", "_top"};
+    std::vector<std::string> missing;
+    for (const auto& n : names)
+      if (!layer.anchorForName(n))
+        missing.push_back(n);
+    const bool hasAnchors = layer.countOfAnchors() > 0;
+    const uint64_t op = hasAnchors ? (missing.empty() ? 1 + r_.below(2) : r_.below(3)) : 0;
+    if (op == 0) {
+      const double x = std::round(layer.width / 2) + double(r_.between(-50, 50));
+      layer.addAnchor(
+          std::make_shared<KWAnchor>(pick(r_, missing), KWPoint{x, double(r_.between(-50, 750))}));
+    } else {
+      const auto anchor = pick(r_, layer.anchors());
+      if (op == 1) {
+        // Anchors read by value from the layer; replace by name with the moved copy.
+        auto moved = std::static_pointer_cast<KWAnchor>(anchor->copy());
+        moved->position.x += nonZeroDelta(r_, 1, 40);
+        moved->position.y += double(r_.between(-40, 40));
+        layer.addAnchor(moved);
+      } else {
+        layer.removeAnchorWithName(anchor->name);
+      }
+    }
+  }
+
+  std::shared_ptr<KWPath> newContour(const KWLayer& layer) {
+    auto path = std::make_shared<KWPath>();
+    const double w = std::max(layer.width, 200.0);
+    const KWRect box{{double(r_.between(0, int64_t(w / 2))), double(r_.between(-100, 500))},
+                     {double(r_.between(40, 200)), double(r_.between(40, 200))}};
+    path->nodes = KWGlyphDrawing::contour(r_, box, size_t(r_.between(3, 8)), r_.chance(0.3));
+    return path;
+  }
+
+  void editShapes(KWLayer& layer) {
+    const size_t count = layer.countOfShapes();
+    const uint64_t op = count == 0 ? 0 : r_.below(3);
+    if (op == 0) {
+      layer.insertShape(newContour(layer), r_.below(count + 1));
+    } else if (op == 1) {
+      layer.removeShapeAtIndex(r_.below(count));
+    } else {
+      const auto shape = layer.objectInShapesAtIndex(r_.below(count));
+      if (auto path = std::dynamic_pointer_cast<KWPath>(shape)) {
+        const auto old = path->nodes;
+        do
+          path->nodes = newContour(layer)->nodes;
+        while (path->nodes == old);
+      } else if (auto component = std::dynamic_pointer_cast<KWComponent>(shape)) {
+        component->offset.x += nonZeroDelta(r_, 5, 80);
+      }
+    }
+  }
+
+  void addOrRemoveGlyph(const std::shared_ptr<KWGlyph>& glyph) {
+    const bool removable = !componentTargets_.count(glyph->name()) && font_->countOfDazura() > 1;
+    if (removable && r_.chance(0.5)) {
+      removeKerningOf(glyph->id());
+      report_.removedGlyphs.push_back(glyph->name());
+      font_->removeGlyph(glyph.get());
+      return;
+    }
+    std::string name = glyph->name() + ".alt";
+    for (int n = 2; font_->glyphForName(name); ++n)
+      name = glyph->name() + ".alt" + std::to_string(n);
+    auto added = std::make_shared<KWGlyph>(name);
+    added->setId(r_.uuid());
+    added->category = glyph->category;
+    added->subCategory = glyph->subCategory;
+    added->script = glyph->script;
+    for (const auto& master : font_->fontMasters()) {
+      auto layer = std::make_shared<KWLayer>();
+      layer->associatedMasterId = master->id;
+      auto source = glyph->layerForId(master->id);
+      layer->width = source ? source->width : 500;
+      layer->addShape(newContour(*layer));
+      added->setLayer(layer, master->id);
+    }
+    font_->insertGlyph(added, size_t(font_->indexOfGlyph(glyph.get())) + 1);
+    report_.addedGlyphs.push_back(name);
+  }
+
+  void removeKerningOf(const std::string& glyphId) {
+    for (uint8_t direction :
+         {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+      std::vector<std::tuple<std::string, std::string, std::string>> doomed;
+      for (const auto& [master, pairs] : *font_->kerningTable(direction))
+        for (const auto& [first, row] : pairs)
+          for (const auto& [second, value] : row)
+            if (first == glyphId || second == glyphId)
+              doomed.emplace_back(master, first, second);
+      for (const auto& [master, first, second] : doomed)
+        font_->removeKerningForFontMasterID(master, first, second, direction);
+    }
+  }
+
+  void editKerning() {
+    std::vector<std::string> glyphIds;
+    for (const auto& g : font_->dazura())
+      glyphIds.push_back(g->id());
+    for (uint8_t direction :
+         {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+      struct Pair {
+        std::string master, first, second;
+        double value;
+      };
+      std::vector<Pair> pairs;
+      for (const auto& [master, table] : *font_->kerningTable(direction))
+        for (const auto& [first, row] : table)
+          for (const auto& [second, value] : row)
+            pairs.push_back({master, first, second, value});
+      for (const Pair& p : pairs) {
+        if (!r_.chance(o_.probability))
+          continue;
+        const uint64_t op = r_.below(3);
+        if (op == 2 && !glyphIds.empty()) {
+          // A new pair beside this one: same first key, a glyph not yet kerned against it.
+          const auto* row = font_->kerningPairs(p.master, direction);
+          bool added = false;
+          for (int attempt = 0; attempt < 10 && !added; ++attempt) {
+            const std::string& second = pick(r_, glyphIds);
+            const auto rowIt = row->find(p.first);
+            if (rowIt != row->end() && rowIt->second.count(second))
+              continue;
+            font_->setKerningForFontMasterID(p.master, p.first, second,
+                                             -5.0 * double(r_.between(1, 20)), direction);
+            ++report_.addedKerningPairs;
+            added = true;
+          }
+          if (added)
+            continue;
+        }
+        if (op == 1) {
+          font_->removeKerningForFontMasterID(p.master, p.first, p.second, direction);
+          ++report_.removedKerningPairs;
+        } else {
+          font_->setKerningForFontMasterID(p.master, p.first, p.second,
+                                           p.value + 5 * nonZeroDelta(r_, 1, 8), direction);
+          ++report_.changedKerningPairs;
+        }
+      }
+    }
+  }
+
+  void editFeatureCode() {
+    auto edit = [&](std::string& code) {
+      if (!r_.chance(o_.probability))
+        return;
+      const auto& glyphs = font_->dazura();
+      if (!glyphs.empty() && r_.chance(0.7))
+        code += "sub " + pick(r_, glyphs)->name() + " by " + pick(r_, glyphs)->name() + ";\n";
+      else
+        code += "# revised " + std::to_string(r_.between(1, 999)) + "\n";
+      ++report_.changedFeatureCode;
+    };
+    for (const auto& f : font_->features())
+      edit(f->code);
+    for (const auto& c : font_->classes())
+      edit(c->code);
+    for (const auto& p : font_->featurePrefixes())
+      edit(p->code);
+  }
+
+  void editMasterValues() {
+    for (const auto& master : font_->fontMasters()) {
+      for (const auto& value : master->metricValues())
+        if (r_.chance(o_.probability)) {
+          if (r_.chance(0.7))
+            value->position += nonZeroDelta(r_, 2, 20);
+          else
+            value->overshoot += nonZeroDelta(r_, 1, 6);
+          ++report_.changedMasterValues;
+        }
+      for (const auto& value : master->stemValues())
+        if (r_.chance(o_.probability)) {
+          value->value += nonZeroDelta(r_, 2, 20);
+          ++report_.changedMasterValues;
+        }
+    }
+  }
+
+  void editFontUserData() {
+    if (r_.chance(o_.probability)) {
+      font_->userData = editedDictionary(font_->userData);
+      ++report_.changedUserData;
+    }
+    for (const auto& master : font_->fontMasters())
+      if (r_.chance(o_.probability)) {
+        master->userData = editedDictionary(master->userData);
+        ++report_.changedUserData;
+      }
+  }
+
+  // An entry added, changed or removed; never the same dictionary again.
+  Value editedDictionary(const Value& current) {
+    Value::Dictionary d = current.dictionaryValue();
+    const uint64_t op = d.empty() ? 0 : r_.below(3);
+    if (op == 0) {
+      std::string key;
+      do
+        key = "com.example.edit" + std::to_string(r_.below(1000));
+      while (d.count(key));
+      d[key] = int64_t(r_.below(100));
+    } else {
+      auto it = d.begin();
+      std::advance(it, long(r_.below(d.size())));
+      if (op == 1)
+        it->second = Value(it->second.description() + " (edited)");
+      else
+        d.erase(it);
+    }
+    return d.empty() ? Value() : Value(std::move(d));
+  }
+
+  std::shared_ptr<KWFont> font_;
+  const KWFontEditOptions& o_;
+  KWRandom r_;
+  KWFontEditReport& report_;
+  std::set<std::string> componentTargets_;
+};
+
+} // namespace
+
+std::shared_ptr<KWFont> KWEditedFont(const KWFont& font, const KWFontEditOptions& options,
+                                     KWFontEditReport* report) {
+  KWFontEditReport scratch;
+  return Editor(font, options, report ? *report : scratch).run();
+}
+
+} // namespace kw

@@ -1,0 +1,59 @@
+#pragma once
+// The edit mode of the font generator: a changed copy of a font, as a designer's session would
+// leave it. Each glyph, kerning pair, feature, master metric value and user-data dictionary is
+// edited with the given probability, drawn from the edit seed, so a test can ask for "about 10 %
+// of the glyphs changed" or, through `kinds`, for pairs that differ by one kind of edit only.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+class KWFont;
+
+enum KWFontEditKind : uint32_t {
+  KWFontEditMoveNodes = 1u << 0,     // nodes of a contour moved
+  KWFontEditWidths = 1u << 1,        // a layer's advance width
+  KWFontEditMetricsKeys = 1u << 2,   // a glyph's or layer's metrics keys
+  KWFontEditAnchors = 1u << 3,       // anchors added, moved or removed
+  KWFontEditShapes = 1u << 4,        // contours or components added, removed or changed
+  KWFontEditGlyphs = 1u << 5,        // glyphs added or removed
+  KWFontEditKerning = 1u << 6,       // pairs changed, added or removed
+  KWFontEditFeatureCode = 1u << 7,   // code of features, classes and prefixes
+  KWFontEditMasterMetrics = 1u << 8, // masters' metric and stem values
+  KWFontEditUserData = 1u << 9,      // user data of the font, masters and glyphs
+  KWFontEditAll = (1u << 10) - 1,
+};
+
+// Kinds applied to a glyph (one of them per edited glyph); the others apply to their own objects.
+inline constexpr uint32_t KWFontEditGlyphKinds =
+    KWFontEditMoveNodes | KWFontEditWidths | KWFontEditMetricsKeys | KWFontEditAnchors |
+    KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData;
+
+struct KWFontEditOptions {
+  uint64_t seed = 1;
+  double probability = 0.1; // 0...1, the share of objects edited
+  uint32_t kinds = KWFontEditAll;
+};
+
+// What an edit run did, so tests can check it against the fonts.
+struct KWFontEditReport {
+  std::vector<std::string> editedGlyphs;  // names in the original, changed in place
+  std::vector<std::string> removedGlyphs; // names in the original
+  std::vector<std::string> addedGlyphs;   // names in the edited font
+  size_t changedKerningPairs = 0, addedKerningPairs = 0, removedKerningPairs = 0;
+  size_t changedFeatureCode = 0;
+  size_t changedMasterValues = 0;
+  size_t changedUserData = 0; // dictionaries of the font and masters (glyphs count as edited)
+};
+
+// An edited deep copy of `font`; `font` itself is not changed. Removing a glyph also removes its
+// kerning pairs; glyphs other glyphs use as components are not removed (one is added instead), so
+// the result stays a consistent font.
+std::shared_ptr<KWFont> KWEditedFont(const KWFont& font, const KWFontEditOptions& options,
+                                     KWFontEditReport* report = nullptr);
+
+} // namespace kw
