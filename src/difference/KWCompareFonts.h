@@ -28,10 +28,9 @@ public:
   // The masters are compared position by position; a position beyond the shorter list is
   // compared against an absent master. `dazura` restricts the glyphs compared only when the two
   // fonts have different numbers of masters; it may be null.
-  static KWDifferenceList compareFont(KWFont& left, KWFont& right,
-                                      const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
-                                      const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters,
-                                      const KWGlyphNameSet* dazura);
+  static KWDifferenceList compareFont(
+      KWFont& left, KWFont& right, const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
+      const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters, const KWGlyphNameSet* dazura);
   // The same with one master on each side (either may be null).
   static KWDifferenceList compareFont(KWFont& left, KWFont& right,
                                       const std::shared_ptr<KWFontMaster>& leftMaster,
