@@ -4,6 +4,7 @@
 // index of a glyph are answered from hash maps, rebuilt lazily after a change that can move
 // entries (insertion in the middle, removal, a rename); appending keeps them up to date.
 
+#include "base/KWError.h"
 #include "model/KWKerning.h"
 #include "model/KWModelClass.h"
 
@@ -32,6 +33,12 @@ class KWFont : public KWObject {
 public:
   KWFont();
   ~KWFont() override;
+
+  // --- Files (native single file or package; see model/format/KWFontFormat.h)
+  // Reads a `.kernwright` file or `.kernwrightpackage` folder; null with `error` filled on failure.
+  static std::shared_ptr<KWFont> initWithURL(const std::string& path, KWError* error);
+  // Type 1 writes a single file, type 2 a package. Nothing at `path` changes on failure.
+  bool saveToURL(const std::string& path, int type, KWError* error) const;
 
   // --- Masters
   const std::vector<std::shared_ptr<KWFontMaster>>& fontMasters() const { return masters_; }

@@ -1,0 +1,108 @@
+#include "model/KWFont.h"
+#include "model/KWFontMaster.h"
+#include "model/KWGlyph.h"
+#include "model/KWLayer.h"
+#include "model/KWPath.h"
+#include "model/format/KWAtomicFile.h"
+#include "model/format/KWFontFormat.h"
+#include "model/format/KWFontPackage.h"
+#include "model/format/KWFontRecords.h"
+#include "model/format/KWPaddedFile.h"
+#include "model/format/KWRecordReader.h"
+
+#include <sys/stat.h>
+
+namespace kw {
+namespace {
+
+std::shared_ptr<KWFont> readSingleFile(const simdjson::padded_string& text,
+                                       const std::string& fileName, KWError* error) {
+  auto font = std::make_shared<KWFont>();
+  simdjson::ondemand::parser parser;
+  format::KWRecordReader reader(text, fileName, error);
+  if (!reader.document(parser, [&](auto root) { return reader.font(root, *font, true); }))
+    return nullptr;
+  return font;
+}
+
+// A size guess for the output buffer, so writing a large font does not reallocate as it goes.
+size_t estimatedSize(const KWFont& font) {
+  size_t nodes = 0, layers = 0;
+  for (const auto& g : font.dazura())
+    for (const auto& l : g->layers()) {
+      ++layers;
+      for (const auto& s : l->shapes())
+        if (auto* p = dynamic_cast<const KWPath*>(s.get()))
+          nodes += p->nodes.size();
+    }
+  return 64 * 1024 + font.countOfDazura() * 256 + layers * 128 + nodes * 40;
+}
+
+} // namespace
+
+std::shared_ptr<KWFont> KWFontFromJSON(std::string_view json, const std::string& fileName,
+                                       KWError* error) {
+  simdjson::padded_string text(json);
+  return readSingleFile(text, fileName, error);
+}
+
+bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
+  out.reserve(out.size() + estimatedSize(font));
+  size_t start = out.size();
+  KWJsonWriter json(out);
+  format::KWRecordWriter writer{json, {}};
+  writer.font(font, true);
+  out += '\n';
+  if (!writer.ok()) {
+    std::string reason =
+        writer.problem.empty() ? "a number is not finite (NaN or infinity)" : writer.problem;
+    out.resize(start);
+    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
+                      "The font cannot be saved: " + reason, reason);
+  }
+  // Strings from the model are written as they are; text that is not UTF-8 could not be read
+  // back, so it stops the save instead of producing an unreadable file.
+  if (!simdjson::validate_utf8(out.data() + start, out.size() - start)) {
+    out.resize(start);
+    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
+                      "The font cannot be saved: a text is not valid UTF-8",
+                      "a text is not valid UTF-8");
+  }
+  return true;
+}
+
+std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    kwSetPOSIXError(error, errno, path);
+    return nullptr;
+  }
+  if (S_ISDIR(info.st_mode))
+    return KWReadFontPackage(path, error);
+  simdjson::padded_string text;
+  if (!KWReadPaddedFile(path, text, error))
+    return nullptr;
+  return readSingleFile(text, path, error);
+}
+
+bool KWWriteFont(const KWFont& font, const std::string& path, int type, KWError* error) {
+  if (type == KWFontFileTypePackage)
+    return KWWriteFontPackage(font, path, error);
+  if (type != KWFontFileTypeSingleFile)
+    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnsupportedType,
+                      "Unknown font file type " + std::to_string(type));
+  std::string bytes;
+  if (!KWFontToJSON(font, bytes, error))
+    return false;
+  return KWWriteFileAtomically(path, bytes, error);
+}
+
+std::shared_ptr<KWFont> KWFont::initWithURL(const std::string& path, KWError* error) {
+  return KWReadFont(path, error);
+}
+
+bool KWFont::saveToURL(const std::string& path, int type, KWError* error) const {
+  return KWWriteFont(*this, path, type, error);
+}
+
+} // namespace kw

@@ -1,0 +1,294 @@
+#include "model/format/KWFontPackage.h"
+
+#include "model/KWFont.h"
+#include "model/KWGlyph.h"
+#include "model/format/KWAtomicFile.h"
+#include "model/format/KWFontFormat.h"
+#include "model/format/KWFontRecords.h"
+#include "model/format/KWPaddedFile.h"
+#include "model/format/KWRecordReader.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace kw {
+namespace {
+
+constexpr const char* kFontInfoFile = "fontinfo.json";
+constexpr const char* kOrderFile = "order.json";
+constexpr const char* kKerningFile = "kerning.json";
+constexpr const char* kGlyphsFolder = "glyphs";
+constexpr size_t kMaxFileNameBytes = 200;
+
+bool missingFile(const std::string& path, KWError* error) {
+  return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorMissingFile,
+                    path + ":1:1: the package has no file \"" + path + "\"",
+                    "a package file is missing");
+}
+
+// Reads one JSON file of the package with `body(reader, root)`. A missing file is reported as a
+// damaged package, other file-system errors as they are.
+template <class F>
+bool readPart(const std::string& path, KWError* error, F&& body) {
+  simdjson::padded_string text;
+  KWError fileError;
+  if (!KWReadPaddedFile(path, text, &fileError)) {
+    if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
+      return missingFile(path, error);
+    if (error)
+      *error = fileError;
+    return false;
+  }
+  simdjson::ondemand::parser parser;
+  format::KWRecordReader reader(text, path, error);
+  return reader.document(parser, [&](auto root) { return body(reader, root); });
+}
+
+bool finish(KWJsonWriter& json, format::KWRecordWriter& writer, std::string& out,
+            const std::string& what, KWError* error) {
+  out += '\n';
+  std::string reason;
+  if (!writer.ok())
+    reason = writer.problem.empty() ? "a number is not finite (NaN or infinity)" : writer.problem;
+  else if (!simdjson::validate_utf8(out.data(), out.size()))
+    reason = "a text is not valid UTF-8";
+  if (reason.empty())
+    return true;
+  return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
+                    "The font cannot be saved (" + what + "): " + reason, reason);
+}
+
+bool writePlainFile(const std::string& path, const std::string& bytes, KWError* error) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file)
+    return kwSetPOSIXError(error, errno, path);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  int e = errno;
+  if (std::fclose(file) != 0 && ok) {
+    ok = false;
+    e = errno;
+  }
+  return ok || kwSetPOSIXError(error, e ? e : EIO, path);
+}
+
+uint64_t fnv1a(std::string_view s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s)
+    h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+bool isReservedDeviceName(std::string_view name) {
+  static const std::set<std::string> reserved = {"con", "prn", "aux", "nul"};
+  std::string base(name.substr(0, name.find('.')));
+  if (reserved.count(base))
+    return true;
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
+} // namespace
+
+std::string KWGlyphFileName(std::string_view glyphName) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  std::vector<size_t> boundaries; // where each character's code starts, for a clean cut
+  for (size_t i = 0; i < glyphName.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(glyphName[i]);
+    boundaries.push_back(out.size());
+    bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                 (c == '.' && i != 0 && i + 1 != glyphName.size());
+    if (c >= 'A' && c <= 'Z') {
+      // Upper case is marked so names differing only in case stay apart on
+      // case-insensitive file systems; "_" itself is always escaped, so "A_" cannot be read
+      // back as anything else.
+      out += char(c);
+      out += '_';
+    } else if (plain) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (out.empty())
+    out = "%00empty";
+  if (isReservedDeviceName(out))
+    out = "%" + std::string{hex[out[0] >> 4], hex[out[0] & 15]} + out.substr(1);
+  if (out.size() > kMaxFileNameBytes) {
+    size_t cut = 0;
+    for (size_t b : boundaries)
+      if (b <= kMaxFileNameBytes - 20)
+        cut = b;
+    char suffix[20];
+    std::snprintf(suffix, sizeof suffix, "~%016llx",
+                  static_cast<unsigned long long>(fnv1a(glyphName)));
+    out = out.substr(0, cut) + suffix;
+  }
+  return out;
+}
+
+std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* error) {
+  auto font = std::make_shared<KWFont>();
+  if (!readPart(path + "/" + kFontInfoFile, error,
+                [&](format::KWRecordReader& r, auto root) { return r.font(root, *font, false); }))
+    return nullptr;
+
+  // The order file lists every glyph; each must have its file.
+  simdjson::padded_string orderText;
+  std::vector<std::string> order;
+  std::vector<size_t> orderOffsets;
+  std::string orderPath = path + "/" + kOrderFile;
+  std::set<std::string> expectedFiles;
+  {
+    KWError fileError;
+    if (!KWReadPaddedFile(orderPath, orderText, &fileError)) {
+      if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
+        missingFile(orderPath, error);
+      else if (error)
+        *error = fileError;
+      return nullptr;
+    }
+    simdjson::ondemand::parser parser;
+    format::KWRecordReader reader(orderText, orderPath, error);
+    std::vector<const char*> positions;
+    if (!reader.document(parser,
+                         [&](auto root) { return reader.stringList(root, order, &positions); }))
+      return nullptr;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < order.size(); ++i) {
+      if (!seen.insert(order[i]).second) {
+        reader.fail(KWFontFormatErrorDuplicate, positions[i],
+                    "glyph name \"" + order[i] + "\" appears twice");
+        return nullptr;
+      }
+      if (!expectedFiles.insert(KWGlyphFileName(order[i]) + ".json").second) {
+        reader.fail(KWFontFormatErrorDuplicate, positions[i],
+                    "glyph name \"" + order[i] + "\" has the same file name as another glyph");
+        return nullptr;
+      }
+      orderOffsets.push_back(size_t(positions[i] - orderText.data()));
+    }
+
+    for (size_t i = 0; i < order.size(); ++i) {
+      std::string file = KWGlyphFileName(order[i]) + ".json";
+      std::string glyphPath = path + "/" + kGlyphsFolder + "/" + file;
+      struct stat info;
+      if (::stat(glyphPath.c_str(), &info) != 0) {
+        reader.fail(KWFontFormatErrorMissingFile, positions[i],
+                    "glyph \"" + order[i] + "\" is listed but its file \"" + kGlyphsFolder + "/" +
+                        file + "\" is missing");
+        return nullptr;
+      }
+      size_t before = font->countOfDazura();
+      if (!readPart(glyphPath, error,
+                    [&](format::KWRecordReader& r, auto root) { return r.glyph(root, *font); }))
+        return nullptr;
+      const std::string& name = font->glyphAtIndex(before)->name();
+      if (name != order[i]) {
+        kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
+                   glyphPath + ":1:1: the file holds glyph \"" + name + "\", not \"" + order[i] +
+                       "\"",
+                   "a glyph file holds another glyph");
+        return nullptr;
+      }
+    }
+  }
+
+  // A glyph file that the order does not list would be dropped by the next save.
+  std::string glyphsPath = path + "/" + kGlyphsFolder;
+  if (DIR* dir = ::opendir(glyphsPath.c_str())) {
+    std::string unlisted;
+    while (dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name.starts_with('.') || !name.ends_with(".json"))
+        continue;
+      if (!expectedFiles.count(name) && (unlisted.empty() || name < unlisted))
+        unlisted = name;
+    }
+    ::closedir(dir);
+    if (!unlisted.empty()) {
+      std::string file = glyphsPath + "/" + unlisted;
+      kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
+                 file + ":1:1: the glyph file is not listed in " + kOrderFile,
+                 "a glyph file is not listed in the glyph order");
+      return nullptr;
+    }
+  } else if (!order.empty() || errno != ENOENT) {
+    kwSetPOSIXError(error, errno, glyphsPath);
+    return nullptr;
+  }
+
+  if (!readPart(path + "/" + kKerningFile, error,
+                [&](format::KWRecordReader& r, auto root) { return r.kerningFile(root, *font); }))
+    return nullptr;
+  return font;
+}
+
+bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error) {
+  std::string staged;
+  if (!KWMakeSiblingTemporaryFolder(path, staged, error))
+    return false;
+  auto fail = [&] {
+    KWRemoveTree(staged);
+    return false;
+  };
+  std::string bytes;
+  auto write = [&](const std::string& name, auto&& body) {
+    bytes.clear();
+    KWJsonWriter json(bytes);
+    format::KWRecordWriter writer{json, {}};
+    body(writer, json);
+    return finish(json, writer, bytes, name, error) &&
+           writePlainFile(staged + "/" + name, bytes, error);
+  };
+
+  if (!write(kFontInfoFile, [&](auto& w, auto&) { w.font(font, false); }))
+    return fail();
+  if (!write(kOrderFile, [&](auto&, KWJsonWriter& json) {
+        json.beginArray();
+        for (const auto& g : font.dazura())
+          json.string(g->name());
+        json.endArray();
+      }))
+    return fail();
+  if (!write(kKerningFile, [&](auto& w, KWJsonWriter& json) {
+        json.beginObject();
+        w.kerning(font);
+        json.endObject();
+      }))
+    return fail();
+
+  if (::mkdir((staged + "/" + kGlyphsFolder).c_str(), 0777) != 0) {
+    kwSetPOSIXError(error, errno, staged + "/" + kGlyphsFolder);
+    return fail();
+  }
+  // Distinct names could only share a file after a cut of a very long name; refuse rather than
+  // let one glyph overwrite another.
+  std::unordered_map<std::string, std::string> used;
+  for (const auto& g : font.dazura()) {
+    std::string file = KWGlyphFileName(g->name()) + ".json";
+    std::string folded = file;
+    for (char& c : folded)
+      c = char(std::tolower(static_cast<unsigned char>(c)));
+    auto [it, inserted] = used.emplace(folded, g->name());
+    if (!inserted) {
+      kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorDuplicate,
+                 "The font cannot be saved: glyphs \"" + it->second + "\" and \"" + g->name() +
+                     "\" would share the file " + file,
+                 "two glyphs would share one file");
+      return fail();
+    }
+    if (!write(std::string(kGlyphsFolder) + "/" + file, [&](auto& w, auto&) { w.glyph(*g); }))
+      return fail();
+  }
+  if (!KWReplaceFolderAtomically(staged, path, error))
+    return fail();
+  return true;
+}
+
+} // namespace kw

@@ -1,0 +1,48 @@
+#include "model/format/KWPaddedFile.h"
+
+#include "model/format/KWFontFormat.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kw {
+
+bool KWReadPaddedFile(const std::string& path, simdjson::padded_string& out, KWError* error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return kwSetPOSIXError(error, errno, path);
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    int e = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return kwSetPOSIXError(error, e, path);
+  }
+  // simdjson indexes documents with 32-bit offsets.
+  if (uint64_t(info.st_size) >= simdjson::SIMDJSON_MAXSIZE_BYTES) {
+    ::close(fd);
+    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorOutOfRange,
+                      path + ":1:1: the file is too large to be a font (" +
+                          std::to_string(info.st_size) + " bytes)",
+                      "the file is too large");
+  }
+  simdjson::padded_string buffer(size_t(info.st_size));
+  size_t done = 0;
+  while (done < buffer.size()) {
+    ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    done += size_t(n);
+  }
+  int e = errno;
+  ::close(fd);
+  if (done != buffer.size())
+    return kwSetPOSIXError(error, e ? e : EIO, path);
+  out = std::move(buffer);
+  return true;
+}
+
+} // namespace kw
