@@ -41,8 +41,9 @@ bool kwHasValueList(const Value& value);
 // else its class name.
 std::string kwObjectTitle(const Value& value);
 
-// Installs the rules into the node classes' display and equality hooks. Runs at start-up of any
-// program that links the comparison engine; calling it again does nothing.
+// Installs the rules into the node classes' display and equality hooks (list and dictionary
+// values keep the value cells' own forms there). Runs at start-up of any program that links the
+// comparison engine; calling it again restores them after a test replaced a hook.
 void kwInstallModelSemantics();
 
 } // namespace kw

@@ -1,11 +1,13 @@
 #include "model/generator/KWFontGenerator.h"
 
+#include "base/KWError.h"
 #include "model/KWComponent.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 #include "model/KWLayer.h"
 #include "model/KWPath.h"
+#include "model/format/KWFontFormat.h"
 #include "model/generator/KWRandom.h"
 
 #include <gtest/gtest.h>
@@ -118,4 +120,22 @@ TEST(KWFontGenerator, LettersCarryTheirUnicodesAndAnchors) {
   EXPECT_EQ(a->leftKerningGroup, "A");
   EXPECT_EQ(font->glyphForName("O")->rightKerningGroup, "O");
   EXPECT_EQ(font->glyphForName("C")->rightKerningGroup, "O");
+}
+
+// Generated fonts survive the file format unchanged, and a seed always writes the same bytes.
+TEST(KWFontGenerator, WritesStableBytesAndReadsBackEqual) {
+  KWFontGeneratorOptions o;
+  o.seed = 8;
+  o.glyphCount = 250;
+  o.masterCount = 3;
+  o.rtlKerningPairsPerMaster = 5;
+  o.verticalKerningPairsPerMaster = 5;
+  std::string first, second;
+  KWError error;
+  ASSERT_TRUE(KWFontToJSON(*KWFontGenerator(o).generate(), first, &error)) << error.message();
+  ASSERT_TRUE(KWFontToJSON(*KWFontGenerator(o).generate(), second, &error)) << error.message();
+  EXPECT_EQ(first, second);
+  auto read = KWFontFromJSON(first, "generated.kernwright", &error);
+  ASSERT_TRUE(read) << error.message();
+  EXPECT_TRUE(read->isEqual(*KWFontGenerator(o).generate()));
 }

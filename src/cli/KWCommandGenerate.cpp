@@ -1,0 +1,86 @@
+// kwcommit generate: writes a generated font, or an edited version of one.
+
+#include "cli/KWArguments.h"
+#include "cli/KWCommand.h"
+#include "cli/KWFontFiles.h"
+#include "model/KWFont.h"
+#include "model/generator/KWFontEdits.h"
+#include "model/generator/KWFontGenerator.h"
+
+#include <sstream>
+
+namespace kw {
+
+namespace {
+
+uint32_t editKinds(const std::string& list) {
+  static const std::pair<const char*, uint32_t> names[] = {
+      {"nodes", KWFontEditMoveNodes},
+      {"widths", KWFontEditWidths},
+      {"metricsKeys", KWFontEditMetricsKeys},
+      {"anchors", KWFontEditAnchors},
+      {"shapes", KWFontEditShapes},
+      {"glyphs", KWFontEditGlyphs},
+      {"kerning", KWFontEditKerning},
+      {"features", KWFontEditFeatureCode},
+      {"masterMetrics", KWFontEditMasterMetrics},
+      {"userData", KWFontEditUserData},
+      {"all", KWFontEditAll}};
+  uint32_t kinds = 0;
+  std::stringstream stream(list);
+  for (std::string item; std::getline(stream, item, ',');) {
+    bool known = false;
+    for (const auto& [name, bits] : names)
+      if (item == name) {
+        kinds |= bits;
+        known = true;
+      }
+    if (!known)
+      throw KWCommandFailure("unknown edit kind '" + item + "'", true);
+  }
+  return kinds;
+}
+
+int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
+  KWArguments args(arguments, {"-o", "--glyphs", "--masters", "--seed", "--edit-percent",
+                               "--edit-seed", "--edit-kinds", "--from"});
+  args.expectPositional(0, "");
+  const auto output = args.text("-o");
+  if (!output)
+    throw KWCommandFailure("missing -o FILE", true);
+  const auto from = args.text("--from");
+  if (from && (args.has("--glyphs") || args.has("--masters") || args.has("--seed")))
+    throw KWCommandFailure("--from cannot be combined with --glyphs, --masters or --seed", true);
+
+  std::shared_ptr<KWFont> font;
+  if (from) {
+    font = KWLoadFontForCommand(*from);
+  } else {
+    KWFontGeneratorOptions options;
+    options.glyphCount = args.integer("--glyphs", 0, 2000000, 60);
+    options.masterCount = args.integer("--masters", 1, 64, 2);
+    options.seed = args.integer("--seed", 0, UINT64_MAX, 1);
+    font = KWFontGenerator(options).generate();
+  }
+  // Editing is asked for by any edit option; --from alone edits 10 %.
+  if (from || args.has("--edit-percent") || args.has("--edit-seed") || args.has("--edit-kinds")) {
+    KWFontEditOptions edit;
+    edit.probability = args.number("--edit-percent", 0, 100, 10) / 100.0;
+    edit.seed = args.integer("--edit-seed", 0, UINT64_MAX, 1);
+    if (auto kinds = args.text("--edit-kinds"))
+      edit.kinds = editKinds(*kinds);
+    font = KWEditedFont(*font, edit);
+  }
+  KWSaveFontForCommand(*font, *output);
+  return 0;
+}
+
+} // namespace
+
+extern const KWCommand KWCommandGenerate = {
+    "generate",
+    "generate -o FILE [--glyphs N] [--masters M] [--seed S] [--edit-percent P] [--edit-seed E] "
+    "[--edit-kinds K,...] [--from FILE]",
+    "write a generated font, or an edited version of one (--from FILE)", runGenerate};
+
+} // namespace kw

@@ -1,0 +1,15 @@
+#include "cli/KWCommand.h"
+
+namespace kw {
+
+extern const KWCommand KWCommandSummary;
+extern const KWCommand KWCommandNormalize;
+extern const KWCommand KWCommandGenerate;
+
+const std::vector<KWCommand>& KWCommands() {
+  static const std::vector<KWCommand> commands = {KWCommandSummary, KWCommandNormalize,
+                                                  KWCommandGenerate};
+  return commands;
+}
+
+} // namespace kw

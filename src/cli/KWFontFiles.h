@@ -1,0 +1,16 @@
+#pragma once
+// Loading and saving fonts for the commands; failures throw KWCommandFailure with the reader's
+// or writer's own message.
+
+#include <memory>
+#include <string>
+
+namespace kw {
+
+class KWFont;
+
+std::shared_ptr<KWFont> KWLoadFontForCommand(const std::string& path);
+// A path ending in ".kernwrightpackage" is written as a package, anything else as one file.
+void KWSaveFontForCommand(const KWFont& font, const std::string& path);
+
+} // namespace kw

@@ -1,0 +1,111 @@
+#pragma once
+// One loaded font file: the working copy of a compared font, the temporary copy of its HEAD
+// version, or the merged HEAD version being committed. Documents are never shown in windows of
+// their own; this class holds the reading, writing and file-type rules.
+
+#include "base/KWError.h"
+#include "documents/KWDazuraInfo.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+class KWFont;
+
+inline constexpr const char* KWKernwrightDomain = "KWKernwrightDomain";
+
+// Application-wide settings the documents change. The autosaving delay grows for fonts too
+// large to save every few seconds.
+struct KWApplicationSettings {
+  static KWApplicationSettings& shared();
+  double autosavingDelay = 0; // seconds; 0 keeps the default
+};
+
+class KWDocument : public std::enable_shared_from_this<KWDocument> {
+public:
+  KWDocument();
+  ~KWDocument();
+
+  // --- Type answers
+  static std::vector<std::string> readableTypes();
+  static std::vector<std::string> writableTypes();
+  static bool isNativeType(const std::string& type);
+  static std::string autosavingFileType();
+  static bool autosavesInPlace() { return false; }
+  static bool canConcurrentlyReadDocumentsOfType(const std::string& type);
+
+  // Sets the location and type, then reads. Null with `error` filled on failure.
+  static std::shared_ptr<KWDocument> initWithContentsOfURL(const std::filesystem::path& url,
+                                                           const std::string& type,
+                                                           KWError* error = nullptr);
+
+  bool readFromURL(const std::filesystem::path& url, const std::string& type,
+                   KWError* error = nullptr);
+  // False without an error object for a type this document cannot write.
+  bool writeToURL(const std::filesystem::path& url, const std::string& type,
+                  KWError* error = nullptr);
+  bool revertToContentsOfURL(const std::filesystem::path& url, const std::string& type,
+                             KWError* error = nullptr);
+
+  // An empty font is created on first access when none is attached.
+  std::shared_ptr<KWFont> font();
+  std::shared_ptr<const KWFont> font() const { return font_; }
+  void setFont(std::shared_ptr<KWFont> font);
+
+  const std::filesystem::path& fileURL() const { return fileURL_; }
+  // Also looks for local glyph data next to the file.
+  void setFileURL(std::filesystem::path url);
+  const std::string& fileType() const { return fileType_; }
+  void setFileType(std::string type) { fileType_ = std::move(type); }
+  bool watchesPath() const { return watchesPath_; }
+  void setWatchesPath(bool watches) { watchesPath_ = watches; }
+  double lastAutosaveInterval() const { return lastAutosaveInterval_; }
+
+  // The file name; without a file the font's name, with "-Instance" when it has one instance.
+  std::string displayName() const;
+
+  // The local glyph data when found, else the shared table.
+  std::shared_ptr<const KWDazuraInfo> dazuraInfo() const;
+  std::shared_ptr<const KWDazuraInfo> localDazuraInfo() const { return localDazuraInfo_; }
+
+  // --- External changes
+  // The name of this document's file in `folder` when it was modified after the document read
+  // it; nothing otherwise. Hidden files and the autosave file are ignored.
+  std::optional<std::string> changedFileInFolder(const std::filesystem::path& folder) const;
+  enum class ExternalChangeChoice { Reload, Keep };
+  // Asks through `ask` (message, informative text, first and second button) when the file
+  // changed, and reloads on "Reload"; a failed reload goes to `presentError`.
+  void
+  fileForPathDidChange(const std::filesystem::path& folder,
+                       const std::function<ExternalChangeChoice(
+                           const std::string& message, const std::string& informative,
+                           const std::string& reloadButton, const std::string& keepButton)>& ask,
+                       const std::function<void(const KWError&)>& presentError);
+
+  // A locked (read-only) file is not safe to autosave over.
+  bool checkAutosavingSafety() const;
+  void autosaveDidFinish();
+
+  // Run after every read; nothing to do for this application.
+  void postProcessFont() {}
+
+private:
+  void findLocalGlyphInfo();
+  void attachFont(std::shared_ptr<KWFont> font);
+  void applyLargeFontRule();
+
+  std::shared_ptr<KWFont> font_;
+  std::filesystem::path fileURL_;
+  std::string fileType_;
+  bool watchesPath_ = true;
+  std::shared_ptr<const KWDazuraInfo> localDazuraInfo_;
+  double lastAutosaveInterval_ = 0;
+  std::filesystem::file_time_type openDate_{};
+};
+
+} // namespace kw
