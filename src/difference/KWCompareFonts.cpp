@@ -1,10 +1,13 @@
 #include "difference/KWCompareFonts.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceDictionary.h"
+#include "difference/KWDifferenceFeatures.h"
+#include "difference/KWDifferenceFontMaster.h"
 #include "difference/KWDifferenceGlyph.h"
 #include "difference/KWDifferenceGroup.h"
+#include "difference/KWDifferenceInstance.h"
 #include "difference/KWDifferenceLayer.h"
-#include "difference/KWDifferenceObject.h"
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
 #include "difference/KWGroupTitles.h"
@@ -22,19 +25,19 @@ const KWKeyTable& fontKeys() {
   static const KWKeyTable keys = {
       {"appVersion", KWKeyMarker::kind("string")},
       {"automaticAlignment", KWKeyMarker::kind("int")},
-      {"classes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
       {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"date", KWKeyMarker::kind("NSDate")},
       {"disablesNiceNames", KWKeyMarker::kind("bool")},
       {"displayStrings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"familyName", KWKeyMarker::kind("string")},
-      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"features", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
       {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
       {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
       {"gridLength", KWKeyMarker::kind("int")},
       {"gridSubDivision", KWKeyMarker::kind("int")},
-      {"instances", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"instances", KWKeyMarker::comparer(KWDifferenceInstanceClass::shared())},
       {"keepAlternatesTogether", KWKeyMarker::kind("bool")},
       {"kerningLTR", KWKeyMarker::null()}, // kerning is matched by name below
       {"kerningRTL", KWKeyMarker::null()},
@@ -44,15 +47,11 @@ const KWKeyTable& fontKeys() {
       {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"stems", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"unitsPerEm", KWKeyMarker::kind("int")},
-      {"userData", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
+      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
       {"versionMajor", KWKeyMarker::kind("int")},
       {"versionMinor", KWKeyMarker::kind("int")},
   };
   return keys;
-}
-
-KWDifferenceList masterDifferences(const Value&, const Value&) {
-  return {};
 }
 
 // Nodes refer to the fonts they write into; a font not owned by a shared_ptr cannot be
@@ -194,7 +193,8 @@ KWDifferenceList KWCompareFonts::compareFont(
   for (size_t i = 0; i < masterCount; ++i) {
     std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, i);
     std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, i);
-    KWDifferenceList master = masterDifferences(objectOrAbsent(m1), objectOrAbsent(m2));
+    KWDifferenceList master = KWDifferenceFontMasterClass::shared().differenceForKey(
+        std::nullopt, objectOrAbsent(m1), objectOrAbsent(m2));
     if (!master.empty())
       roots.push_back(KWDifferenceGroup::make(masterTitle(m1, m2), std::move(master)));
   }

@@ -1,6 +1,6 @@
 #include "difference/KWDifferenceGlyph.h"
 
-#include "difference/KWDifferenceObject.h"
+#include "difference/KWDifferenceDictionary.h"
 
 namespace kw {
 
@@ -40,7 +40,7 @@ const KWKeyTable* KWDifferenceGlyphClass::classesForClass(const KWClassInfo*) co
       {"script", KWKeyMarker::kind("string")},
       {"category", KWKeyMarker::kind("string")},
       {"subCategory", KWKeyMarker::kind("string")},
-      {"userData", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
+      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
       {"partsSettings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"layers", KWKeyMarker::null()},
       {"lastChange", KWKeyMarker::kind("NSDate")},

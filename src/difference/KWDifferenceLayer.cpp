@@ -1,8 +1,12 @@
 #include "difference/KWDifferenceLayer.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceAnchors.h"
+#include "difference/KWDifferenceColor.h"
+#include "difference/KWDifferenceDictionary.h"
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceObject.h"
+#include "difference/KWDifferenceShapes.h"
 #include "difference/KWGroupTitles.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWBackgroundLayer.h"
@@ -120,17 +124,17 @@ std::shared_ptr<KWDifferenceObjects> KWDifferenceLayerClass::newNode() const {
 
 const KWKeyTable* KWDifferenceLayerClass::classesForClass(const KWClassInfo*) const {
   static const KWKeyTable keys = {
-      {"anchors", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"anchors", KWKeyMarker::comparer(KWDifferenceAnchorsClass::shared())},
       {"annotations", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"attributes", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
+      {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
       {"backgroundImage", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
       {"colorIndex", KWKeyMarker::kind("int")},
-      {"color", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
-      {"shapes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"color", KWKeyMarker::comparer(KWDifferenceColorClass::shared())},
+      {"shapes", KWKeyMarker::comparer(KWDifferenceShapesClass::shared())},
       {"guides", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"hints", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"userData", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
-      {"partSelection", KWKeyMarker::comparer(KWDifferenceObjectClass::shared())},
+      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+      {"partSelection", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
       {"leftMetricsKey", KWKeyMarker::kind("string")},
       {"widthMetricsKey", KWKeyMarker::kind("string")},
       {"rightMetricsKey", KWKeyMarker::kind("string")},
