@@ -30,15 +30,20 @@ std::string kerningName(std::string_view key, const KWFont& font) {
 }
 
 // The key under which a font stores a kerning name: the group key for "@group", else the id of
-// the glyph of that name (absent when the font has none).
+// the glyph of that name. Without such a glyph the name may be a key no glyph answers (a pair
+// left behind by a removed glyph is named by its key): then the key itself, when `stored` holds
+// it, so such pairs stay visible instead of silently dropping out of the comparison; otherwise
+// absent.
+template <class Map>
 std::optional<std::string> kerningKey(const std::string& name, const KWFont& font,
-                                      const char* groupPrefix) {
+                                      const char* groupPrefix, const Map* stored) {
   if (isGroupKey(name))
     return groupPrefix + name.substr(1);
-  std::shared_ptr<KWGlyph> glyph = font.glyphForName(name);
-  if (!glyph)
-    return std::nullopt;
-  return glyph->id();
+  if (std::shared_ptr<KWGlyph> glyph = font.glyphForName(name))
+    return glyph->id();
+  if (stored && stored->count(name))
+    return name;
+  return std::nullopt;
 }
 
 // Names in order of first appearance, each once.
@@ -106,8 +111,9 @@ KWDifferenceList KWCompareFonts::compareKerningForFont(
   addNamesOfKeys(firstNames, rightPairs, right);
 
   for (const std::string& first : firstNames.names()) {
-    std::optional<std::string> leftFirst = kerningKey(first, left, KWFirstGroupPrefix);
-    std::optional<std::string> rightFirst = kerningKey(first, right, KWFirstGroupPrefix);
+    std::optional<std::string> leftFirst = kerningKey(first, left, KWFirstGroupPrefix, leftPairs);
+    std::optional<std::string> rightFirst =
+        kerningKey(first, right, KWFirstGroupPrefix, rightPairs);
     const auto* leftRow = entryFor(leftPairs, leftFirst);
     const auto* rightRow = entryFor(rightPairs, rightFirst);
     if (!leftRow && !rightRow)
@@ -118,8 +124,10 @@ KWDifferenceList KWCompareFonts::compareKerningForFont(
     addNamesOfKeys(secondNames, rightRow, right);
 
     for (const std::string& second : secondNames.names()) {
-      std::optional<std::string> leftSecond = kerningKey(second, left, KWSecondGroupPrefix);
-      std::optional<std::string> rightSecond = kerningKey(second, right, KWSecondGroupPrefix);
+      std::optional<std::string> leftSecond =
+          kerningKey(second, left, KWSecondGroupPrefix, leftRow);
+      std::optional<std::string> rightSecond =
+          kerningKey(second, right, KWSecondGroupPrefix, rightRow);
       const double* x = entryFor(leftRow, leftSecond);
       const double* y = entryFor(rightRow, rightSecond);
       // Single precision, as the values are kept by the font editor; an absent value is 0.
