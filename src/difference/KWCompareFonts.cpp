@@ -259,4 +259,19 @@ KWDifferenceList KWCompareFonts::compareFont(KWFont& left, KWFont& right,
   return compareFont(left, right, leftMasters, rightMasters, dazura);
 }
 
+KWDifferenceList KWCompareFonts::rootsInApplyOrder(const KWDifferenceList& roots) {
+  auto isGlyphRoot = [](const KWDifferenceRef& root) {
+    const auto& children = root ? root->children() : std::nullopt;
+    if (!children || children->empty())
+      return false;
+    for (const auto& child : *children)
+      if (!child || child->type() != KWDifferenceTypeGlyph)
+        return false;
+    return true;
+  };
+  KWDifferenceList ordered(roots);
+  std::stable_partition(ordered.begin(), ordered.end(), isGlyphRoot);
+  return ordered;
+}
+
 } // namespace kw

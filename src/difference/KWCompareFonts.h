@@ -44,6 +44,10 @@ public:
                                                 const std::shared_ptr<KWFontMaster>& leftMaster,
                                                 const std::shared_ptr<KWFontMaster>& rightMaster,
                                                 uint8_t direction);
+  // The roots in the order they must be applied in: the glyph root first, so that a glyph added
+  // by a commit or discard exists before kerning pairs that name it are written.
+  static KWDifferenceList rootsInApplyOrder(const KWDifferenceList& roots);
+
   // The name shown and matched for each kerning key: "@" + group name for a group key, the
   // glyph's name for a glyph id, the key itself when no glyph has that id.
   static std::vector<std::string> kerningNamesForKeys(const std::vector<std::string>& keys,

@@ -1,6 +1,7 @@
 #include "repository/KWRepositoryDifference.h"
 
 #include "difference/KWCellStateValueCombiner.h"
+#include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceGroup.h"
 #include "documents/KWDocument.h"
 #include "model/KWFont.h"
@@ -26,7 +27,15 @@ KWDifferenceRef copyWithChildren(const KWDifferenceBase& group, KWDifferenceList
   return copy;
 }
 
+KWDifferenceList compareWholeFonts(KWFont& left, KWFont& right,
+                                   const KWRepositoryDifference::MasterList& leftMasters,
+                                   const KWRepositoryDifference::MasterList& rightMasters) {
+  return KWCompareFonts::compareFont(left, right, leftMasters, rightMasters, nullptr);
+}
+
 } // namespace
+
+KWRepositoryDifference::KWRepositoryDifference() : comparison_(compareWholeFonts) {}
 
 KWRepositoryDifference::KWRepositoryDifference(FontComparison comparison)
     : comparison_(std::move(comparison)) {}
@@ -145,7 +154,9 @@ int64_t KWRepositoryDifference::markedState() const {
 void KWRepositoryDifference::applyMarkedChanges() {
   if (!results_)
     return;
-  for (const auto& node : *results_)
+  // Glyphs first: kerning pairs of a glyph that only the working copy has can be written only
+  // once the glyph is in the HEAD font.
+  for (const auto& node : KWCompareFonts::rootsInApplyOrder(*results_))
     if (node)
       node->useLeftIfMarked();
 }

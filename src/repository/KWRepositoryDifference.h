@@ -38,6 +38,8 @@ public:
   using FontComparison = std::function<KWDifferenceList(
       KWFont& left, KWFont& right, const MasterList& leftMasters, const MasterList& rightMasters)>;
 
+  // The comparison defaults to the full font comparison.
+  KWRepositoryDifference();
   explicit KWRepositoryDifference(FontComparison comparison);
   ~KWRepositoryDifference();
   KWRepositoryDifference(const KWRepositoryDifference&) = delete;

@@ -103,10 +103,9 @@ std::string listed(const std::multiset<Signature>& set) {
   return s;
 }
 
-// Kerning of a glyph that exists on one side only cannot be written on the other side before the
-// glyph is there, and the "Kerning" root is applied before "Dazura": with glyphs added or removed
-// such pairs stay for a second pass, and pairs left behind by a glyph removed without them are
-// matched by their key. Those cases are checked apart from the exact properties.
+// Kerning of a glyph that exists on one side only can be written on the other side only once the
+// glyph is there: applying everything takes the glyph root first, but a ticked pair of an
+// unticked new glyph stays. The subset property is checked without kerning in that case.
 bool addsOrRemovesGlyphs(uint32_t kinds) {
   return (kinds & KWFontEditGlyphs) != 0;
 }
@@ -120,7 +119,7 @@ std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
 }
 
 void applyAll(const KWDifferenceList& roots, bool commit) {
-  for (const auto& root : roots) {
+  for (const auto& root : KWCompareFonts::rootsInApplyOrder(roots)) {
     root->setMarkedState(KWMarkedStateOn);
     if (commit)
       root->useLeftIfMarked();
@@ -162,14 +161,7 @@ TEST_P(CompareFontsProperties, ApplyingEverythingLeavesNoDifferences) {
       applyAll(roots, commit);
       std::multiset<Signature> left = signatures(compare(*working, *other));
       const char* what = commit ? "commit, seed " : "discard, seed ";
-      if (!addsOrRemovesGlyphs(GetParam().kinds)) {
-        EXPECT_EQ(listed(left), "") << what << seed;
-        continue;
-      }
-      // Only kerning of added or removed glyphs may stay; a second pass takes it.
-      EXPECT_EQ(listed(withoutKerning(left)), "") << what << seed;
-      applyAll(compare(*working, *other), commit);
-      EXPECT_EQ(listed(signatures(compare(*working, *other))), "") << what << seed;
+      EXPECT_EQ(listed(left), "") << what << seed;
     }
   }
   EXPECT_TRUE(anyDifference) << "the edits changed nothing";
@@ -190,7 +182,7 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
         unticked.insert(signature);
       }
     }
-    for (const auto& root : roots)
+    for (const auto& root : KWCompareFonts::rootsInApplyOrder(roots))
       root->useLeftIfMarked();
     auto filter = [&](const std::multiset<Signature>& set) {
       return addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
