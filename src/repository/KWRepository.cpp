@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <git2.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -241,98 +242,76 @@ bool KWRepository::removeWithError(KWError* error) {
   return true;
 }
 
+namespace {
+
+// Loads the index, applies one edit and writes the index back. Any failure is logged under
+// `operation`, the edit is dropped from the shared in-memory index (so it cannot slip into a
+// later commit) and reported.
+bool editIndex(git_repository* repository, const char* operation, const char* editFailure,
+               const std::function<int(git_index*)>& edit, KWError* error) {
+  KWError local;
+  auto index = loadIndex(repository, &local);
+  if (!index) {
+    KWLog(operation, "Failed to get index for repository: " + local.message());
+    deliver(local, error);
+    return false;
+  }
+  auto fail = [&](int rc, const std::string& what) {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(operation, what + ": " + local.message());
+    deliver(local, error);
+    return false;
+  };
+  if (int rc = edit(index.get()); rc < 0)
+    return fail(rc, editFailure);
+  if (int rc = git_index_write(index.get()); rc < 0)
+    return fail(rc, "Failed to write index");
+  return true;
+}
+
+// A working-copy file must exist before its content can be staged or unstaged by path.
+bool checkFileExists(const std::string& path, const fs::path& workingDirectory,
+                     const char* operation, KWError* error) {
+  KWError local;
+  if (kw_fileExistsAtPath(path, workingDirectory, &local))
+    return true;
+  KWLog(operation, "File " + path + " does not exist: " + local.message());
+  deliver(local, error);
+  return false;
+}
+
+} // namespace
+
 bool KWRepository::stageFile(const std::string& path, KWError* error) {
   static constexpr const char* kOperation = "-[KWRepository stageFile:error:]";
-  KWError local;
-  if (!kw_fileExistsAtPath(path, fileURL_, &local)) {
-    KWLog(kOperation, "File " + path + " does not exist: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  auto index = loadIndex(repository_.get(), &local);
-  if (!index) {
-    KWLog(kOperation, "Failed to get index for repository: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  if (int rc = git_index_add_bypath(index.get(), path.c_str()); rc < 0) {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation, "Failed to add file to index: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  if (int rc = git_index_write(index.get()); rc < 0) {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation, "Failed to write index: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  return true;
+  return checkFileExists(path, fileURL_, kOperation, error) &&
+         editIndex(
+             repository_.get(), kOperation, "Failed to add file to index",
+             [&](git_index* index) { return git_index_add_bypath(index, path.c_str()); }, error);
 }
 
 bool KWRepository::unstageFile(const std::string& path, KWError* error) {
   static constexpr const char* kOperation = "-[KWRepository unstageFile:error:]";
-  KWError local;
-  if (!kw_fileExistsAtPath(path, fileURL_, &local)) {
-    KWLog(kOperation, "File " + path + " does not exist: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  auto index = loadIndex(repository_.get(), &local);
-  if (!index) {
-    KWLog(kOperation, "Failed to get index for repository: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  if (int rc = git_index_remove_bypath(index.get(), path.c_str()); rc < 0) {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation, "Failed to remove file from index: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  if (int rc = git_index_write(index.get()); rc < 0) {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation, "Failed to write index: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  return true;
+  return checkFileExists(path, fileURL_, kOperation, error) &&
+         editIndex(
+             repository_.get(), kOperation, "Failed to remove file from index",
+             [&](git_index* index) { return git_index_remove_bypath(index, path.c_str()); }, error);
 }
 
 bool KWRepository::stageData(std::string_view data, const std::string& path, KWError* error) {
   static constexpr const char* kOperation = "-[KWRepository stageData:forFile:error:]";
-  KWError local;
-  auto index = loadIndex(repository_.get(), &local);
-  if (!index) {
-    KWLog(kOperation, "Failed to get index for repository: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  git_index_entry entry;
-  std::memset(&entry, 0, sizeof entry);
-  entry.path = path.c_str();
-  entry.mode = GIT_FILEMODE_BLOB;
-  if (int rc = git_index_add_from_buffer(index.get(), &entry, data.empty() ? "" : data.data(),
+  return editIndex(
+      repository_.get(), kOperation, "Failed to add data to index",
+      [&](git_index* index) {
+        git_index_entry entry;
+        std::memset(&entry, 0, sizeof entry);
+        entry.path = path.c_str();
+        entry.mode = GIT_FILEMODE_BLOB;
+        return git_index_add_from_buffer(index, &entry, data.empty() ? "" : data.data(),
                                          data.size());
-      rc < 0) {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation, "Failed to add data to index: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  if (int rc = git_index_write(index.get()); rc < 0) {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation, "Failed to write index: " + local.message());
-    deliver(local, error);
-    return false;
-  }
-  return true;
+      },
+      error);
 }
 
 std::optional<KWGitCommit> KWRepository::commitStagedChangesWithMessage(const std::string& message,
