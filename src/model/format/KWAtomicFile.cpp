@@ -121,20 +121,26 @@ bool KWReadWholeFile(const std::string& path, std::string& out, KWError* error) 
   }
   out.clear();
   out.resize(size_t(info.st_size));
+  size_t done = KWReadFully(fd, out.data(), out.size());
+  int e = errno;
+  ::close(fd);
+  if (done != out.size())
+    return kwSetPOSIXError(error, e ? e : EIO, path);
+  return true;
+}
+
+size_t KWReadFully(int fd, char* data, size_t size) {
   size_t done = 0;
-  while (done < out.size()) {
-    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+  errno = 0;
+  while (done < size) {
+    ssize_t n = ::read(fd, data + done, size - done);
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
       break;
     done += size_t(n);
   }
-  int e = errno;
-  ::close(fd);
-  if (done != out.size())
-    return kwSetPOSIXError(error, e ? e : EIO, path);
-  return true;
+  return done;
 }
 
 } // namespace kw

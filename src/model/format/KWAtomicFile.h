@@ -26,4 +26,8 @@ void KWRemoveTree(const std::string& path);
 // Reads a whole file.
 bool KWReadWholeFile(const std::string& path, std::string& out, KWError* error);
 
+// Reads up to `size` bytes from `fd`, retrying interrupted and short reads; answers how many
+// bytes arrived (fewer only at end of file or on an error left in errno).
+size_t KWReadFully(int fd, char* data, size_t size);
+
 } // namespace kw

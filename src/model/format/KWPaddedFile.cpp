@@ -1,5 +1,6 @@
 #include "model/format/KWPaddedFile.h"
 
+#include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontFormat.h"
 
 #include <cerrno>
@@ -28,15 +29,7 @@ bool KWReadPaddedFile(const std::string& path, simdjson::padded_string& out, KWE
                       "the file is too large");
   }
   simdjson::padded_string buffer(size_t(info.st_size));
-  size_t done = 0;
-  while (done < buffer.size()) {
-    ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    done += size_t(n);
-  }
+  size_t done = KWReadFully(fd, buffer.data(), buffer.size());
   int e = errno;
   ::close(fd);
   if (done != buffer.size())
