@@ -24,6 +24,9 @@ public:
 
   KWRepositoryDifference& repositoryDifference() { return *repositoryDifference_; }
   KWCommitKernwrightRepositoryOutlineViewController& repositoryOutline() { return outline_; }
+  const KWCommitKernwrightRepositoryOutlineViewController& repositoryOutline() const {
+    return outline_;
+  }
   KWCommitKernwrightCommitViewController& commit() { return commit_; }
   KWCommitKernwrightMainViewController& main() { return *main_; }
 
