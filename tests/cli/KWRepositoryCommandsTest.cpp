@@ -234,7 +234,7 @@ TEST_F(KWRepositoryCommandsTest, FailuresAreOneLineAndChangeNothing) {
   };
   for (const auto& arguments : cases) {
     Outcome outcome = kwcommit(arguments);
-    SCOPED_TRACE(arguments[0] + " " + arguments[3]);
+    SCOPED_TRACE(arguments[0] + " " + arguments.back());
     EXPECT_NE(outcome.status, 0);
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_TRUE(outcome.err.starts_with("kwcommit: ")) << outcome.err;
