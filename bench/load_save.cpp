@@ -1,13 +1,10 @@
-// Loading and saving a large native font: 20,000 glyphs x 2 masters, about 2 million nodes.
+// Loading and saving a large native font: 20,000 glyphs x 2 masters made by the generator.
 // Reports MB/s of the single-file format and the peak resident memory of one load.
 
 #include "model/KWFont.h"
-#include "model/KWFontMaster.h"
-#include "model/KWGlyph.h"
-#include "model/KWLayer.h"
-#include "model/KWPath.h"
 #include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontFormat.h"
+#include "model/generator/KWFontGenerator.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -20,42 +17,15 @@ namespace {
 
 using namespace kw;
 
+// 20,000 glyphs x 2 masters (about 70 MB, 1.2 million nodes) with kerning, anchors, components
+// and hints as in a real font.
 std::shared_ptr<KWFont> buildLargeFont(size_t glyphCount, size_t masterCount) {
-  auto font = std::make_shared<KWFont>();
-  font->familyName = "Bench Sans";
-  for (size_t m = 0; m < masterCount; ++m) {
-    auto master = std::make_shared<KWFontMaster>();
-    master->id = "m" + std::to_string(m);
-    font->addFontMaster(master);
-  }
-  uint64_t seed = 42;
-  auto next = [&] {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return double((seed >> 33) % 100000) / 100.0; // 0 ... 999.99, two decimals
-  };
-  for (size_t g = 0; g < glyphCount; ++g) {
-    auto glyph = std::make_shared<KWGlyph>("glyph" + std::to_string(g));
-    for (size_t m = 0; m < masterCount; ++m) {
-      auto layer = std::make_shared<KWLayer>();
-      layer->associatedMasterId = "m" + std::to_string(m);
-      layer->width = 500 + double(g % 300);
-      for (int c = 0; c < 2; ++c) {
-        auto path = std::make_shared<KWPath>();
-        path->nodes.reserve(25);
-        for (int n = 0; n < 25; ++n)
-          path->nodes.push_back({next(), next() - 200,
-                                 n % 3 == 2 ? KWNodeType::Curve : KWNodeType::OffCurve,
-                                 n % 6 == 2});
-        layer->addShape(path);
-      }
-      glyph->setLayer(layer, "m" + std::to_string(m));
-    }
-    font->addGlyph(glyph);
-  }
-  for (size_t g = 0; g + 1 < glyphCount; g += 10)
-    font->setKerningForFontMasterID("m0", "glyph" + std::to_string(g),
-                                    "glyph" + std::to_string(g + 1), -double(g % 50), 0);
-  return font;
+  KWFontGeneratorOptions options;
+  options.seed = 42;
+  options.glyphCount = glyphCount;
+  options.masterCount = masterCount;
+  options.kerningPairsPerMaster = 4000;
+  return KWFontGenerator(options).generate();
 }
 
 struct Corpus {

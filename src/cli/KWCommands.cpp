@@ -5,6 +5,7 @@ namespace kw {
 extern const KWCommand KWCommandSummary;
 extern const KWCommand KWCommandNormalize;
 extern const KWCommand KWCommandGenerate;
+extern const KWCommand KWCommandCompare;
 extern const KWCommand KWCommandStatus;
 extern const KWCommand KWCommandDiff;
 extern const KWCommand KWCommandCommit;
@@ -13,7 +14,7 @@ extern const KWCommand KWCommandDemo;
 
 const std::vector<KWCommand>& KWCommands() {
   static const std::vector<KWCommand> commands = {
-      KWCommandSummary, KWCommandNormalize, KWCommandGenerate, KWCommandStatus,
+      KWCommandSummary, KWCommandNormalize, KWCommandGenerate, KWCommandCompare, KWCommandStatus,
       KWCommandDiff,    KWCommandCommit,    KWCommandDiscard,  KWCommandDemo};
   return commands;
 }

@@ -1,5 +1,6 @@
 #include "KWDifferenceTestRecord.h"
 #include "difference/KWDifferenceGroup.h"
+#include "difference/KWModelSemantics.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -45,6 +46,7 @@ TEST(KWDifferenceKeyValue, RegisteredDisplayStringsWinOverDescriptions) {
   EXPECT_NE(text.find("(sub = Record A | (null))"), std::string::npos) << text;
   kwSetDisplayStringProvider(nullptr);
   EXPECT_EQ(node.leftValueDisplayString()->rfind("<TestRecord 0x", 0), 0u);
+  kwInstallModelSemantics(); // later tests in this program rely on the model's texts
 }
 
 TEST(KWDifferenceKeyValue, PrecomputedDisplayTextUnlessEmpty) {

@@ -1,0 +1,262 @@
+#include "difference/KWCompareFonts.h"
+
+#include "base/KWLocalization.h"
+#include "difference/KWDifferenceDictionary.h"
+#include "difference/KWDifferenceFeatures.h"
+#include "difference/KWDifferenceFontMaster.h"
+#include "difference/KWDifferenceGlyph.h"
+#include "difference/KWDifferenceGroup.h"
+#include "difference/KWDifferenceInstance.h"
+#include "difference/KWDifferenceLayer.h"
+#include "difference/KWDifferenceObjects.h"
+#include "difference/KWDifferenceShape.h"
+#include "difference/KWGroupTitles.h"
+#include "model/KWFont.h"
+#include "model/KWFontMaster.h"
+#include "model/KWGlyph.h"
+#include "model/KWLayer.h"
+
+#include <algorithm>
+
+namespace kw {
+namespace {
+
+const KWKeyTable& fontKeys() {
+  static const KWKeyTable keys = {
+      {"appVersion", KWKeyMarker::kind("string")},
+      {"automaticAlignment", KWKeyMarker::kind("int")},
+      {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"date", KWKeyMarker::kind("NSDate")},
+      {"disablesNiceNames", KWKeyMarker::kind("bool")},
+      {"displayStrings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"familyName", KWKeyMarker::kind("string")},
+      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
+      {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
+      {"gridLength", KWKeyMarker::kind("int")},
+      {"gridSubDivision", KWKeyMarker::kind("int")},
+      {"instances", KWKeyMarker::comparer(KWDifferenceInstanceClass::shared())},
+      {"keepAlternatesTogether", KWKeyMarker::kind("bool")},
+      {"kerningLTR", KWKeyMarker::null()}, // kerning is matched by name below
+      {"kerningRTL", KWKeyMarker::null()},
+      {"kerningVertical", KWKeyMarker::null()},
+      {"metrics", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"numbers", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"stems", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"unitsPerEm", KWKeyMarker::kind("int")},
+      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+      {"versionMajor", KWKeyMarker::kind("int")},
+      {"versionMinor", KWKeyMarker::kind("int")},
+  };
+  return keys;
+}
+
+// Nodes refer to the fonts they write into; a font not owned by a shared_ptr cannot be
+// referred to and reads as absent there (applying such a node does nothing).
+Value fontValue(KWFont& font) {
+  std::shared_ptr<KWObject> owner = font.weak_from_this().lock();
+  return owner ? Value(owner) : Value();
+}
+
+template <class T>
+std::shared_ptr<T> elementAt(const std::vector<std::shared_ptr<T>>& list, size_t i) {
+  return i < list.size() ? list[i] : nullptr;
+}
+
+Value objectOrAbsent(const KWObjectRef& object) {
+  return object ? Value(object) : Value();
+}
+
+std::optional<std::string> masterNameUI(const std::shared_ptr<KWFontMaster>& master) {
+  if (!master)
+    return std::nullopt;
+  return master->nameUI();
+}
+
+std::string masterTitle(const std::shared_ptr<KWFontMaster>& left,
+                        const std::shared_ptr<KWFontMaster>& right) {
+  std::string master = KWLocalizedString("Master");
+  // Two absent masters have equal (absent) names; a model name "" is no name.
+  std::string leftName = left ? left->name : std::string();
+  std::string rightName = right ? right->name : std::string();
+  if (leftName != rightName)
+    return master;
+  return master + " (" + kwPairLabel(masterNameUI(left), masterNameUI(right)) + ")";
+}
+
+std::shared_ptr<KWGlyph> counterpart(const KWFont& font, const KWGlyph& glyph) {
+  if (std::shared_ptr<KWGlyph> byName = font.glyphForName(glyph.name()))
+    return byName;
+  return font.glyphForUnicodes(glyph.unicodes());
+}
+
+std::shared_ptr<KWDifferenceGroup> missingGlyph(const std::string& name, const char* title,
+                                                const Value& leftFont, const Value& rightFont,
+                                                const Value& leftMaster, const Value& rightMaster) {
+  auto node = std::make_shared<KWDifferenceShape>();
+  node->setTitle(KWLocalizedString(title));
+  node->setKey(name);
+  node->setLeftObject(leftFont);
+  node->setRightObject(rightFont);
+  node->setLeftValue(leftMaster);
+  node->setRightValue(rightMaster);
+  auto group = KWDifferenceGroup::make(name, {std::move(node)});
+  group->setType(KWDifferenceTypeGlyph);
+  return group;
+}
+
+// The layers of `glyph` that belong to the master `masterId` besides its own layer, by layer id.
+// The glyph keeps its layers in insertion order, which differs between two versions as soon as a
+// layer was added on one side and later copied to the other (it is appended there); ordered by
+// id, the same layers line up in both versions.
+Value::List extraLayers(const KWGlyph& glyph, const KWLayer* masterLayer,
+                        const std::optional<std::string>& masterId) {
+  Value::List layers;
+  if (!masterId)
+    return layers;
+  std::vector<const std::shared_ptr<KWLayer>*> found;
+  for (const std::shared_ptr<KWLayer>& layer : glyph.layers())
+    if (layer.get() != masterLayer && layer->associatedMasterId == *masterId)
+      found.push_back(&layer);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto* a, const auto* b) { return (*a)->layerId < (*b)->layerId; });
+  for (const auto* layer : found)
+    layers.push_back(Value(*layer));
+  return layers;
+}
+
+// The differences of one glyph pair: its settings, then per master position its layer and the
+// master's extra layers.
+KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
+                              const std::shared_ptr<KWGlyph>& right,
+                              const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
+                              const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters,
+                              size_t masterCount) {
+  KWDifferenceList entries;
+  const KWDifferenceGlyphClass& glyphs = KWDifferenceGlyphClass::shared();
+  KWDifferenceList settings =
+      glyphs.compareLeft(Value(left), Value(right), *glyphs.classesForClass(&left->classInfo()));
+  if (!settings.empty())
+    entries.push_back(KWDifferenceGroup::make(kwUppercaseLocalized("Glyph"), std::move(settings)));
+
+  const KWDifferenceLayerClass& layers = KWDifferenceLayerClass::shared();
+  for (size_t j = 0; j < masterCount; ++j) {
+    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
+    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+    std::optional<std::string> id1 = m1 ? std::optional<std::string>(m1->id) : std::nullopt;
+    std::optional<std::string> id2 = m2 ? std::optional<std::string>(m2->id) : std::nullopt;
+    std::shared_ptr<KWLayer> l1 = id1 ? left->layerForId(*id1) : nullptr;
+    std::shared_ptr<KWLayer> l2 = id2 ? right->layerForId(*id2) : nullptr;
+    for (KWDifferenceRef& node : KWDifferenceLayerClass::compareLayer(l1, l2))
+      entries.push_back(std::move(node));
+
+    Value::List x1 = extraLayers(*left, l1.get(), id1);
+    Value::List x2 = extraLayers(*right, l2.get(), id2);
+    if (x1.empty() && x2.empty())
+      continue;
+    const Value leftId = id1 ? Value(*id1) : Value();
+    const Value rightId = id2 ? Value(*id2) : Value();
+    for (KWDifferenceRef& node :
+         layers.differenceForKey(std::nullopt, Value(std::move(x1)), Value(std::move(x2)))) {
+      // Layer nodes write into the glyphs under these master ids.
+      if (auto keyValue = std::dynamic_pointer_cast<KWDifferenceKeyValue>(node)) {
+        keyValue->setLeftObject(leftId);
+        keyValue->setRightObject(rightId);
+      } else if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(node)) {
+        group->setLeftObject(leftId);
+        group->setRightObject(rightId);
+      }
+      entries.push_back(std::move(node));
+    }
+  }
+  return entries;
+}
+
+} // namespace
+
+KWDifferenceList KWCompareFonts::compareFont(
+    KWFont& left, KWFont& right, const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
+    const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters, const KWGlyphNameSet* dazura) {
+  KWDifferenceList roots;
+  const size_t masterCount = std::max(leftMasters.size(), rightMasters.size());
+  const Value leftFont = fontValue(left);
+  const Value rightFont = fontValue(right);
+
+  KWDifferenceList settings =
+      KWDifferenceObjectsClass::shared().compareLeft(leftFont, rightFont, fontKeys());
+  if (!settings.empty())
+    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Font"), std::move(settings)));
+
+  for (size_t i = 0; i < masterCount; ++i) {
+    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, i);
+    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, i);
+    KWDifferenceList master = KWDifferenceFontMasterClass::shared().differenceForKey(
+        std::nullopt, objectOrAbsent(m1), objectOrAbsent(m2));
+    if (!master.empty())
+      roots.push_back(KWDifferenceGroup::make(masterTitle(m1, m2), std::move(master)));
+  }
+
+  const Value firstLeftMaster = objectOrAbsent(elementAt(leftMasters, 0));
+  const Value firstRightMaster = objectOrAbsent(elementAt(rightMasters, 0));
+  const bool restrict = left.fontMasters().size() != right.fontMasters().size() && dazura;
+  KWDifferenceList glyphEntries;
+  for (size_t i = 0; i < left.countOfDazura(); ++i) {
+    std::shared_ptr<KWGlyph> g1 = left.glyphAtIndex(i);
+    std::shared_ptr<KWGlyph> g2 = counterpart(right, *g1);
+    if (!g2) {
+      glyphEntries.push_back(missingGlyph(g1->name(), "Missing in Right", leftFont, rightFont,
+                                          firstLeftMaster, firstRightMaster));
+      continue;
+    }
+    if (restrict && !dazura->count(g1->name()) && !dazura->count(g2->name()))
+      continue;
+    KWDifferenceList entries = compareGlyph(g1, g2, leftMasters, rightMasters, masterCount);
+    if (entries.empty())
+      continue;
+    auto group = KWDifferenceGroup::make(g1->name(), std::move(entries));
+    group->setType(KWDifferenceTypeGlyph);
+    group->setLeftValue(Value(g1));
+    group->setRightValue(Value(g2));
+    glyphEntries.push_back(std::move(group));
+  }
+  for (size_t i = 0; i < right.countOfDazura(); ++i) {
+    std::shared_ptr<KWGlyph> g2 = right.glyphAtIndex(i);
+    if (!counterpart(left, *g2))
+      glyphEntries.push_back(missingGlyph(g2->name(), "Missing in Left", leftFont, rightFont,
+                                          firstLeftMaster, firstRightMaster));
+  }
+
+  KWDifferenceList horizontal, vertical;
+  for (size_t j = 0; j < masterCount; ++j) {
+    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
+    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+    for (KWDifferenceRef& node : compareKerningForFont(left, right, m1, m2, KWKerningDirectionLTR))
+      horizontal.push_back(std::move(node));
+    for (KWDifferenceRef& node :
+         compareKerningForFont(left, right, m1, m2, KWKerningDirectionVertical))
+      vertical.push_back(std::move(node));
+  }
+  if (!horizontal.empty())
+    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Kerning"), std::move(horizontal)));
+  if (!vertical.empty())
+    roots.push_back(
+        KWDifferenceGroup::make(KWLocalizedString("Vertical Kerning"), std::move(vertical)));
+  if (!glyphEntries.empty())
+    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Dazura"), std::move(glyphEntries)));
+  return roots;
+}
+
+KWDifferenceList KWCompareFonts::compareFont(KWFont& left, KWFont& right,
+                                             const std::shared_ptr<KWFontMaster>& leftMaster,
+                                             const std::shared_ptr<KWFontMaster>& rightMaster,
+                                             const KWGlyphNameSet* dazura) {
+  std::vector<std::shared_ptr<KWFontMaster>> leftMasters, rightMasters;
+  leftMasters.push_back(leftMaster);
+  rightMasters.push_back(rightMaster);
+  return compareFont(left, right, leftMasters, rightMasters, dazura);
+}
+
+} // namespace kw

@@ -1,0 +1,53 @@
+#pragma once
+// Compares two whole fonts and answers the roots of the difference tree: "Font" (font-wide
+// settings), one "Master" group per master position whose settings differ, "Kerning",
+// "Vertical Kerning" and "Dazura", in that order, each only when it has entries.
+//
+// The first font is the left side (working copy), the second the right side (HEAD), in every
+// node. Masters are paired by position, glyphs by name and then by Unicode values, layers by
+// master id, kerning pairs by kerning name.
+
+#include "difference/KWDifferenceBase.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace kw {
+
+class KWFont;
+class KWFontMaster;
+
+// Names of the glyphs a comparison is restricted to.
+using KWGlyphNameSet = std::unordered_set<std::string>;
+
+class KWCompareFonts {
+public:
+  // The masters are compared position by position; a position beyond the shorter list is
+  // compared against an absent master. `dazura` restricts the glyphs compared only when the two
+  // fonts have different numbers of masters; it may be null.
+  static KWDifferenceList compareFont(
+      KWFont& left, KWFont& right, const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
+      const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters, const KWGlyphNameSet* dazura);
+  // The same with one master on each side (either may be null).
+  static KWDifferenceList compareFont(KWFont& left, KWFont& right,
+                                      const std::shared_ptr<KWFontMaster>& leftMaster,
+                                      const std::shared_ptr<KWFontMaster>& rightMaster,
+                                      const KWGlyphNameSet* dazura);
+
+  // The kerning pairs of one master pair and one direction (0 horizontal, 4 vertical) whose
+  // values differ by more than 0.1, matched by kerning name: KWDifferenceKerning nodes, left
+  // table's pairs first. A null master reads as an empty table.
+  static KWDifferenceList compareKerningForFont(KWFont& left, KWFont& right,
+                                                const std::shared_ptr<KWFontMaster>& leftMaster,
+                                                const std::shared_ptr<KWFontMaster>& rightMaster,
+                                                uint8_t direction);
+  // The name shown and matched for each kerning key: "@" + group name for a group key, the
+  // glyph's name for a glyph id, the key itself when no glyph has that id.
+  static std::vector<std::string> kerningNamesForKeys(const std::vector<std::string>& keys,
+                                                      const KWFont& font);
+};
+
+} // namespace kw

@@ -1,0 +1,141 @@
+#include "difference/KWDifferenceAnchors.h"
+
+#include "difference/KWModelSemantics.h"
+#include "difference/KWSequenceAlignment.h"
+#include "model/KWAnchor.h"
+#include "model/KWLayer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kw {
+namespace {
+
+// Names correspond only when equal.
+class KWNameCorrespondence : public KWSequenceCorrespondence {
+public:
+  KWNameCorrespondence(const std::vector<std::string>& left, const std::vector<std::string>& right)
+      : left_(left), right_(right) {}
+  bool equal(int32_t i, int32_t j) const override { return left_[i] == right_[j]; }
+  bool leftHasSimilarityTest(int32_t) const override { return false; }
+  bool rightHasSimilarityTest(int32_t) const override { return false; }
+  bool similar(int32_t, int32_t) const override { return false; }
+
+private:
+  const std::vector<std::string>& left_;
+  const std::vector<std::string>& right_;
+};
+
+std::vector<std::string> sortedNames(const Value::Dictionary& anchors) {
+  std::vector<std::string> names;
+  names.reserve(anchors.size());
+  for (const auto& [name, anchor] : anchors)
+    names.push_back(name);
+  std::sort(names.begin(), names.end()); // plain byte order: "A" before "a"
+  return names;
+}
+
+// `source` copied into `layer`, or `otherSide`'s name removed from it when there is no source.
+void applyAnchor(const Value& layerValue, const Value& source, const Value& otherSide) {
+  auto layer = layerValue.objectAs<KWLayer>();
+  if (!layer)
+    return;
+  if (auto anchor = source.objectAs<KWAnchor>()) {
+    layer->addAnchor(std::static_pointer_cast<KWAnchor>(anchor->copy()));
+    return;
+  }
+  if (auto anchor = otherSide.objectAs<KWAnchor>())
+    layer->removeAnchorWithName(anchor->name);
+}
+
+} // namespace
+
+KWDifferenceRef KWDifferenceAnchors::newInstance() const {
+  return std::make_shared<KWDifferenceAnchors>();
+}
+
+void KWDifferenceAnchors::useLeft() {
+  applyAnchor(rightObject(), leftValue(), rightValue());
+}
+
+void KWDifferenceAnchors::useRight() {
+  applyAnchor(leftObject(), rightValue(), leftValue());
+}
+
+const KWDifferenceAnchorsClass& KWDifferenceAnchorsClass::shared() {
+  static const KWDifferenceAnchorsClass instance;
+  return instance;
+}
+
+std::shared_ptr<KWDifferenceObjects> KWDifferenceAnchorsClass::newNode() const {
+  return std::make_shared<KWDifferenceAnchors>();
+}
+
+KWDifferenceList KWDifferenceAnchorsClass::differenceForKey(const std::optional<std::string>& key,
+                                                            const Value& leftObject,
+                                                            const Value& rightObject) const {
+  if (!key)
+    return {};
+  const Value leftAnchors = kwValueForKey(leftObject, *key);
+  const Value rightAnchors = kwValueForKey(rightObject, *key);
+  const Value::Dictionary& leftTable = leftAnchors.dictionaryValue();
+  const Value::Dictionary& rightTable = rightAnchors.dictionaryValue();
+  const std::vector<std::string> leftNames = sortedNames(leftTable);
+  const std::vector<std::string> rightNames = sortedNames(rightTable);
+
+  KWNameCorrespondence correspondence(leftNames, rightNames);
+  const std::vector<KWDiffSection> sections =
+      kwAlign(correspondence, int32_t(leftNames.size()), int32_t(rightNames.size()));
+
+  auto anchorAt = [](const Value::Dictionary& table, const std::vector<std::string>& names,
+                     uint64_t index) { return table.at(names[index]); };
+
+  KWDifferenceList nodes;
+  uint64_t p = 0;
+  uint64_t q = 0;
+  for (const KWDiffSection& section : sections) {
+    const uint64_t n = uint64_t(section.length);
+    const uint64_t first = section.firstRange.location;
+    const uint64_t second = section.secondRange.location;
+    switch (section.type) {
+    case KWDiffSection::Copy:
+      for (uint64_t k = 0; k < n; ++k) {
+        Value a = anchorAt(leftTable, leftNames, p + k);
+        Value b = anchorAt(rightTable, rightNames, q + k);
+        if (!kwIsEqual(a, b))
+          nodes.push_back(makeNode(key, leftObject, rightObject, a, b, KWRange{first + k, 1},
+                                   KWRange{second + k, 1}, KWChangeChange));
+      }
+      p += n;
+      q += n;
+      break;
+    case KWDiffSection::Insert:
+      for (uint64_t k = 0; k < n; ++k)
+        nodes.push_back(makeNode(key, leftObject, rightObject, Value(),
+                                 anchorAt(rightTable, rightNames, q + k), KWRange{first + k, 0},
+                                 KWRange{second + k, 1}, KWChangeInsert));
+      q += n;
+      break;
+    case KWDiffSection::Delete:
+      for (uint64_t k = 0; k < n; ++k)
+        nodes.push_back(makeNode(key, leftObject, rightObject,
+                                 anchorAt(leftTable, leftNames, p + k), Value(),
+                                 KWRange{first + k, 1}, KWRange{second + k, 0}, KWChangeDelete));
+      p += n;
+      break;
+    case KWDiffSection::Change:
+      // Differently named anchors facing each other are paired without comparing them.
+      for (uint64_t k = 0; k < n; ++k)
+        nodes.push_back(makeNode(key, leftObject, rightObject,
+                                 anchorAt(leftTable, leftNames, p + k),
+                                 anchorAt(rightTable, rightNames, q + k), KWRange{first + k, 1},
+                                 KWRange{second + k, 1}, KWChangeChange));
+      p += n;
+      q += n;
+      break;
+    }
+  }
+  return nodes;
+}
+
+} // namespace kw

@@ -1,0 +1,39 @@
+#include "difference/KWDifferenceInstance.h"
+
+#include "difference/KWDifferenceDictionary.h"
+#include "difference/KWDifferenceInfoObject.h"
+
+namespace kw {
+
+KWDifferenceRef KWDifferenceInstance::newInstance() const {
+  return std::make_shared<KWDifferenceInstance>();
+}
+
+const KWDifferenceInstanceClass& KWDifferenceInstanceClass::shared() {
+  static const KWDifferenceInstanceClass instance;
+  return instance;
+}
+
+std::shared_ptr<KWDifferenceObjects> KWDifferenceInstanceClass::newNode() const {
+  return std::make_shared<KWDifferenceInstance>();
+}
+
+const KWKeyTable* KWDifferenceInstanceClass::classesForClass(const KWClassInfo*) const {
+  static const KWKeyTable instanceKeys = {
+      {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"exports", KWKeyMarker::kind("bool")},
+      {"instanceInterpolations", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+      {"axesValues", KWKeyMarker::comparer(KWDifferenceInfoObjectClass::shared())},
+      {"isBold", KWKeyMarker::kind("bool")},
+      {"isItalic", KWKeyMarker::kind("bool")},
+      {"linkStyle", KWKeyMarker::kind("string")},
+      {"manualInterpolation", KWKeyMarker::kind("bool")},
+      {"name", KWKeyMarker::kind("string")},
+      {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"weightClass", KWKeyMarker::kind("string")},
+      {"widthClass", KWKeyMarker::kind("string")},
+  };
+  return &instanceKeys;
+}
+
+} // namespace kw

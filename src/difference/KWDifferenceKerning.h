@@ -1,0 +1,52 @@
+#pragma once
+// One kerning pair whose value differs between the two versions of a master. It carries the
+// pair's keys in both fonts (glyph ids differ between versions; names do not), so committing
+// writes the working-copy value under the HEAD font's keys and discarding writes the HEAD value
+// under the working copy's keys. leftObject/rightObject are the two masters.
+
+#include "difference/KWDifferenceKeyValue.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kw {
+
+class KWDifferenceKerning : public KWDifferenceKeyValue {
+public:
+  // Title "difference", type 3, change 3.
+  KWDifferenceKerning();
+
+  // The right master's font takes the left value under the right keys; an absent left value
+  // removes the pair there. Nothing without a right master.
+  void useLeft() override;
+  // The mirror image, into the left master's font under the left keys.
+  void useRight() override;
+
+  uint8_t direction() const { return direction_; }
+  void setDirection(uint8_t direction) { direction_ = direction; }
+  // Absent where the font has no glyph of that name.
+  const std::optional<std::string>& leftFirstKey() const { return leftFirstKey_; }
+  void setLeftFirstKey(std::optional<std::string> key) { leftFirstKey_ = std::move(key); }
+  const std::optional<std::string>& leftSecondKey() const { return leftSecondKey_; }
+  void setLeftSecondKey(std::optional<std::string> key) { leftSecondKey_ = std::move(key); }
+  const std::optional<std::string>& rightFirstKey() const { return rightFirstKey_; }
+  void setRightFirstKey(std::optional<std::string> key) { rightFirstKey_ = std::move(key); }
+  const std::optional<std::string>& rightSecondKey() const { return rightSecondKey_; }
+  void setRightSecondKey(std::optional<std::string> key) { rightSecondKey_ = std::move(key); }
+  // Kerning names: a glyph name, or "@" + group name.
+  const std::string& firstName() const { return firstName_; }
+  void setFirstName(std::string name) { firstName_ = std::move(name); }
+  const std::string& secondName() const { return secondName_; }
+  void setSecondName(std::string name) { secondName_ = std::move(name); }
+
+protected:
+  KWDifferenceRef newInstance() const override;
+
+private:
+  uint8_t direction_ = 0;
+  std::optional<std::string> leftFirstKey_, leftSecondKey_, rightFirstKey_, rightSecondKey_;
+  std::string firstName_, secondName_;
+};
+
+} // namespace kw

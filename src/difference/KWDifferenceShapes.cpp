@@ -1,0 +1,96 @@
+#include "difference/KWDifferenceShapes.h"
+
+#include "difference/KWDifferenceDictionary.h"
+#include "model/KWNumberFormat.h"
+#include "model/KWPath.h"
+#include "model/KWShape.h"
+
+namespace kw {
+
+KWDifferenceRef KWDifferenceShapes::newInstance() const {
+  return std::make_shared<KWDifferenceShapes>();
+}
+
+const KWDifferenceShapesClass& KWDifferenceShapesClass::shared() {
+  static const KWDifferenceShapesClass instance;
+  return instance;
+}
+
+std::shared_ptr<KWDifferenceObjects> KWDifferenceShapesClass::newNode() const {
+  return std::make_shared<KWDifferenceShapes>();
+}
+
+const KWKeyTable* KWDifferenceShapesClass::classesForClass(const KWClassInfo* cls) const {
+  static const KWKeyTable pathKeys = {
+      {"nodes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"closed", KWKeyMarker::kind("bool")},
+      {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+  };
+  static const KWKeyTable componentKeys = {
+      {"alignment", KWKeyMarker::kind("bool")},
+      {"anchor", KWKeyMarker::kind("string")},
+      {"componentName", KWKeyMarker::kind("string")},
+      {"locked", KWKeyMarker::kind("bool")},
+      {"pieceSettings", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+      {"angle", KWKeyMarker::kind("float")},
+      {"position", KWKeyMarker::kind("point")},
+      {"scale", KWKeyMarker::kind("scale")},
+      {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+  };
+  return cls == &KWPath::staticClassInfo() ? &pathKeys : &componentKeys;
+}
+
+bool KWDifferenceShapesClass::needsDetails(const Value& leftShape, const Value& rightShape) const {
+  auto left = leftShape.objectAs<KWShape>();
+  auto right = rightShape.objectAs<KWShape>();
+  return left && right && left->shapeType() == right->shapeType();
+}
+
+KWDifferenceRef KWDifferenceShapesClass::changesForClasses(
+    const KWKeyTable& keys, const std::optional<std::string>& key, const Value& leftObject,
+    const Value& rightObject, const Value& leftValue, const Value& rightValue, uint64_t leftIndex,
+    uint64_t rightIndex) const {
+  // A path and a component share no keys worth comparing: replace the one by the other.
+  if (!needsDetails(leftValue, rightValue))
+    return changeSimpleForKey(key, leftObject, rightObject, leftValue, rightValue, leftIndex,
+                              rightIndex);
+  return KWDifferenceObjectsClass::changesForClasses(keys, key, leftObject, rightObject, leftValue,
+                                                     rightValue, leftIndex, rightIndex);
+}
+
+std::optional<std::string> KWDifferenceShapesClass::displayForValue(const Value& value,
+                                                                    std::string_view key,
+                                                                    std::string_view type) const {
+  if (key == "alignment") {
+    switch (value.integerValue()) {
+    case -1:
+      return std::string("Disabled");
+    case 0:
+      return std::string("Default");
+    case 1:
+      return std::string("Force");
+    case 2:
+      return std::string("Aligned");
+    case 3:
+      return std::string("Horizontal");
+    default:
+      return std::to_string(value.integerValue());
+    }
+  }
+  if (type == "point") {
+    KWPoint point = value.pointValue();
+    return "(" + KWFloatToStringWithPrecisionMin(point.x, 3, 0) + ", " +
+           KWFloatToStringWithPrecisionMin(point.y, 3, 0) + ")";
+  }
+  if (type == "scale") {
+    KWPoint scale = value.pointValue();
+    return "(" + KWFloatToStringWithPrecisionMin(scale.x * 100.0, 1, 0) + "%, " +
+           KWFloatToStringWithPrecisionMin(scale.y * 100.0, 1, 0) + "%)";
+  }
+  // No text: the cell then reads "[not set]".
+  if (value.isAbsent())
+    return std::nullopt;
+  return value.description();
+}
+
+} // namespace kw

@@ -1,0 +1,213 @@
+// Properties of comparing, committing and discarding on generated font pairs, one kind of edit
+// at a time and all kinds together:
+//  - ticking everything and committing leaves no differences;
+//  - discarding everything leaves no differences;
+//  - committing a random subset of the changes leaves exactly the unticked ones between the
+//    working copy and the new HEAD, and shows exactly the ticked ones between the new and the
+//    old HEAD.
+
+#include "difference/KWCompareFonts.h"
+#include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWModelSemantics.h"
+#include "model/KWFont.h"
+#include "model/generator/KWFontEdits.h"
+#include "model/generator/KWFontGenerator.h"
+#include "model/generator/KWRandom.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace kw {
+namespace {
+
+struct EditKind {
+  const char* name;
+  uint32_t kinds;
+};
+
+const EditKind kEditKinds[] = {
+    {"move nodes", KWFontEditMoveNodes},
+    {"widths", KWFontEditWidths},
+    {"metrics keys", KWFontEditMetricsKeys},
+    {"anchors", KWFontEditAnchors},
+    {"shapes", KWFontEditShapes},
+    {"glyphs", KWFontEditGlyphs},
+    {"kerning", KWFontEditKerning},
+    {"feature code", KWFontEditFeatureCode},
+    {"master metrics", KWFontEditMasterMetrics},
+    {"user data", KWFontEditUserData},
+    {"all", KWFontEditAll},
+};
+
+std::shared_ptr<KWFont> copyOf(const KWFont& font) {
+  return std::static_pointer_cast<KWFont>(font.copy());
+}
+
+KWDifferenceList compare(KWFont& left, KWFont& right) {
+  return KWCompareFonts::compareFont(left, right, left.fontMasters(), right.fontMasters(), nullptr);
+}
+
+// The changes of a tree: leaves that can be applied (no context items, no informational
+// lines), each described by its root, its glyph-level entry, its title, change and both texts.
+// Positions are left out: they move as other changes of the same list are applied.
+using Signature = std::string;
+
+bool isChange(const KWDifferenceBase& node) {
+  auto* leaf = dynamic_cast<const KWDifferenceKeyValue*>(&node);
+  return leaf && leaf->change() != KWChangeCopy && node.type() != KWDifferenceTypeInformational;
+}
+
+Signature signatureOf(const std::vector<const KWDifferenceBase*>& path) {
+  const auto& leaf = static_cast<const KWDifferenceKeyValue&>(*path.back());
+  std::string s;
+  for (size_t i = 0; i < path.size() && i < 2; ++i)
+    s += path[i]->title().value_or("") + " / ";
+  s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "] " +
+       leaf.leftValueDisplayString().value_or("") + " | " +
+       leaf.rightValueDisplayString().value_or("");
+  return s;
+}
+
+void collectChanges(const KWDifferenceRef& node, std::vector<const KWDifferenceBase*>& path,
+                    std::vector<std::pair<KWDifferenceRef, Signature>>& out) {
+  path.push_back(node.get());
+  if (node->children() && !node->children()->empty()) {
+    for (const auto& child : *node->children())
+      collectChanges(child, path, out);
+  } else if (isChange(*node)) {
+    out.emplace_back(node, signatureOf(path));
+  }
+  path.pop_back();
+}
+
+std::vector<std::pair<KWDifferenceRef, Signature>> changesOf(const KWDifferenceList& roots) {
+  std::vector<std::pair<KWDifferenceRef, Signature>> out;
+  std::vector<const KWDifferenceBase*> path;
+  for (const auto& root : roots)
+    collectChanges(root, path, out);
+  return out;
+}
+
+std::multiset<Signature> signatures(const KWDifferenceList& roots) {
+  std::multiset<Signature> out;
+  for (const auto& [node, signature] : changesOf(roots))
+    out.insert(signature);
+  return out;
+}
+
+std::string listed(const std::multiset<Signature>& set) {
+  std::string s;
+  for (const auto& e : set)
+    s += "  " + e + "\n";
+  return s;
+}
+
+// Kerning of a glyph that exists on one side only cannot be written on the other side before the
+// glyph is there, and the "Kerning" root is applied before "Dazura": with glyphs added or removed
+// such pairs stay for a second pass, and pairs left behind by a glyph removed without them are
+// matched by their key. Those cases are checked apart from the exact properties.
+bool addsOrRemovesGlyphs(uint32_t kinds) {
+  return (kinds & KWFontEditGlyphs) != 0;
+}
+
+std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
+  std::multiset<Signature> out;
+  for (const auto& e : set)
+    if (e.rfind("Kerning / ", 0) != 0 && e.rfind("Vertical Kerning / ", 0) != 0)
+      out.insert(e);
+  return out;
+}
+
+void applyAll(const KWDifferenceList& roots, bool commit) {
+  for (const auto& root : roots) {
+    root->setMarkedState(KWMarkedStateOn);
+    if (commit)
+      root->useLeftIfMarked();
+    else
+      root->useRight();
+  }
+}
+
+class CompareFontsProperties : public ::testing::TestWithParam<EditKind> {
+protected:
+  void SetUp() override {
+    kwInstallModelSemantics();
+    KWFontGeneratorOptions options;
+    options.seed = 7;
+    options.glyphCount = 80;
+    options.masterCount = 2;
+    head = KWFontGenerator(options).generate();
+  }
+
+  std::shared_ptr<KWFont> edited(uint64_t seed) const {
+    KWFontEditOptions options;
+    options.seed = seed;
+    options.probability = 0.2;
+    options.kinds = GetParam().kinds;
+    return KWEditedFont(*head, options);
+  }
+
+  std::shared_ptr<KWFont> head;
+};
+
+TEST_P(CompareFontsProperties, ApplyingEverythingLeavesNoDifferences) {
+  bool anyDifference = false;
+  for (bool commit : {true, false}) {
+    for (uint64_t seed : {1, 2, 3}) {
+      auto working = edited(seed);
+      auto other = copyOf(*head);
+      KWDifferenceList roots = compare(*working, *other);
+      anyDifference = anyDifference || !roots.empty();
+      applyAll(roots, commit);
+      std::multiset<Signature> left = signatures(compare(*working, *other));
+      const char* what = commit ? "commit, seed " : "discard, seed ";
+      if (!addsOrRemovesGlyphs(GetParam().kinds)) {
+        EXPECT_EQ(listed(left), "") << what << seed;
+        continue;
+      }
+      // Only kerning of added or removed glyphs may stay; a second pass takes it.
+      EXPECT_EQ(listed(withoutKerning(left)), "") << what << seed;
+      applyAll(compare(*working, *other), commit);
+      EXPECT_EQ(listed(signatures(compare(*working, *other))), "") << what << seed;
+    }
+  }
+  EXPECT_TRUE(anyDifference) << "the edits changed nothing";
+}
+
+TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges) {
+  for (uint64_t seed : {1, 2, 3}) {
+    auto working = edited(seed);
+    auto newHead = copyOf(*head);
+    KWDifferenceList roots = compare(*working, *newHead);
+    std::multiset<Signature> ticked, unticked;
+    KWRandom random(seed * 31 + 5);
+    for (const auto& [node, signature] : changesOf(roots)) {
+      if (random.chance(0.5)) {
+        node->setMarkedState(KWMarkedStateOn);
+        ticked.insert(signature);
+      } else {
+        unticked.insert(signature);
+      }
+    }
+    for (const auto& root : roots)
+      root->useLeftIfMarked();
+    auto filter = [&](const std::multiset<Signature>& set) {
+      return addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
+    };
+    EXPECT_EQ(listed(filter(signatures(compare(*working, *newHead)))), listed(filter(unticked)))
+        << "seed " << seed;
+    EXPECT_EQ(listed(filter(signatures(compare(*newHead, *head)))), listed(filter(ticked)))
+        << "seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EditKinds, CompareFontsProperties, ::testing::ValuesIn(kEditKinds),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+} // namespace
+} // namespace kw
