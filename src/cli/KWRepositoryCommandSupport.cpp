@@ -1,6 +1,7 @@
 #include "cli/KWRepositoryCommandSupport.h"
 
 #include "cli/KWCommand.h"
+#include "difference/KWCompareFonts.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWDifferenceRows.h"
 
@@ -8,12 +9,6 @@
 #include <cctype>
 #include <iostream>
 #include <unistd.h>
-
-// The font comparison driver is merged separately; until it is, the commands that compare say so.
-#if __has_include("difference/KWCompareFonts.h")
-#include "difference/KWCompareFonts.h"
-#define KW_HAS_FONT_COMPARISON 1
-#endif
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -111,12 +106,8 @@ namespace {
 std::shared_ptr<KWRepositoryDifference> makeRepositoryDifference() {
   return std::make_shared<KWRepositoryDifference>(
       [](KWFont& left, KWFont& right, const KWRepositoryDifference::MasterList& leftMasters,
-         const KWRepositoryDifference::MasterList& rightMasters) -> KWDifferenceList {
-#ifdef KW_HAS_FONT_COMPARISON
+         const KWRepositoryDifference::MasterList& rightMasters) {
         return KWCompareFonts::compareFont(left, right, leftMasters, rightMasters, nullptr);
-#else
-        throw KWCommandFailure("this build has no font comparison");
-#endif
       });
 }
 

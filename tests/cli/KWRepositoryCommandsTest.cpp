@@ -1,6 +1,7 @@
 // status, diff, commit, discard and demo of the built kwcommit on real repositories, checked
 // with git and with an in-process comparison of the versions before and after.
 
+#include "difference/KWCompareFonts.h"
 #include "model/KWFont.h"
 #include "repository/KWGitTestSupport.h"
 #include "workflow/KWDifferenceRows.h"
@@ -12,9 +13,6 @@
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
-
-#if __has_include("difference/KWCompareFonts.h")
-#include "difference/KWCompareFonts.h"
 
 namespace kw {
 namespace {
@@ -245,4 +243,3 @@ TEST_F(KWRepositoryCommandsTest, FailuresAreOneLineAndChangeNothing) {
 }
 
 } // namespace kw
-#endif
