@@ -1,5 +1,18 @@
 #!/usr/bin/env bash
-# The main job: the command-line tool on the bundled demo font.
+# The main job: a demo repository in a fresh temporary folder, then the changed files and the
+# differences of the demo font, working copy against HEAD.
 set -euo pipefail
 build=${1:-build}
-"$build/kwcommit" summary "$(dirname "$0")/../demo/Demo.kernwright"
+kwcommit="$build/kwcommit"
+workspace=$(mktemp -d "${TMPDIR:-/tmp}/kernwright-demo.XXXXXX")
+repository="$workspace/demo"
+
+"$kwcommit" demo "$repository"
+echo
+echo "\$ kwcommit status -C $repository"
+"$kwcommit" status -C "$repository"
+echo
+echo "\$ kwcommit diff -C $repository Demo.kernwright"
+"$kwcommit" diff -C "$repository" Demo.kernwright
+echo
+echo "The demo repository stays in $repository; try commit and discard on it."

@@ -6,10 +6,16 @@ extern const KWCommand KWCommandSummary;
 extern const KWCommand KWCommandNormalize;
 extern const KWCommand KWCommandGenerate;
 extern const KWCommand KWCommandCompare;
+extern const KWCommand KWCommandStatus;
+extern const KWCommand KWCommandDiff;
+extern const KWCommand KWCommandCommit;
+extern const KWCommand KWCommandDiscard;
+extern const KWCommand KWCommandDemo;
 
 const std::vector<KWCommand>& KWCommands() {
-  static const std::vector<KWCommand> commands = {KWCommandSummary, KWCommandNormalize,
-                                                  KWCommandGenerate, KWCommandCompare};
+  static const std::vector<KWCommand> commands = {
+      KWCommandSummary, KWCommandNormalize, KWCommandGenerate, KWCommandCompare, KWCommandStatus,
+      KWCommandDiff,    KWCommandCommit,    KWCommandDiscard,  KWCommandDemo};
   return commands;
 }
 

@@ -1,0 +1,56 @@
+// kwcommit discard: the working copy of one font file takes the HEAD version of the chosen
+// differences, after a confirmation on the terminal (or --yes).
+
+#include "cli/KWCommand.h"
+#include "cli/KWRepositoryCommandSupport.h"
+#include "workflow/KWDifferenceRows.h"
+#include "workflow/KWDiscardSelectedChanges.h"
+
+#include <ostream>
+#include <unistd.h>
+
+namespace kw {
+
+namespace {
+
+int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
+  KWRepositoryCommandLine line(arguments, {}, {"--all", "--yes"});
+  if (line.positional().empty())
+    throw KWCommandFailure("missing PATH", true);
+  const std::vector<std::string> selectors(line.positional().begin() + 1, line.positional().end());
+  if (line.has("--all") == !selectors.empty())
+    throw KWCommandFailure("give either --all or the rows to discard", true);
+  // Refused before anything is read, so a script never half-runs a discard.
+  if (!line.has("--yes") && !isatty(STDIN_FILENO))
+    throw KWCommandFailure("discarding needs confirmation: run it on a terminal or add --yes");
+
+  KWCommandAlerts alerts(line.has("--yes"));
+  KWRepositorySession session(line.directory(), alerts);
+  const std::string path = session.relativePath(line.positional()[0]);
+  std::optional<KWDifferenceList> results = session.compareFont(path);
+  if (!results || results->empty())
+    throw KWCommandFailure("'" + path + "' has no differences to discard");
+
+  KWDifferenceRows rows(*results);
+  bool discarded = false;
+  if (line.has("--all")) {
+    discarded = session.workflow().repositoryOutline().discardFileChanges();
+  } else {
+    std::vector<size_t> numbers = KWRowNumbersForSelectors(rows, selectors, path);
+    discarded = KWDiscardSelectedChanges(rows.nodesToApplyForRows(numbers), &alerts, &session);
+  }
+  alerts.throwIfFailed();
+  if (!discarded)
+    throw KWCommandFailure("cancelled; nothing was discarded");
+  out << "Discarded " << (line.has("--all") ? "all changes" : "the chosen changes") << " in "
+      << path << ".\n";
+  return 0;
+}
+
+} // namespace
+
+extern const KWCommand KWCommandDiscard = {
+    "discard", "discard [-C DIR] PATH (--all | ROW...) [--yes]",
+    "the working copy of a font file takes the HEAD version of the chosen rows", runDiscard};
+
+} // namespace kw

@@ -1,0 +1,84 @@
+#pragma once
+// What the repository commands (status, diff, commit, discard) share: their command line
+// ("-C DIR", value options, flags), an alert presenter for a terminal, and a session that opens
+// the repository through the window's controllers and compares one font file.
+
+#include "workflow/KWAlertPresenter.h"
+#include "workflow/KWRepositoryWorkflow.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+class KWRepositoryCommandLine {
+public:
+  // "-C DIR" is always accepted; `valueOptions` take a value, `flags` stand alone. Anything
+  // else starting with "-" is a usage error; "--" ends the options.
+  KWRepositoryCommandLine(const std::vector<std::string>& arguments,
+                          const std::set<std::string>& valueOptions,
+                          const std::set<std::string>& flags);
+
+  const std::filesystem::path& directory() const { return directory_; }
+  const std::vector<std::string>& positional() const { return positional_; }
+  bool has(const std::string& flag) const { return flags_.count(flag) != 0; }
+  std::optional<std::string> value(const std::string& option) const;
+
+private:
+  std::filesystem::path directory_ = ".";
+  std::vector<std::string> positional_;
+  std::set<std::string> flags_;
+  std::map<std::string, std::string> values_;
+};
+
+// Errors are kept for the command to report; confirmations are answered by `--yes` or asked on
+// the terminal.
+class KWCommandAlerts : public KWAlertPresenter {
+public:
+  explicit KWCommandAlerts(bool assumeYes = false) : assumeYes_(assumeYes) {}
+  void presentError(const KWError& error) override;
+  bool confirmDestructiveCommand(const KWConfirmation& confirmation) override;
+  const std::optional<KWError>& firstError() const { return firstError_; }
+  // Throws the first presented error as the command's failure, if there was one.
+  void throwIfFailed() const;
+
+private:
+  bool assumeYes_;
+  std::optional<KWError> firstError_;
+};
+
+class KWDifferenceRows;
+
+// The row numbers that `selectors` (numbers or title paths) name; throws for a selector that
+// names no row or several.
+std::vector<size_t> KWRowNumbersForSelectors(const KWDifferenceRows& rows,
+                                             const std::vector<std::string>& selectors,
+                                             const std::string& path);
+
+// One line, for "kwcommit: ...".
+std::string KWOneLineMessage(const KWError& error);
+
+class KWRepositorySession {
+public:
+  // Opens `directory` as a repository (no watching) and lists its changes.
+  KWRepositorySession(const std::filesystem::path& directory, KWCommandAlerts& alerts);
+
+  KWRepositoryWorkflow& workflow() { return workflow_; }
+  // A path as given on the command line (relative to the directory, or absolute inside the
+  // working copy) as a "/"-separated path relative to the working directory.
+  std::string relativePath(const std::string& argument) const;
+  // Selects the font file and compares its working copy with HEAD. None when the file has no
+  // changes; throws when it cannot be compared (no HEAD version, not a font, deleted ...).
+  std::optional<KWDifferenceList> compareFont(const std::string& relativePath);
+
+private:
+  KWCommandAlerts& alerts_;
+  KWRepositoryWorkflow workflow_;
+};
+
+} // namespace kw

@@ -1,0 +1,120 @@
+#include "workflow/KWCommitKernwrightCommitViewController.h"
+
+#include "base/KWAdditions.h"
+#include "base/KWLocalization.h"
+#include "documents/KWDocument.h"
+#include "repository/KWRepositoryDifference.h"
+#include "workflow/KWAlertPresenter.h"
+#include "workflow/KWCommitControlsView.h"
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace kw {
+namespace fs = std::filesystem;
+
+void KWCommitKernwrightCommitViewController::setControlsEnabled(bool messageField,
+                                                                bool commitButton) {
+  messageFieldEnabled_ = messageField;
+  commitButtonEnabled_ = commitButton;
+  if (view_) {
+    view_->setMessageFieldEnabled(messageField);
+    view_->setCommitButtonEnabled(commitButton);
+  }
+}
+
+void KWCommitKernwrightCommitViewController::setMessageText(const std::string& text) {
+  messageText_ = text;
+  if (view_)
+    view_->setMessageText(text);
+}
+
+void KWCommitKernwrightCommitViewController::updateCommitControls() {
+  bool marked = lastDetailMarkedState_ != 0;
+  setControlsEnabled(marked, marked && !messageText_.empty());
+}
+
+void KWCommitKernwrightCommitViewController::controlTextDidChange(const std::string& text) {
+  messageText_ = text;
+  updateCommitControls();
+}
+
+void KWCommitKernwrightCommitViewController::didUpdateMarkedState(
+    KWCommitKernwrightDifferenceViewController*, int64_t state) {
+  lastDetailMarkedState_ = state;
+  updateCommitControls();
+}
+
+void KWCommitKernwrightCommitViewController::handleCommit() {
+  if (!commitButtonEnabled_)
+    return;
+  setControlsEnabled(false, false);
+  const std::string message = messageText_;
+  KWError error;
+  if (commitMarkedChangesWithMessage(message, &error)) {
+    // Both controls stay disabled until the next report or edit.
+    setMessageText("");
+    return;
+  }
+  if (alertPresenter_)
+    alertPresenter_->presentError(error);
+  updateCommitControls();
+}
+
+bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
+    const std::string& message, KWError* error) {
+  if (!repository_)
+    return kwSetError(error, KWCommitErrorDomain, KWCommitErrorNoRepository,
+                      KWLocalizedString("Repository must not be nil."));
+  // Without a compared HEAD version there is nothing to merge into; serialising a stand-in
+  // empty font would commit the loss of the whole file.
+  if (!repositoryDifference_ || !repositoryDifference_->repositoryDoc() ||
+      relativeFontPath_.empty())
+    return kwSetError(error, KWCommitErrorDomain, KWCommitErrorNothingCompared,
+                      KWLocalizedString("No compared font to commit."));
+  repositoryDifference_->applyMarkedChanges();
+  std::optional<std::string> data = repositoryDocDataWithError(error);
+  if (!data)
+    return false;
+  lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, message, error);
+  return lastCommit_.has_value();
+}
+
+std::optional<std::string>
+KWCommitKernwrightCommitViewController::repositoryDocDataWithError(KWError* error) {
+  std::shared_ptr<KWDocument> document =
+      repositoryDifference_ ? repositoryDifference_->repositoryDoc() : nullptr;
+  if (!document) {
+    kwSetError(error, KWCommitErrorDomain, KWCommitErrorNothingCompared,
+               KWLocalizedString("No compared font to commit."));
+    return std::nullopt;
+  }
+  std::optional<fs::path> folder = kw_createTemporaryDirectoryURLWithName(std::nullopt, error);
+  if (!folder)
+    return std::nullopt;
+  const fs::path target = *folder / "Font.kernwright";
+  KWError writeError;
+  if (!document->writeToURL(target, document->fileType(), &writeError)) {
+    // A type the document cannot write answers false without an error of its own.
+    if (writeError.domain.empty())
+      kwSetError(&writeError, KWCommitErrorDomain, KWCommitErrorUnwritableType,
+                 "The font cannot be written as " + document->fileType() + ".");
+    if (error)
+      *error = writeError;
+    return std::nullopt;
+  }
+  std::ifstream in(target, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    kwSetPOSIXError(error, errno ? errno : EIO, target.string());
+    return std::nullopt;
+  }
+  if (!in.is_open()) {
+    kwSetPOSIXError(error, errno ? errno : ENOENT, target.string());
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+} // namespace kw

@@ -1,0 +1,91 @@
+#pragma once
+// The commit pane: a message field and a commit button, enabled from the check-mark state the
+// difference view reports. A commit writes exactly the marked working-copy values into the HEAD
+// version of the compared font, stages the merged bytes for the font's path and commits them.
+// The working-copy file is never touched.
+
+#include "base/KWError.h"
+#include "repository/KWRepository.h"
+#include "workflow/KWCommitKernwrightDifferenceViewControllerDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kw {
+
+class KWAlertPresenter;
+class KWCommitControlsView;
+class KWRepositoryDifference;
+
+inline constexpr const char* KWCommitErrorDomain = "com.letterwer.kernwright";
+inline constexpr long KWCommitErrorNoRepository = 42;
+// No HEAD version was compared (nothing loaded, or a file new to the repository).
+inline constexpr long KWCommitErrorNothingCompared = 43;
+// The HEAD document's file type has no writer.
+inline constexpr long KWCommitErrorUnwritableType = 44;
+
+class KWCommitKernwrightCommitViewController
+    : public KWCommitKernwrightDifferenceViewControllerDelegate {
+public:
+  KWCommitKernwrightCommitViewController() = default;
+
+  void setRepository(std::shared_ptr<KWRepository> repository) {
+    repository_ = std::move(repository);
+  }
+  const std::shared_ptr<KWRepository>& repository() const { return repository_; }
+  void setRepositoryDifference(std::shared_ptr<KWRepositoryDifference> difference) {
+    repositoryDifference_ = std::move(difference);
+  }
+  const std::shared_ptr<KWRepositoryDifference>& repositoryDifference() const {
+    return repositoryDifference_;
+  }
+  // Set each time a file's documents are loaded; not cleared on reset.
+  void setRelativeFontPath(std::string path) { relativeFontPath_ = std::move(path); }
+  const std::string& relativeFontPath() const { return relativeFontPath_; }
+
+  void setControlsView(KWCommitControlsView* view) { view_ = view; }
+  void setAlertPresenter(KWAlertPresenter* presenter) { alertPresenter_ = presenter; }
+
+  // Loading the pane: state 0, controls untouched.
+  void viewDidLoad() { lastDetailMarkedState_ = 0; }
+
+  // Message field enabled when something shown is marked; button also needs a message (blanks
+  // count as one).
+  void updateCommitControls();
+  // The message field's text after every edit.
+  void controlTextDidChange(const std::string& text);
+  void didUpdateMarkedState(KWCommitKernwrightDifferenceViewController* sender,
+                            int64_t state) override;
+
+  // The commit button's action; nothing while the button is disabled. Errors are presented.
+  void handleCommit();
+  bool commitMarkedChangesWithMessage(const std::string& message, KWError* error = nullptr);
+  // The repository difference's HEAD document, serialised in its own file type.
+  std::optional<std::string> repositoryDocDataWithError(KWError* error = nullptr);
+
+  int64_t lastDetailMarkedState() const { return lastDetailMarkedState_; }
+  const std::string& messageText() const { return messageText_; }
+  bool isMessageFieldEnabled() const { return messageFieldEnabled_; }
+  bool isCommitButtonEnabled() const { return commitButtonEnabled_; }
+  // The commit the last successful commit created.
+  const std::optional<KWGitCommit>& lastCommit() const { return lastCommit_; }
+
+private:
+  void setControlsEnabled(bool messageField, bool commitButton);
+  void setMessageText(const std::string& text);
+
+  std::shared_ptr<KWRepository> repository_;
+  std::shared_ptr<KWRepositoryDifference> repositoryDifference_;
+  std::string relativeFontPath_;
+  KWCommitControlsView* view_ = nullptr;
+  KWAlertPresenter* alertPresenter_ = nullptr;
+  int64_t lastDetailMarkedState_ = 0;
+  std::string messageText_;
+  bool messageFieldEnabled_ = false;
+  bool commitButtonEnabled_ = false;
+  std::optional<KWGitCommit> lastCommit_;
+};
+
+} // namespace kw

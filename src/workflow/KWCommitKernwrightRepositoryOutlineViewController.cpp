@@ -1,0 +1,286 @@
+#include "workflow/KWCommitKernwrightRepositoryOutlineViewController.h"
+
+#include "base/KWAdditions.h"
+#include "base/KWLocalization.h"
+#include "base/KWLog.h"
+#include "base/KWNotificationCenter.h"
+#include "documents/KWDocument.h"
+#include "documents/KWFileTypes.h"
+#include "repository/KWRepositoryDifference.h"
+#include "repository/KWRepositoryTreeBuilder.h"
+#include "workflow/KWAlertPresenter.h"
+#include "workflow/KWDesktopServices.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+
+namespace kw {
+namespace fs = std::filesystem;
+
+KWCommitKernwrightRepositoryOutlineViewController::
+    KWCommitKernwrightRepositoryOutlineViewController() = default;
+
+KWCommitKernwrightRepositoryOutlineViewController::
+    ~KWCommitKernwrightRepositoryOutlineViewController() {
+  if (repositoryWatcher_)
+    repositoryWatcher_->stopMonitoring();
+  repositoryWatcher_.reset();
+  repository_.reset();
+}
+
+void KWCommitKernwrightRepositoryOutlineViewController::presentError(const KWError& error) {
+  if (alertPresenter_)
+    alertPresenter_->presentError(error);
+}
+
+fs::path
+KWCommitKernwrightRepositoryOutlineViewController::fullPath(const KWRepositoryItem& item) const {
+  return repositoryURL_ / item.path();
+}
+
+std::shared_ptr<KWRepository>
+KWCommitKernwrightRepositoryOutlineViewController::repositoryForURL(const fs::path& url) {
+  KWError error;
+  std::shared_ptr<KWRepository> repository = KWRepository::initRepoWithURL(url, &error);
+  if (!repository) {
+    presentError(error);
+    return nullptr;
+  }
+  repository_ = repository;
+  repositoryURL_ = repository_->fileURL();
+  previousResults_.clear();
+  repositoryWatcher_.reset();
+  if (watchesRepository_) {
+    repositoryWatcher_ = std::make_unique<KWRepositoryWatcher>(repository_);
+    // The watcher is owned by this controller and stopped before it goes away, so the callback
+    // never outlives it.
+    repositoryWatcher_->startMonitoringWithCallback([this] { updateChangedFilesList(); });
+  }
+  updateChangedFilesList();
+  return repository_;
+}
+
+void KWCommitKernwrightRepositoryOutlineViewController::updateChangedFilesList() {
+  if (!repository_)
+    return;
+  KWError error;
+  std::optional<std::vector<KWGitDelta>> deltas = repository_->changeListing(&error);
+  if (!deltas) {
+    presentError(error);
+    return;
+  }
+
+  KWRepositoryItemList items;
+  for (const KWGitDelta& delta : *deltas) {
+    fs::path full = repositoryURL_ / delta.newPath;
+    // The entry itself, as the file manager reports it: a link to a folder is a file here.
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(full, ec);
+    bool readable = !ec && fs::exists(status);
+    if (!readable && delta.type != KWGitDeltaDeleted) {
+      KWError attributesError;
+      kwSetPOSIXError(&attributesError, ec ? ec.value() : ENOENT, full.string());
+      presentError(attributesError);
+      continue;
+    }
+    KWRepositoryItemRef item;
+    if (delta.type == KWGitDeltaDeleted || !readable || !fs::is_directory(status))
+      item = std::make_shared<KWRepositoryFile>();
+    else
+      item = std::make_shared<KWRepositoryDirectory>();
+    item->setPath(delta.newPath);
+    item->setDeltaType(delta.type);
+    if (delta.oldPath != delta.newPath)
+      item->setOldPath(delta.oldPath);
+    items.push_back(std::move(item));
+  }
+
+  std::optional<KWIndexPath> remembered = selectionIndexPath_;
+  changedFiles_ = KWRepositoryTreeBuilder::treeFromFlatRepositoryItems(items);
+
+  // Re-applying the index path is a selection change: the entry now there is loaded afresh.
+  bool reapplied = remembered && itemAtIndexPath(*remembered);
+  selectionIndexPath_ = reapplied ? remembered : std::nullopt;
+  if (changedFilesView_)
+    changedFilesView_->showChangedFiles(changedFiles_, selectionIndexPath_);
+  if (reapplied)
+    selectionHasChanged();
+  else if (delegate_)
+    delegate_->repositoryOutlineViewControllerResetDocuments(*this);
+}
+
+KWRepositoryItemRef
+KWCommitKernwrightRepositoryOutlineViewController::itemAtIndexPath(const KWIndexPath& path) const {
+  if (path.empty())
+    return nullptr;
+  const KWRepositoryItemList* level = &changedFiles_;
+  KWRepositoryItemRef item;
+  for (size_t index : path) {
+    if (!level || index >= level->size())
+      return nullptr;
+    item = (*level)[index];
+    level = item->children();
+  }
+  return item;
+}
+
+KWRepositoryItemRef KWCommitKernwrightRepositoryOutlineViewController::selectedItem() const {
+  return selectionIndexPath_ ? itemAtIndexPath(*selectionIndexPath_) : nullptr;
+}
+
+std::optional<KWIndexPath> KWCommitKernwrightRepositoryOutlineViewController::indexPathForPath(
+    const std::string& relativePath) const {
+  // Depth-first through the tree; folders hold their descendants' full paths.
+  KWIndexPath path;
+  std::function<bool(const KWRepositoryItemList&)> search = [&](const KWRepositoryItemList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      path.push_back(i);
+      if (list[i]->path() == relativePath)
+        return true;
+      if (const KWRepositoryItemList* children = list[i]->children(); children && search(*children))
+        return true;
+      path.pop_back();
+    }
+    return false;
+  };
+  if (search(changedFiles_))
+    return path;
+  return std::nullopt;
+}
+
+bool KWCommitKernwrightRepositoryOutlineViewController::setSelectionIndexPath(
+    const std::optional<KWIndexPath>& indexPath) {
+  bool found = indexPath && itemAtIndexPath(*indexPath);
+  selectionIndexPath_ = found ? indexPath : std::nullopt;
+  selectionHasChanged();
+  return found || !indexPath;
+}
+
+void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
+  KWRepositoryItemRef item = selectedItem();
+  // Folders, deleted files and an empty selection all clear the comparison.
+  if (!item || !dynamic_cast<KWRepositoryFile*>(item.get()) ||
+      item->deltaType() == KWGitDeltaDeleted) {
+    if (delegate_)
+      delegate_->repositoryOutlineViewControllerResetDocuments(*this);
+    return;
+  }
+  const std::string path = item->path();
+
+  KWError error;
+  std::shared_ptr<KWDocument> workingCopy = loadFont(fullPath(*item), &error);
+  if (!workingCopy)
+    presentError(error);
+
+  // A missing or unreadable HEAD version only means there is nothing to compare.
+  std::shared_ptr<KWDocument> head;
+  if (item->deltaType() != KWGitDeltaUntracked) {
+    if (std::optional<fs::path> headFile = fileForRepoHEAD(path))
+      head = loadFont(*headFile);
+  }
+
+  std::optional<KWDifferenceList> previous;
+  if (auto found = previousResults_.find(path); found != previousResults_.end())
+    previous = found->second;
+
+  std::optional<KWDifferenceList> results;
+  if (delegate_)
+    results = delegate_->loadedRepositoryDocument(*this, head, workingCopy, previous, path);
+
+  currentComparisonResults_ = results;
+  if (results)
+    previousResults_[path] = *results;
+  else
+    previousResults_.erase(path);
+  item->setDifferences(results);
+}
+
+std::shared_ptr<KWDocument>
+KWCommitKernwrightRepositoryOutlineViewController::loadFont(const std::optional<fs::path>& url,
+                                                            KWError* error) {
+  if (!url)
+    return nullptr;
+  std::optional<std::string> type = KWTypeOfPath(*url, error);
+  if (!type)
+    return nullptr;
+  const std::vector<std::string> readable = KWDocument::readableTypes();
+  if (std::find(readable.begin(), readable.end(), *type) == readable.end()) {
+    kwSetError(error, KWKernwrightErrorDomain, KWErrorFileTypeNotSupported,
+               KWLocalizedString("The file type is not supported"));
+    return nullptr;
+  }
+  std::shared_ptr<KWDocument> document = KWDocument::initWithContentsOfURL(*url, *type, error);
+  if (document)
+    document->setWatchesPath(false);
+  return document;
+}
+
+std::optional<fs::path>
+KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::string& relativePath,
+                                                                   KWError* error) {
+  static constexpr const char* kOperation =
+      "-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]";
+  std::optional<std::string> data;
+  if (repository_)
+    data = repository_->dataForHEADVersionOfFile(relativePath, error);
+  if (!data) {
+    KWLog(kOperation, "No previous file data found: '" + relativePath + "'");
+    return std::nullopt;
+  }
+  std::optional<fs::path> folder = kw_createTemporaryDirectoryURLWithName(std::nullopt, error);
+  if (!folder)
+    return std::nullopt;
+  // Always the native single-file extension, so the copy is read as a native font file.
+  fs::path file = *folder / "Font_HEAD.kernwright";
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(data->data(), static_cast<std::streamsize>(data->size()));
+  out.close();
+  if (!out) {
+    kwSetPOSIXError(error, errno ? errno : EIO, file.string());
+    return std::nullopt;
+  }
+  return file;
+}
+
+bool KWCommitKernwrightRepositoryOutlineViewController::discardFileChanges() {
+  // Without anyone to ask, nothing destructive happens.
+  if (!alertPresenter_)
+    return false;
+  KWConfirmation confirmation{
+      KWLocalizedString("Discard File Changes?"),
+      KWLocalizedString("This will permanently discard all changes in this file. This operation "
+                        "can not be undone. Do you want to proceed?"),
+      KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
+  if (!alertPresenter_->confirmDestructiveCommand(confirmation))
+    return false;
+  doDiscardFileChanges();
+  return true;
+}
+
+void KWCommitKernwrightRepositoryOutlineViewController::doDiscardFileChanges() {
+  // Everything the comparison covers, marked or not.
+  if (KWRepositoryItemRef item = selectedItem(); item && item->differences()) {
+    for (const KWDifferenceRef& node : *item->differences())
+      if (node)
+        node->useRight();
+  }
+  KWNotificationCenter::defaultCenter().post(
+      KWCommitKernwrightRepositoryDifferenceDidChangeNotification, this);
+}
+
+bool KWCommitKernwrightRepositoryOutlineViewController::showInFinder(const KWRepositoryItem& item) {
+  return desktopServices_ && desktopServices_->revealFile(fullPath(item));
+}
+
+bool KWCommitKernwrightRepositoryOutlineViewController::openInKernwright(
+    const KWRepositoryItem& item) {
+  return desktopServices_ && desktopServices_->openPath(fullPath(item));
+}
+
+bool KWCommitKernwrightRepositoryOutlineViewController::popupresponder(const fs::path& folder) {
+  return desktopServices_ && desktopServices_->openPath(folder);
+}
+
+} // namespace kw

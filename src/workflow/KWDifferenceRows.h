@@ -1,0 +1,47 @@
+#pragma once
+// A difference tree as numbered rows, for a view without an outline (the command line): every
+// node once, depth first, numbered from 1. The comparison is deterministic, so the same two
+// file versions always give the same numbers, and a number or a path of titles ("Dazura/A")
+// names the same node in a later run.
+
+#include "difference/KWDifferenceBase.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+struct KWDifferenceRow {
+  size_t number = 0; // from 1
+  size_t depth = 0;  // 0 for a root
+  std::optional<size_t> parentNumber;
+  std::string title;     // the node's title, else its key, else empty
+  std::string titlePath; // titles from the root, joined by "/"
+  KWDifferenceRef node;
+};
+
+class KWDifferenceRows {
+public:
+  explicit KWDifferenceRows(const KWDifferenceList& roots);
+
+  const std::vector<KWDifferenceRow>& rows() const { return rows_; }
+
+  // The rows a selector names: a row number, or a title path naming one or more rows. Empty
+  // when nothing matches.
+  std::vector<const KWDifferenceRow*> rowsForSelector(const std::string& selector) const;
+
+  // The nodes to apply for a set of row numbers: rows inside another chosen row are dropped
+  // (the outer row covers them, and applying a change twice would repeat it), and the rest come
+  // last row first, so positions in lists not yet applied stay valid.
+  KWDifferenceList nodesToApplyForRows(const std::vector<size_t>& numbers) const;
+
+private:
+  void add(const KWDifferenceRef& node, size_t depth, std::optional<size_t> parent,
+           const std::string& parentPath);
+
+  std::vector<KWDifferenceRow> rows_;
+};
+
+} // namespace kw

@@ -1,0 +1,29 @@
+#include "workflow/KWDiscardSelectedChanges.h"
+
+#include "base/KWLocalization.h"
+#include "base/KWNotificationCenter.h"
+#include "repository/KWRepositoryDifference.h"
+#include "workflow/KWAlertPresenter.h"
+
+namespace kw {
+
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
+                              const void* sender) {
+  if (!presenter)
+    return false;
+  KWConfirmation confirmation{
+      KWLocalizedString("Discard Selected Changes?"),
+      KWLocalizedString("This will permanently discard the selected changes. This operation can "
+                        "not be undone. Do you want to proceed?"),
+      KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
+  if (!presenter->confirmDestructiveCommand(confirmation))
+    return false;
+  for (const KWDifferenceRef& node : nodes)
+    if (node)
+      node->useRight();
+  KWNotificationCenter::defaultCenter().post(
+      KWCommitKernwrightRepositoryDifferenceDidChangeNotification, sender);
+  return true;
+}
+
+} // namespace kw

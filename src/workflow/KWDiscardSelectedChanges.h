@@ -1,0 +1,17 @@
+#pragma once
+// Discarding chosen differences (rather than a whole file): after the user confirms, the working
+// copy takes the HEAD value of each node, and the change notification tells the main view
+// controller to save the working copy and refresh the listing.
+
+#include "difference/KWDifferenceBase.h"
+
+namespace kw {
+
+class KWAlertPresenter;
+
+// Applies `nodes` in the order given. False, with nothing changed, when the user cancels or there
+// is no one to ask.
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
+                              const void* sender);
+
+} // namespace kw
