@@ -260,8 +260,12 @@ KWDifferenceList KWCompareFonts::compareFont(KWFont& left, KWFont& right,
 }
 
 KWDifferenceList KWCompareFonts::rootsInApplyOrder(const KWDifferenceList& roots) {
-  auto isGlyphRoot = [](const KWDifferenceRef& root) {
-    const auto& children = root ? root->children() : std::nullopt;
+  auto isGlyphLevel = [](const KWDifferenceRef& node) {
+    if (!node)
+      return false;
+    if (node->type() == KWDifferenceTypeGlyph)
+      return true;
+    const auto& children = node->children();
     if (!children || children->empty())
       return false;
     for (const auto& child : *children)
@@ -270,7 +274,7 @@ KWDifferenceList KWCompareFonts::rootsInApplyOrder(const KWDifferenceList& roots
     return true;
   };
   KWDifferenceList ordered(roots);
-  std::stable_partition(ordered.begin(), ordered.end(), isGlyphRoot);
+  std::stable_partition(ordered.begin(), ordered.end(), isGlyphLevel);
   return ordered;
 }
 

@@ -44,8 +44,9 @@ public:
                                                 const std::shared_ptr<KWFontMaster>& leftMaster,
                                                 const std::shared_ptr<KWFontMaster>& rightMaster,
                                                 uint8_t direction);
-  // The roots in the order they must be applied in: the glyph root first, so that a glyph added
-  // by a commit or discard exists before kerning pairs that name it are written.
+  // Nodes (roots, or rows chosen for a discard) in the order they must be applied in: glyph
+  // nodes and the glyph root first, so that a glyph added by a commit or discard exists before
+  // kerning pairs that name it are written. Otherwise the order is kept.
   static KWDifferenceList rootsInApplyOrder(const KWDifferenceList& roots);
 
   // The name shown and matched for each kerning key: "@" + group name for a group key, the

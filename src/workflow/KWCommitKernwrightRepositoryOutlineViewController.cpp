@@ -4,6 +4,7 @@
 #include "base/KWLocalization.h"
 #include "base/KWLog.h"
 #include "base/KWNotificationCenter.h"
+#include "difference/KWCompareFonts.h"
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
 #include "repository/KWRepositoryDifference.h"
@@ -262,7 +263,7 @@ bool KWCommitKernwrightRepositoryOutlineViewController::discardFileChanges() {
 void KWCommitKernwrightRepositoryOutlineViewController::doDiscardFileChanges() {
   // Everything the comparison covers, marked or not.
   if (KWRepositoryItemRef item = selectedItem(); item && item->differences()) {
-    for (const KWDifferenceRef& node : *item->differences())
+    for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(*item->differences()))
       if (node)
         node->useRight();
   }

@@ -2,6 +2,7 @@
 
 #include "base/KWLocalization.h"
 #include "base/KWNotificationCenter.h"
+#include "difference/KWCompareFonts.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 
@@ -18,7 +19,7 @@ bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* p
       KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
   if (!presenter->confirmDestructiveCommand(confirmation))
     return false;
-  for (const KWDifferenceRef& node : nodes)
+  for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(nodes))
     if (node)
       node->useRight();
   KWNotificationCenter::defaultCenter().post(
