@@ -17,7 +17,7 @@ struct KWDifferenceRow {
   size_t number = 0; // from 1
   size_t depth = 0;  // 0 for a root
   std::optional<size_t> parentNumber;
-  std::string title;     // the node's title, else its key, else empty
+  std::string title;     // the node's title, else its key; a kerning pair's names
   std::string titlePath; // titles from the root, joined by "/"
   KWDifferenceRef node;
 };
