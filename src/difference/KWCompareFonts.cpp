@@ -11,6 +11,7 @@
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
 #include "difference/KWGroupTitles.h"
+#include "difference/KWIdenticalGlyphs.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -20,6 +21,20 @@
 
 namespace kw {
 namespace {
+
+bool skipsIdentical = true;
+
+// Layers are looked up by master id on each side; only when both sides use the same ids at every
+// position does a glyph identical to its counterpart compare without differences.
+bool sameMasterIds(const std::vector<std::shared_ptr<KWFontMaster>>& left,
+                   const std::vector<std::shared_ptr<KWFontMaster>>& right) {
+  if (left.size() != right.size())
+    return false;
+  for (size_t i = 0; i < left.size(); ++i)
+    if (!left[i] || !right[i] || left[i]->id != right[i]->id)
+      return false;
+  return true;
+}
 
 const KWKeyTable& fontKeys() {
   static const KWKeyTable keys = {
@@ -202,6 +217,7 @@ KWDifferenceList KWCompareFonts::compareFont(
   const Value firstLeftMaster = objectOrAbsent(elementAt(leftMasters, 0));
   const Value firstRightMaster = objectOrAbsent(elementAt(rightMasters, 0));
   const bool restrict = left.fontMasters().size() != right.fontMasters().size() && dazura;
+  const bool skipIdentical = skipsIdentical && sameMasterIds(leftMasters, rightMasters);
   KWDifferenceList glyphEntries;
   for (size_t i = 0; i < left.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g1 = left.glyphAtIndex(i);
@@ -212,6 +228,8 @@ KWDifferenceList KWCompareFonts::compareFont(
       continue;
     }
     if (restrict && !dazura->count(g1->name()) && !dazura->count(g2->name()))
+      continue;
+    if (skipIdentical && kwGlyphsIdentical(*g1, *g2))
       continue;
     KWDifferenceList entries = compareGlyph(g1, g2, leftMasters, rightMasters, masterCount);
     if (entries.empty())
@@ -257,6 +275,14 @@ KWDifferenceList KWCompareFonts::compareFont(KWFont& left, KWFont& right,
   leftMasters.push_back(leftMaster);
   rightMasters.push_back(rightMaster);
   return compareFont(left, right, leftMasters, rightMasters, dazura);
+}
+
+void KWCompareFonts::setSkipsIdenticalGlyphs(bool skips) {
+  skipsIdentical = skips;
+}
+
+bool KWCompareFonts::skipsIdenticalGlyphs() {
+  return skipsIdentical;
 }
 
 KWDifferenceList KWCompareFonts::rootsInApplyOrder(const KWDifferenceList& roots) {

@@ -53,6 +53,11 @@ public:
   // glyph's name for a glyph id, the key itself when no glyph has that id.
   static std::vector<std::string> kerningNamesForKeys(const std::vector<std::string>& keys,
                                                       const KWFont& font);
+
+  // Glyph pairs that are exactly the same are skipped without walking their keys (on by
+  // default). Off, every pair takes the full walk; tests use it to check both give one tree.
+  static void setSkipsIdenticalGlyphs(bool skips);
+  static bool skipsIdenticalGlyphs();
 };
 
 } // namespace kw
