@@ -5,6 +5,7 @@
 // medians); two identical fonts show the cost of the comparison itself beyond loading. Peak
 // memory of the process is reported as the counter peak_rss_mb.
 
+#include "base/KWConcurrently.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
@@ -74,8 +75,8 @@ std::shared_ptr<KWFont> load(const fs::path& path) {
 void compareFiles(benchmark::State& state, const fs::path& left, const fs::path& right) {
   size_t roots = 0;
   for (auto _ : state) {
-    auto l = load(left);
-    auto r = load(right);
+    // Both versions are read at once, as the repository outline does.
+    auto [l, r] = KWRunConcurrently([&] { return load(left); }, [&] { return load(right); });
     KWDifferenceList result =
         KWCompareFonts::compareFont(*l, *r, l->fontMasters(), r->fontMasters(), nullptr);
     roots = result.size();
@@ -107,8 +108,8 @@ BENCHMARK(BM_LoadAndCompareIdentical)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_LoadOnly(benchmark::State& state) {
   for (auto _ : state) {
-    auto l = load(files().head);
-    auto r = load(files().head);
+    auto [l, r] =
+        KWRunConcurrently([&] { return load(files().head); }, [&] { return load(files().head); });
     benchmark::DoNotOptimize(l);
     benchmark::DoNotOptimize(r);
   }

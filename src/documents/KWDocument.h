@@ -6,6 +6,7 @@
 #include "base/KWError.h"
 #include "documents/KWDazuraInfo.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,7 +24,8 @@ inline constexpr const char* KWKernwrightDomain = "KWKernwrightDomain";
 // large to save every few seconds.
 struct KWApplicationSettings {
   static KWApplicationSettings& shared();
-  double autosavingDelay = 0; // seconds; 0 keeps the default
+  // Seconds; 0 keeps the default. Atomic: documents may be read on two threads at once.
+  std::atomic<double> autosavingDelay = 0;
 };
 
 class KWDocument : public std::enable_shared_from_this<KWDocument> {

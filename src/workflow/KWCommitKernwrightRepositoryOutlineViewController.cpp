@@ -1,6 +1,7 @@
 #include "workflow/KWCommitKernwrightRepositoryOutlineViewController.h"
 
 #include "base/KWAdditions.h"
+#include "base/KWConcurrently.h"
 #include "base/KWLocalization.h"
 #include "base/KWLog.h"
 #include "base/KWNotificationCenter.h"
@@ -170,17 +171,22 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
   }
   const std::string path = item->path();
 
+  // The two versions are read at the same time: large fonts take a noticeable while each, and
+  // the reads share nothing (the HEAD side only reads a blob and its own temporary file).
   KWError error;
-  std::shared_ptr<KWDocument> workingCopy = loadFont(fullPath(*item), &error);
+  const bool hasHead = item->deltaType() != KWGitDeltaUntracked;
+  auto [workingCopy, head] = KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
+                                               [&]() -> std::shared_ptr<KWDocument> {
+                                                 // A missing or unreadable HEAD version only means
+                                                 // there is nothing to compare.
+                                                 if (!hasHead)
+                                                   return nullptr;
+                                                 std::optional<fs::path> headFile =
+                                                     fileForRepoHEAD(path);
+                                                 return headFile ? loadFont(*headFile) : nullptr;
+                                               });
   if (!workingCopy)
     presentError(error);
-
-  // A missing or unreadable HEAD version only means there is nothing to compare.
-  std::shared_ptr<KWDocument> head;
-  if (item->deltaType() != KWGitDeltaUntracked) {
-    if (std::optional<fs::path> headFile = fileForRepoHEAD(path))
-      head = loadFont(*headFile);
-  }
 
   std::optional<KWDifferenceList> previous;
   if (auto found = previousResults_.find(path); found != previousResults_.end())

@@ -105,7 +105,7 @@ TEST_F(KWDocumentFilesTest, LargeFontsAutosaveLessOften) {
     KWApplicationSettings::shared().autosavingDelay = 0;
     fs::path path = saveFont("Large" + std::to_string(c.glyphs) + ".kernwright", c.glyphs);
     ASSERT_TRUE(KWDocument::initWithContentsOfURL(path, KWTypeKernwrightFile));
-    EXPECT_EQ(KWApplicationSettings::shared().autosavingDelay, c.delay) << c.glyphs;
+    EXPECT_EQ(KWApplicationSettings::shared().autosavingDelay.load(), c.delay) << c.glyphs;
   }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// Two independent jobs at once: `background` on a second thread while `foreground` runs on this
+// one. Used where a user waits for two self-contained reads (the working copy and the HEAD
+// version of a font) that share nothing; everything else stays on the main thread.
+
+#include <future>
+#include <utility>
+
+namespace kw {
+
+template <class Foreground, class Background>
+auto KWRunConcurrently(Foreground&& foreground, Background&& background) {
+  auto pending = std::async(std::launch::async, std::forward<Background>(background));
+  // If the foreground job throws, the future's destructor still waits for the background job.
+  auto first = std::forward<Foreground>(foreground)();
+  return std::make_pair(std::move(first), pending.get());
+}
+
+} // namespace kw
