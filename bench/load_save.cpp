@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,13 +89,22 @@ BENCHMARK(BM_SaveSingleFile)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Peak memory of one load, measured in a fresh child process so the benchmark's own font and
 // earlier iterations do not count.
+constexpr const char* kLoadOnlyFlag = "--load-only";
+
+int loadOnly(const char* path) {
+  KWError error;
+  auto font = KWFont::initWithURL(path, &error);
+  return font ? 0 : 1;
+}
+
 void reportPeakMemoryOfALoad() {
   Corpus& c = corpus();
+  // A fresh process, so that the peak holds the load alone and not the memory this one
+  // already uses (a forked child would inherit and count it).
   pid_t child = ::fork();
   if (child == 0) {
-    KWError error;
-    auto font = KWFont::initWithURL(c.path, &error);
-    _exit(font ? 0 : 1);
+    ::execl("/proc/self/exe", "bench_load_save", kLoadOnlyFlag, c.path.c_str(), nullptr);
+    _exit(127);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -108,6 +118,8 @@ void reportPeakMemoryOfALoad() {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == kLoadOnlyFlag)
+    return loadOnly(argv[2]);
   benchmark::Initialize(&argc, argv);
   reportPeakMemoryOfALoad();
   benchmark::RunSpecifiedBenchmarks();
