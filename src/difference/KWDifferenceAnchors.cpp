@@ -11,21 +11,6 @@
 namespace kw {
 namespace {
 
-// Names correspond only when equal.
-class KWNameCorrespondence : public KWSequenceCorrespondence {
-public:
-  KWNameCorrespondence(const std::vector<std::string>& left, const std::vector<std::string>& right)
-      : left_(left), right_(right) {}
-  bool equal(int32_t i, int32_t j) const override { return left_[i] == right_[j]; }
-  bool leftHasSimilarityTest(int32_t) const override { return false; }
-  bool rightHasSimilarityTest(int32_t) const override { return false; }
-  bool similar(int32_t, int32_t) const override { return false; }
-
-private:
-  const std::vector<std::string>& left_;
-  const std::vector<std::string>& right_;
-};
-
 std::vector<std::string> sortedNames(const Value::Dictionary& anchors) {
   std::vector<std::string> names;
   names.reserve(anchors.size());
@@ -83,9 +68,7 @@ KWDifferenceList KWDifferenceAnchorsClass::differenceForKey(const std::optional<
   const std::vector<std::string> leftNames = sortedNames(leftTable);
   const std::vector<std::string> rightNames = sortedNames(rightTable);
 
-  KWNameCorrespondence correspondence(leftNames, rightNames);
-  const std::vector<KWDiffSection> sections =
-      kwAlign(correspondence, int32_t(leftNames.size()), int32_t(rightNames.size()));
+  const std::vector<KWDiffSection> sections = kwAlignNames(leftNames, rightNames);
 
   auto anchorAt = [](const Value::Dictionary& table, const std::vector<std::string>& names,
                      uint64_t index) { return table.at(names[index]); };

@@ -11,21 +11,6 @@
 namespace kw {
 namespace {
 
-// Keys correspond only when equal: they have no similarity test.
-class KWKeyCorrespondence : public KWSequenceCorrespondence {
-public:
-  KWKeyCorrespondence(const std::vector<std::string>& left, const std::vector<std::string>& right)
-      : left_(left), right_(right) {}
-  bool equal(int32_t i, int32_t j) const override { return left_[i] == right_[j]; }
-  bool leftHasSimilarityTest(int32_t) const override { return false; }
-  bool rightHasSimilarityTest(int32_t) const override { return false; }
-  bool similar(int32_t, int32_t) const override { return false; }
-
-private:
-  const std::vector<std::string>& left_;
-  const std::vector<std::string>& right_;
-};
-
 std::vector<std::string> keysOf(const Value& dictionary) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : dictionary.dictionaryValue()) // ascending already
@@ -124,9 +109,7 @@ KWDifferenceDictionaryClass::differenceForKey(const std::optional<std::string>& 
   const std::vector<std::string> leftKeys = keysOf(left);
   const std::vector<std::string> rightKeys = keysOf(right);
 
-  KWKeyCorrespondence correspondence(leftKeys, rightKeys);
-  const std::vector<KWDiffSection> sections =
-      kwAlign(correspondence, int32_t(leftKeys.size()), int32_t(rightKeys.size()));
+  const std::vector<KWDiffSection> sections = kwAlignNames(leftKeys, rightKeys);
 
   KWDifferenceList nodes;
   uint64_t p = 0;

@@ -125,4 +125,28 @@ std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondenc
   return kwAlign(correspondence, 0, leftCount, 0, rightCount);
 }
 
+namespace {
+
+class KWNameCorrespondence : public KWSequenceCorrespondence {
+public:
+  KWNameCorrespondence(const std::vector<std::string>& left, const std::vector<std::string>& right)
+      : left_(left), right_(right) {}
+  bool equal(int32_t i, int32_t j) const override { return left_[i] == right_[j]; }
+  bool leftHasSimilarityTest(int32_t) const override { return false; }
+  bool rightHasSimilarityTest(int32_t) const override { return false; }
+  bool similar(int32_t, int32_t) const override { return false; }
+
+private:
+  const std::vector<std::string>& left_;
+  const std::vector<std::string>& right_;
+};
+
+} // namespace
+
+std::vector<KWDiffSection> kwAlignNames(const std::vector<std::string>& left,
+                                        const std::vector<std::string>& right) {
+  KWNameCorrespondence correspondence(left, right);
+  return kwAlign(correspondence, int32_t(left.size()), int32_t(right.size()));
+}
+
 } // namespace kw

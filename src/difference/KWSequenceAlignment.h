@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kw {
@@ -27,6 +28,9 @@ std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondenc
                                    int32_t rightEnd);
 std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondence,
                                    int32_t leftCount, int32_t rightCount);
+// Names (dictionary keys, anchor names) correspond only when equal: they have no similarity.
+std::vector<KWDiffSection> kwAlignNames(const std::vector<std::string>& left,
+                                        const std::vector<std::string>& right);
 
 // The longest run of corresponding elements inside the window; among equally long runs the one
 // with the smallest left position, then the smallest right position.
