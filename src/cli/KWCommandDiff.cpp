@@ -3,6 +3,7 @@
 
 #include "cli/KWCommand.h"
 #include "cli/KWRepositoryCommandSupport.h"
+#include "model/format/KWJsonWriter.h"
 #include "workflow/KWDifferenceRows.h"
 
 #include <cstdio>
@@ -14,35 +15,9 @@ namespace kw {
 namespace {
 
 std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '\t':
-      out += "\\t";
-      break;
-    default:
-      if (c < 0x20) {
-        char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-        out += buffer;
-      } else {
-        out += static_cast<char>(c);
-      }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  KWJsonWriter::appendQuoted(out, text);
+  return out;
 }
 
 std::string jsonOptional(const std::optional<std::string>& text) {

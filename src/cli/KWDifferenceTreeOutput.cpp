@@ -2,6 +2,7 @@
 
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "model/format/KWJsonWriter.h"
 
 #include <cstdio>
 #include <ostream>
@@ -37,35 +38,9 @@ void writeText(const KWDifferenceBase& node, int depth, std::ostream& out) {
 }
 
 void writeString(const std::string& text, std::ostream& out) {
-  out << '"';
-  for (unsigned char c : text) {
-    switch (c) {
-    case '"':
-      out << "\\\"";
-      break;
-    case '\\':
-      out << "\\\\";
-      break;
-    case '\n':
-      out << "\\n";
-      break;
-    case '\r':
-      out << "\\r";
-      break;
-    case '\t':
-      out << "\\t";
-      break;
-    default:
-      if (c < 0x20) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-        out << escaped;
-      } else {
-        out << char(c);
-      }
-    }
-  }
-  out << '"';
+  std::string quoted;
+  KWJsonWriter::appendQuoted(quoted, text);
+  out << quoted;
 }
 
 void writeOptional(const char* name, const std::optional<std::string>& text, std::ostream& out) {
