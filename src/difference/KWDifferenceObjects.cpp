@@ -76,6 +76,16 @@ enum class Side { Left, Right };
 
 } // namespace
 
+std::string kwPointDisplay(KWPoint point) {
+  return "(" + KWFloatToStringWithPrecisionMin(point.x, 3, 0) + ", " +
+         KWFloatToStringWithPrecisionMin(point.y, 3, 0) + ")";
+}
+
+std::string kwScaleDisplay(KWPoint scale) {
+  return "(" + KWFloatToStringWithPrecisionMin(scale.x * 100, 1, 0) + "%, " +
+         KWFloatToStringWithPrecisionMin(scale.y * 100, 1, 0) + "%)";
+}
+
 std::string kwKeyTitle(std::string_view key) {
   std::string localized = KWLocalizedString(key);
   if (localized == key)
@@ -455,16 +465,10 @@ std::optional<std::string> KWDifferenceObjectsClass::displayForValue(const Value
                                                                      std::string_view type) const {
   if (type == "bool")
     return std::string(value.boolValue() ? "☑️" : "⬜️");
-  if (type == "point") {
-    KWPoint point = value.pointValue();
-    return "(" + KWFloatToStringWithPrecisionMin(point.x, 3, 0) + ", " +
-           KWFloatToStringWithPrecisionMin(point.y, 3, 0) + ")";
-  }
-  if (type == "scale") {
-    KWPoint scale = value.pointValue();
-    return "(" + KWFloatToStringWithPrecisionMin(scale.x * 100, 1, 0) + "%, " +
-           KWFloatToStringWithPrecisionMin(scale.y * 100, 1, 0) + "%)";
-  }
+  if (type == "point")
+    return kwPointDisplay(value.pointValue());
+  if (type == "scale")
+    return kwScaleDisplay(value.pointValue());
   if (value.isAbsent())
     return std::nullopt;
   if (type == "set") {

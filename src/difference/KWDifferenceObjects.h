@@ -185,6 +185,10 @@ protected:
   KWDifferenceObjectsClass() = default;
 };
 
+// "(x, y)" with up to 3 decimals, and "(x%, y%)" of a scale with up to 1: the value cells' texts.
+std::string kwPointDisplay(KWPoint point);
+std::string kwScaleDisplay(KWPoint scale);
+
 // The title of a keyed group: the key's translation, or the capitalized key when there is none.
 std::string kwKeyTitle(std::string_view key);
 

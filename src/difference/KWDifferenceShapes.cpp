@@ -77,16 +77,10 @@ std::optional<std::string> KWDifferenceShapesClass::displayForValue(const Value&
       return std::to_string(value.integerValue());
     }
   }
-  if (type == "point") {
-    KWPoint point = value.pointValue();
-    return "(" + KWFloatToStringWithPrecisionMin(point.x, 3, 0) + ", " +
-           KWFloatToStringWithPrecisionMin(point.y, 3, 0) + ")";
-  }
-  if (type == "scale") {
-    KWPoint scale = value.pointValue();
-    return "(" + KWFloatToStringWithPrecisionMin(scale.x * 100.0, 1, 0) + "%, " +
-           KWFloatToStringWithPrecisionMin(scale.y * 100.0, 1, 0) + "%)";
-  }
+  if (type == "point")
+    return kwPointDisplay(value.pointValue());
+  if (type == "scale")
+    return kwScaleDisplay(value.pointValue());
   // No text: the cell then reads "[not set]".
   if (value.isAbsent())
     return std::nullopt;
