@@ -112,7 +112,8 @@ protected:
   }
 
   KWDifferenceRef row(const KWDifferenceList& results, const std::string& titlePath) {
-    auto rows = KWDifferenceRows(results).rowsForSelector(titlePath);
+    const KWDifferenceRows table(results); // the selector's answers point into it
+    auto rows = table.rowsForSelector(titlePath);
     EXPECT_EQ(rows.size(), 1u) << titlePath;
     return rows.empty() ? nullptr : rows[0]->node;
   }
