@@ -2,6 +2,7 @@
 
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWModelSemantics.h"
 #include "model/format/KWJsonWriter.h"
 
 #include <cstdio>
@@ -11,25 +12,14 @@
 namespace kw {
 namespace {
 
-// One node a line: line feeds inside values show as "↵".
-std::string oneLine(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c == '\n')
-      out += "\u21B5";
-    else
-      out += c;
-  return out;
-}
-
 void writeText(const KWDifferenceBase& node, int depth, std::ostream& out) {
-  out << std::string(size_t(depth) * 2, ' ') << oneLine(node.title().value_or(""));
+  out << std::string(size_t(depth) * 2, ' ') << kwReplaceLineFeeds(node.title().value_or(""));
   if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
     out << " " << kerning->firstName() << " " << kerning->secondName();
   if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
     out << " [" << KWChangeName(keyValue->change()) << "] "
-        << oneLine(keyValue->leftValueDisplayString().value_or("")) << " | "
-        << oneLine(keyValue->rightValueDisplayString().value_or(""));
+        << kwReplaceLineFeeds(keyValue->leftValueDisplayString().value_or("")) << " | "
+        << kwReplaceLineFeeds(keyValue->rightValueDisplayString().value_or(""));
   }
   out << "\n";
   if (node.children())

@@ -99,18 +99,6 @@ std::string dec(double value, int most, int least) {
   return KWFloatToStringWithPrecisionMin(value, most, least);
 }
 
-std::string replaceLineFeeds(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\n')
-      out += "\u21B5";
-    else
-      out += c;
-  }
-  return out;
-}
-
 // The first `count` characters (code points) of UTF-8 text.
 std::string prefixCharacters(const std::string& text, size_t count) {
   size_t characters = 0;
@@ -184,7 +172,7 @@ std::string codeText(const std::string& label, bool automatic, const std::string
   if (automatic)
     return text + "(auto)";
   std::string shown = characterCount(code) > 300 ? prefixCharacters(code, 300) : code;
-  return text + replaceLineFeeds(shown);
+  return text + kwReplaceLineFeeds(shown);
 }
 
 // ---- Layers

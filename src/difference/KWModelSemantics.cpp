@@ -63,18 +63,6 @@ bool equalByProperties(const KWObject& left, const KWObject& right) {
   return true;
 }
 
-std::string replaceLineFeeds(std::string text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\n')
-      out += "\u21B5";
-    else
-      out += c;
-  }
-  return out;
-}
-
 // An element inside a list or table text.
 std::string elementText(const Value& value) {
   if (auto text = kwDisplayString(value))
@@ -195,7 +183,7 @@ std::optional<std::string> kwDisplayString(const Value& value) {
       first = false;
       text += elementText(element);
     }
-    return replaceLineFeeds(text + "]");
+    return kwReplaceLineFeeds(text + "]");
   }
   case Value::Kind::Dictionary: {
     std::string text = "{";
@@ -206,7 +194,7 @@ std::optional<std::string> kwDisplayString(const Value& value) {
       first = false;
       text += key + ":" + elementText(element);
     }
-    return replaceLineFeeds(text + "}");
+    return kwReplaceLineFeeds(text + "}");
   }
   default:
     return std::nullopt;
@@ -239,6 +227,18 @@ std::string kwObjectTitle(const Value& value) {
   if (auto title = kwGroupTitle(value))
     return *title;
   return object->className();
+}
+
+std::string kwReplaceLineFeeds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n')
+      out += "\u21B5";
+    else
+      out += c;
+  }
+  return out;
 }
 
 } // namespace kw

@@ -14,6 +14,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kw {
 
@@ -45,5 +46,8 @@ std::string kwObjectTitle(const Value& value);
 // values keep the value cells' own forms there). Runs at start-up of any program that links the
 // comparison engine; calling it again restores them after a test replaced a hook.
 void kwInstallModelSemantics();
+
+// Every line feed replaced by "↵", so a multi-line text fits a one-line cell.
+std::string kwReplaceLineFeeds(std::string_view text);
 
 } // namespace kw
