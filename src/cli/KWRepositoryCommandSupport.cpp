@@ -219,6 +219,12 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
   const std::optional<KWDifferenceList>& results = outline.currentComparisonResults();
   const std::string headPath = item->oldPath().value_or(path);
   if (!results) {
+    if (item->deltaType() == KWGitDeltaUntracked &&
+        workflow_.commit().repository()->dataForHEADVersionOfFile(headPath))
+      throw KWCommandFailure("'" + path +
+                             "' is untracked while HEAD has it (its deletion is "
+                             "staged); nothing to compare until 'git add " +
+                             path + "'");
     if (!workflow_.commit().repository()->dataForHEADVersionOfFile(headPath))
       throw KWCommandFailure("'" + headPath + "' has no version in HEAD to compare with");
     throw KWCommandFailure("the HEAD version of '" + headPath + "' cannot be read as a font");

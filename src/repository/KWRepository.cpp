@@ -316,6 +316,39 @@ bool KWRepository::isHEADUnborn() const {
   return git_repository_head_unborn(repository_.get()) == 1;
 }
 
+namespace {
+
+// Through the index, a file whose deletion is staged while it still sits in the working copy
+// (`git rm --cached`) shows only as deleted. Git lists it twice, deleted and untracked; so do we.
+bool addUntrackedCopiesOfStagedDeletions(git_repository* repository,
+                                         std::vector<KWGitDelta>& deltas, KWError* error) {
+  std::vector<std::string> deleted;
+  for (const KWGitDelta& delta : deltas)
+    if (delta.type == KWGitDeltaDeleted)
+      deleted.push_back(delta.oldPath);
+  if (deleted.empty())
+    return true;
+  std::vector<char*> pathspec;
+  for (std::string& path : deleted)
+    pathspec.push_back(path.data());
+  git_diff_options options;
+  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+  options.flags = kChangeListingDiffFlags | GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+  options.pathspec = {pathspec.data(), pathspec.size()};
+  git_diff* diff = nullptr;
+  if (int rc = git_diff_index_to_workdir(&diff, repository, nullptr, &options); rc < 0)
+    return setGitError(error, rc);
+  KWGitDiffHandle diffHandle(diff);
+  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    if (delta->status == GIT_DELTA_UNTRACKED && delta->new_file.path)
+      deltas.push_back({delta->new_file.path, delta->new_file.path, KWGitDeltaUntracked});
+  }
+  return true;
+}
+
+} // namespace
+
 std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* error) const {
   // Without a commit there is no HEAD tree; libgit2 compares with an empty tree instead.
   KWGitTreeHandle headTree;
@@ -360,6 +393,8 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
                       delta->new_file.path ? delta->new_file.path : "",
                       static_cast<KWGitDeltaType>(delta->status)});
   }
+  if (!addUntrackedCopiesOfStagedDeletions(repository_.get(), deltas, error))
+    return std::nullopt;
   return deltas;
 }
 

@@ -182,6 +182,9 @@ int createSignedCommit(git_oid* id, git_repository* repository, const KWCommitSi
   std::optional<std::string> signed_ = signer.sign(payload, error);
   if (!signed_)
     return -1;
+  // libgit2 continues the header after every line break; a final one would add an empty line.
+  while (!signed_->empty() && (signed_->back() == '\n' || signed_->back() == '\r'))
+    signed_->pop_back();
   if (rc = git_commit_create_with_signature(id, repository, payload.c_str(), signed_->c_str(),
                                             "gpgsig");
       rc < 0) {
@@ -435,10 +438,11 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view dat
     deliver(local, error);
     return std::nullopt;
   }
-  const std::uint32_t mode = before.present ? entryModeFor(index.get(), path)
-                             : baseEntry && baseEntry->mode == GIT_FILEMODE_BLOB_EXECUTABLE
-                                 ? GIT_FILEMODE_BLOB_EXECUTABLE
-                                 : GIT_FILEMODE_BLOB;
+  std::uint32_t mode = GIT_FILEMODE_BLOB;
+  if (before.present)
+    mode = entryModeFor(index.get(), path);
+  else if (baseEntry && baseEntry->mode == GIT_FILEMODE_BLOB_EXECUTABLE)
+    mode = GIT_FILEMODE_BLOB_EXECUTABLE;
 
   // Work staged earlier on this path is neither HEAD's version nor ours: replacing it would
   // drop it.

@@ -140,7 +140,9 @@ std::optional<KWIndexPath> KWCommitKernwrightRepositoryOutlineViewController::in
   std::function<bool(const KWRepositoryItemList&)> search = [&](const KWRepositoryItemList& list) {
     for (size_t i = 0; i < list.size(); ++i) {
       path.push_back(i);
-      if (list[i]->path() == relativePath)
+      const bool listedAgain = i + 1 < list.size() && list[i + 1]->path() == relativePath;
+      if (list[i]->path() == relativePath &&
+          !(listedAgain && list[i]->deltaType() == KWGitDeltaDeleted))
         return true;
       if (const KWRepositoryItemList* children = list[i]->children(); children && search(*children))
         return true;

@@ -86,7 +86,8 @@ public:
   bool setSelectionIndexPath(const std::optional<KWIndexPath>& indexPath);
   KWRepositoryItemRef selectedItem() const;
   KWRepositoryItemRef itemAtIndexPath(const KWIndexPath& indexPath) const;
-  // The index path of the item for a relative path, none when it is not in the tree.
+  // The index path of the item for a relative path, none when it is not in the tree. A path
+  // listed twice (a staged deletion and the untracked file) answers the file.
   std::optional<KWIndexPath> indexPathForPath(const std::string& relativePath) const;
   void selectionHasChanged();
 
