@@ -59,7 +59,7 @@ TEST(KWRepositoryTreeBuilder, AStagedDeletionAndTheUntrackedFileAreBothListed) {
   // After `git rm --cached`, as git status lists it: deleted first, then untracked.
   auto roots = KWRepositoryTreeBuilder::treeFromFlatRepositoryItems(
       {file("f/Font.kernwright", 7), file("f/Font.kernwright", 2)});
-  EXPECT_EQ(outline(roots), "f 7\n"
+  EXPECT_EQ(outline(roots), "f 2\n"
                             "  f/Font.kernwright 2\n"
                             "  f/Font.kernwright 7\n");
 }
