@@ -94,6 +94,10 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   if (std::optional<KWError> refusal = repository_->commitRefusal(relativeFontPath_, commitBase_)) {
     if (error)
       *error = *refusal;
+    // A commit made elsewhere: show the comparison with the new HEAD, marks kept.
+    if (refusal->domain == KWRepositoryErrorDomain && refusal->code == KWRepositoryErrorHEADMoved &&
+        reloadComparison_)
+      reloadComparison_();
     return false;
   }
   lastCommit_.reset();
