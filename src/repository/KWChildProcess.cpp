@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -88,7 +89,15 @@ KWChildProcessResult KWChildProcess::run() const {
   err.close(1);
 
   // Feed the input and drain both outputs together, so no pipe fills up and blocks the child.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A child that exits without reading its input must not end this process: SIGPIPE is ignored
+  // while writing to it.
+  struct IgnoredSIGPIPE {
+    void (*previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    ~IgnoredSIGPIPE() { std::signal(SIGPIPE, previous); }
+  };
+  std::optional<IgnoredSIGPIPE> ignoring;
+  if (!input.empty())
+    ignoring.emplace();
   size_t written = 0;
   if (input.empty())
     in.close(1);
