@@ -8,6 +8,7 @@
 #include "difference/KWCompareFonts.h"
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
+#include "repository/KWPrivateTemporaryFolder.h"
 #include "repository/KWRepositoryDifference.h"
 #include "repository/KWRepositoryTreeBuilder.h"
 #include "workflow/KWAlertPresenter.h"
@@ -139,7 +140,9 @@ std::optional<KWIndexPath> KWCommitKernwrightRepositoryOutlineViewController::in
   std::function<bool(const KWRepositoryItemList&)> search = [&](const KWRepositoryItemList& list) {
     for (size_t i = 0; i < list.size(); ++i) {
       path.push_back(i);
-      if (list[i]->path() == relativePath)
+      const bool listedAgain = i + 1 < list.size() && list[i + 1]->path() == relativePath;
+      if (list[i]->path() == relativePath &&
+          !(listedAgain && list[i]->deltaType() == KWGitDeltaDeleted))
         return true;
       if (const KWRepositoryItemList* children = list[i]->children(); children && search(*children))
         return true;
@@ -171,20 +174,23 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
   }
   const std::string path = item->path();
 
+  // A renamed file is compared with the HEAD version under its old path.
+  const std::string headPath = item->oldPath().value_or(path);
+
   // The two versions are read at the same time: large fonts take a noticeable while each, and
   // the reads share nothing (the HEAD side only reads a blob and its own temporary file).
   KWError error;
   const bool hasHead = item->deltaType() != KWGitDeltaUntracked;
-  auto [workingCopy, head] = KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
-                                               [&]() -> std::shared_ptr<KWDocument> {
-                                                 // A missing or unreadable HEAD version only means
-                                                 // there is nothing to compare.
-                                                 if (!hasHead)
-                                                   return nullptr;
-                                                 std::optional<fs::path> headFile =
-                                                     fileForRepoHEAD(path);
-                                                 return headFile ? loadFont(*headFile) : nullptr;
-                                               });
+  std::optional<KWHEADVersion> headVersion;
+  auto [workingCopy, head] =
+      KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
+                        [&]() -> std::shared_ptr<KWDocument> {
+                          // A missing or unreadable HEAD version only means there is nothing to
+                          // compare.
+                          return hasHead ? loadHEADVersion(headPath, headVersion) : nullptr;
+                        });
+  loadedCommitBase_ =
+      head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath} : KWFileCommitBase{};
   if (!workingCopy)
     presentError(error);
 
@@ -224,31 +230,51 @@ KWCommitKernwrightRepositoryOutlineViewController::loadFont(const std::optional<
   return document;
 }
 
+namespace {
+
+constexpr const char* kFileForRepoHEADOperation =
+    "-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]";
+// Always the native single-file extension, so the copy is read as a native font file.
+constexpr const char* kHEADCopyName = "Font_HEAD.kernwright";
+
+} // namespace
+
 std::optional<fs::path>
 KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::string& relativePath,
                                                                    KWError* error) {
-  static constexpr const char* kOperation =
-      "-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]";
-  std::optional<std::string> data;
+  std::optional<KWHEADVersion> version;
   if (repository_)
-    data = repository_->dataForHEADVersionOfFile(relativePath, error);
-  if (!data) {
-    KWLog(kOperation, "No previous file data found: '" + relativePath + "'");
+    version = repository_->HEADVersionOfFile(relativePath, error);
+  if (!version) {
+    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
     return std::nullopt;
   }
-  std::optional<fs::path> folder = kw_createTemporaryDirectoryURLWithName(std::nullopt, error);
+  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create(error);
   if (!folder)
     return std::nullopt;
-  // Always the native single-file extension, so the copy is read as a native font file.
-  fs::path file = *folder / "Font_HEAD.kernwright";
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(data->data(), static_cast<std::streamsize>(data->size()));
-  out.close();
-  if (!out) {
-    kwSetPOSIXError(error, errno ? errno : EIO, file.string());
-    return std::nullopt;
-  }
+  std::optional<fs::path> file = folder->writeFile(kHEADCopyName, version->data, error);
+  if (file)
+    folder->keep();
   return file;
+}
+
+std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
+    const std::string& relativePath, std::optional<KWHEADVersion>& version) {
+  version.reset();
+  if (repository_)
+    version = repository_->HEADVersionOfFile(relativePath);
+  if (!version) {
+    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
+    return nullptr;
+  }
+  // Unreleased fonts are confidential: the copy lives in a private folder, removed once read.
+  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create();
+  std::optional<fs::path> file =
+      folder ? folder->writeFile(kHEADCopyName, version->data) : std::nullopt;
+  std::shared_ptr<KWDocument> document = file ? loadFont(*file) : nullptr;
+  version->data.clear();
+  version->data.shrink_to_fit();
+  return document;
 }
 
 bool KWCommitKernwrightRepositoryOutlineViewController::discardFileChanges() {
