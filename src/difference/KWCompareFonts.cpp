@@ -5,11 +5,14 @@
 #include "difference/KWDifferenceFeatures.h"
 #include "difference/KWDifferenceFontMaster.h"
 #include "difference/KWDifferenceGlyph.h"
+#include "difference/KWDifferenceGlyphOrder.h"
 #include "difference/KWDifferenceGroup.h"
+#include "difference/KWDifferenceIds.h"
 #include "difference/KWDifferenceInstance.h"
 #include "difference/KWDifferenceLayer.h"
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
+#include "difference/KWGlyphPairing.h"
 #include "difference/KWGroupTitles.h"
 #include "difference/KWIdenticalGlyphs.h"
 #include "model/KWFont.h"
@@ -40,6 +43,7 @@ const KWKeyTable& fontKeys() {
   static const KWKeyTable keys = {
       {"appVersion", KWKeyMarker::kind("string")},
       {"automaticAlignment", KWKeyMarker::kind("int")},
+      {"axes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
       {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"date", KWKeyMarker::kind("NSDate")},
@@ -102,12 +106,6 @@ std::string masterTitle(const std::shared_ptr<KWFontMaster>& left,
   return master + " (" + kwPairLabel(masterNameUI(left), masterNameUI(right)) + ")";
 }
 
-std::shared_ptr<KWGlyph> counterpart(const KWFont& font, const KWGlyph& glyph) {
-  if (std::shared_ptr<KWGlyph> byName = font.glyphForName(glyph.name()))
-    return byName;
-  return font.glyphForUnicodes(glyph.unicodes());
-}
-
 std::shared_ptr<KWDifferenceGroup> missingGlyph(const std::string& name, const char* title,
                                                 const Value& leftFont, const Value& rightFont,
                                                 const Value& leftMaster, const Value& rightMaster) {
@@ -154,6 +152,9 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
   const KWDifferenceGlyphClass& glyphs = KWDifferenceGlyphClass::shared();
   KWDifferenceList settings =
       glyphs.compareLeft(Value(left), Value(right), *glyphs.classesForClass(&left->classInfo()));
+  // Kerning pairs are stored under the glyph's id, or its name when it has none.
+  kwReplaceKeyRows<KWDifferenceGlyphKey>(settings, "name");
+  kwReplaceKeyRows<KWDifferenceGlyphKey>(settings, "id");
   if (!settings.empty())
     entries.push_back(KWDifferenceGroup::make(kwUppercaseLocalized("Glyph"), std::move(settings)));
 
@@ -200,8 +201,11 @@ KWDifferenceList KWCompareFonts::compareFont(
   const Value leftFont = fontValue(left);
   const Value rightFont = fontValue(right);
 
+  const KWGlyphPairing pairing(left, right);
   KWDifferenceList settings =
       KWDifferenceObjectsClass::shared().compareLeft(leftFont, rightFont, fontKeys());
+  if (auto order = KWDifferenceGlyphOrder::compare(left, right, pairing))
+    settings.push_back(std::move(order));
   if (!settings.empty())
     roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Font"), std::move(settings)));
 
@@ -221,7 +225,7 @@ KWDifferenceList KWCompareFonts::compareFont(
   KWDifferenceList glyphEntries;
   for (size_t i = 0; i < left.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g1 = left.glyphAtIndex(i);
-    std::shared_ptr<KWGlyph> g2 = counterpart(right, *g1);
+    std::shared_ptr<KWGlyph> g2 = pairing.rightFor(g1.get());
     if (!g2) {
       glyphEntries.push_back(missingGlyph(g1->name(), "Missing in Right", leftFont, rightFont,
                                           firstLeftMaster, firstRightMaster));
@@ -242,26 +246,25 @@ KWDifferenceList KWCompareFonts::compareFont(
   }
   for (size_t i = 0; i < right.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g2 = right.glyphAtIndex(i);
-    if (!counterpart(left, *g2))
+    if (!pairing.leftFor(g2.get()))
       glyphEntries.push_back(missingGlyph(g2->name(), "Missing in Left", leftFont, rightFont,
                                           firstLeftMaster, firstRightMaster));
   }
 
-  KWDifferenceList horizontal, vertical;
-  for (size_t j = 0; j < masterCount; ++j) {
-    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
-    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
-    for (KWDifferenceRef& node : compareKerningForFont(left, right, m1, m2, KWKerningDirectionLTR))
-      horizontal.push_back(std::move(node));
-    for (KWDifferenceRef& node :
-         compareKerningForFont(left, right, m1, m2, KWKerningDirectionVertical))
-      vertical.push_back(std::move(node));
+  static const std::pair<uint8_t, const char*> kerningRoots[] = {
+      {KWKerningDirectionLTR, "Kerning"},
+      {KWKerningDirectionRTL, "RTL Kerning"},
+      {KWKerningDirectionVertical, "Vertical Kerning"}};
+  for (const auto& [direction, title] : kerningRoots) {
+    KWDifferenceList pairs;
+    for (size_t j = 0; j < masterCount; ++j)
+      for (KWDifferenceRef& node :
+           compareKerningForFont(left, right, elementAt(leftMasters, j), elementAt(rightMasters, j),
+                                 direction, pairing))
+        pairs.push_back(std::move(node));
+    if (!pairs.empty())
+      roots.push_back(KWDifferenceGroup::make(KWLocalizedString(title), std::move(pairs)));
   }
-  if (!horizontal.empty())
-    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Kerning"), std::move(horizontal)));
-  if (!vertical.empty())
-    roots.push_back(
-        KWDifferenceGroup::make(KWLocalizedString("Vertical Kerning"), std::move(vertical)));
   if (!glyphEntries.empty())
     roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Dazura"), std::move(glyphEntries)));
   return roots;

@@ -2,6 +2,7 @@
 
 #include "base/KWLocalization.h"
 #include "difference/KWDifferenceAnchors.h"
+#include "difference/KWDifferenceBackground.h"
 #include "difference/KWDifferenceColor.h"
 #include "difference/KWDifferenceDictionary.h"
 #include "difference/KWDifferenceGroup.h"
@@ -140,6 +141,9 @@ const KWKeyTable* KWDifferenceLayerClass::classesForClass(const KWClassInfo*) co
       {"rightMetricsKey", KWKeyMarker::kind("string")},
       {"topMetricsKey", KWKeyMarker::kind("string")},
       {"vertWidthMetricsKey", KWKeyMarker::kind("string")},
+      {"bottomMetricsKey", KWKeyMarker::kind("string")},
+      {"vertWidth", KWKeyMarker::kind("float")},
+      {"locked", KWKeyMarker::kind("bool")},
       {"LSB", KWKeyMarker::null()},
       {"RSB", KWKeyMarker::null()},
       {"width", KWKeyMarker::null()},
@@ -218,9 +222,14 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
     const Value rightBackground = right ? Value(right->background()) : Value();
     if (!kwIsEqual(leftBackground, rightBackground)) {
       KWDifferenceList background = layers.compareLeft(leftBackground, rightBackground, keys);
+      // An empty background on one side differs in nothing but being there.
+      if (background.empty() && leftBackground.isAbsent() != rightBackground.isAbsent())
+        background.push_back(std::make_shared<KWDifferenceBackgroundPresence>(
+            leftLayer, rightLayer, leftBackground, rightBackground));
       if (!background.empty()) {
         // "Backgound" is the text the translations are keyed by.
-        auto group = KWDifferenceGroup::make(KWLocalizedString("Backgound") + " (" + label + ")");
+        auto group = std::make_shared<KWDifferenceBackground>();
+        group->setTitle(KWLocalizedString("Backgound") + " (" + label + ")");
         group->setLeftObject(leftLayer);
         group->setRightObject(rightLayer);
         group->setLeftValue(leftBackground);

@@ -35,6 +35,8 @@ const KWKeyTable* KWDifferenceShapesClass::classesForClass(const KWClassInfo* cl
       {"angle", KWKeyMarker::kind("float")},
       {"position", KWKeyMarker::kind("point")},
       {"scale", KWKeyMarker::kind("scale")},
+      {"slantHorizontal", KWKeyMarker::kind("float")},
+      {"slantVertical", KWKeyMarker::kind("float")},
       {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
   };
   return cls == &KWPath::staticClassInfo() ? &pathKeys : &componentKeys;

@@ -361,7 +361,12 @@ bool hintEqual(const KWObject& receiver, const KWObject& other) {
     return a.originIndex == b.originIndex && a.name == b.name && KWComparePoint(a.scale, b.scale) &&
            a.options == b.options;
   default:
-    return false;
+    // A kind without its own rule: equal when everything stored is equal, so that an
+    // unchanged hint is never shown as a change.
+    return a.name == b.name && a.originIndex == b.originIndex && a.targetIndex == b.targetIndex &&
+           a.otherIndex1 == b.otherIndex1 && a.otherIndex2 == b.otherIndex2 &&
+           a.origin == b.origin && a.width == b.width && a.stem == b.stem &&
+           a.options == b.options && a.scale == b.scale && kwIsEqual(a.settings, b.settings);
   }
 }
 
@@ -658,6 +663,23 @@ std::optional<std::string> localizedDisplay(const KWObject& object) {
   return v.key + " (" + values + ")";
 }
 
+// ---- Axes
+
+bool axisEqual(const KWObject& receiver, const KWObject& other) {
+  const auto& a = as<KWAxis>(receiver);
+  const auto& b = as<KWAxis>(other);
+  return a.axisId == b.axisId && a.name == b.name && a.tag == b.tag && a.hidden == b.hidden;
+}
+
+bool axisSimilar(const KWObject& receiver, const KWObject& other) {
+  return as<KWAxis>(receiver).axisId == as<KWAxis>(other).axisId;
+}
+
+std::optional<std::string> axisDisplay(const KWObject& object) {
+  const auto& axis = as<KWAxis>(object);
+  return axis.axisId + ": " + axis.name + " (" + axis.tag + ")" + (axis.hidden ? " hidden" : "");
+}
+
 // ---- The table
 
 using Table = std::unordered_map<const KWClassInfo*, KWClassSemantics>;
@@ -684,6 +706,7 @@ const Table& table() {
     t[&KWFontMaster::staticClassInfo()] = {&masterEqual, nullptr, nullptr, nullptr, true};
     t[&KWHint::staticClassInfo()] = {&hintEqual, &hintSimilar, &hintDisplay};
     t[&KWBackgroundImage::staticClassInfo()] = {nullptr, nullptr, &backgroundImageDisplay};
+    t[&KWAxis::staticClassInfo()] = {&axisEqual, &axisSimilar, &axisDisplay};
     t[&KWPartProperty::staticClassInfo()] = {&partPropertyEqual, nullptr, &partPropertyDisplay,
                                              nullptr, true};
     t[&KWTTStem::staticClassInfo()] = {&ttStemEqual, &ttStemSimilar, &ttStemDisplay};
