@@ -166,8 +166,21 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
     std::optional<std::string> id2 = m2 ? std::optional<std::string>(m2->id) : std::nullopt;
     std::shared_ptr<KWLayer> l1 = id1 ? left->layerForId(*id1) : nullptr;
     std::shared_ptr<KWLayer> l2 = id2 ? right->layerForId(*id2) : nullptr;
-    for (KWDifferenceRef& node : KWDifferenceLayerClass::compareLayer(l1, l2))
+    if (id1 && id2 && !l1 != !l2) {
+      // A master's layer on one side only is added or removed whole.
+      auto node = std::make_shared<KWDifferenceLayer>(
+          std::nullopt, Value(*id1), Value(*id2), l1 ? Value(l1) : Value(),
+          l2 ? Value(l2) : Value(), KWRange{0, l1 ? 1u : 0u}, KWRange{0, l2 ? 1u : 0u},
+          l1 ? KWChangeDelete : KWChangeInsert);
+      node->setTitle(kwUppercaseLocalized("Layer") + " (" +
+                     kwPairLabel(l1 ? std::optional<std::string>(l1->nameUI()) : std::nullopt,
+                                 l2 ? std::optional<std::string>(l2->nameUI()) : std::nullopt) +
+                     ")");
       entries.push_back(std::move(node));
+    } else {
+      for (KWDifferenceRef& node : KWDifferenceLayerClass::compareLayer(l1, l2))
+        entries.push_back(std::move(node));
+    }
 
     Value::List x1 = extraLayers(*left, l1.get(), id1);
     Value::List x2 = extraLayers(*right, l2.get(), id2);

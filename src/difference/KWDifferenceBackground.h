@@ -17,8 +17,8 @@ protected:
   KWDifferenceRef newInstance() const override;
 };
 
-// The one row of a background that exists on one side only and holds nothing the key-by-key
-// comparison shows: applying it adds a copy or removes the background.
+// The row of a background that exists on one side only: applying it adds a copy or removes the
+// background.
 class KWDifferenceBackgroundPresence : public KWDifferenceKeyValue {
 public:
   KWDifferenceBackgroundPresence() = default;

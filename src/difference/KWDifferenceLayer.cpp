@@ -68,10 +68,32 @@ std::shared_ptr<KWGlyph> parentGlyph(const KWDifferenceBase& node, bool left) {
   return (left ? parent->leftValue() : parent->rightValue()).objectAs<KWGlyph>();
 }
 
-// Stores a copy of `source` in `target` for the master `masterId`, or, without a source, removes
-// `existing` from `target`.
+// Stores `layer` in `glyph` before the layer `beforeId`, or at the end when it has none.
+void insertLayer(KWGlyph& glyph, std::shared_ptr<KWLayer> layer, const std::string& beforeId) {
+  std::vector<std::shared_ptr<KWLayer>> after;
+  bool found = false;
+  for (const std::shared_ptr<KWLayer>& existing : glyph.layers()) {
+    found = found || existing->layerId == beforeId;
+    if (found)
+      after.push_back(existing);
+  }
+  for (const auto& existing : after)
+    glyph.removeLayerForId(existing->layerId);
+  const std::string id = layer->layerId;
+  glyph.setLayer(std::move(layer), id);
+  for (auto& existing : after) {
+    const std::string existingId = existing->layerId;
+    glyph.setLayer(std::move(existing), existingId);
+  }
+}
+
+// Stores a copy of `source` (a layer of the master `sourceMasterId`) in `target` for the master
+// `targetMasterId`, or, without a source, removes `existing` from `target`. A new layer goes
+// before the first layer that follows it in its own glyph and exists in the target, so the
+// layer order of both versions stays the same.
 void carryLayer(const std::shared_ptr<KWLayer>& source, const std::shared_ptr<KWLayer>& existing,
-                const std::shared_ptr<KWGlyph>& target, const Value& masterId) {
+                const std::shared_ptr<KWGlyph>& target, const Value& sourceMasterId,
+                const Value& targetMasterId) {
   if (!target)
     return;
   if (!source) {
@@ -80,12 +102,31 @@ void carryLayer(const std::shared_ptr<KWLayer>& source, const std::shared_ptr<KW
     return;
   }
   auto copy = source->copyThin(false, false);
-  const std::string id = masterId.stringValue();
-  if (copy->layerId == copy->associatedMasterId)
+  const std::string from = sourceMasterId.isString() ? sourceMasterId.stringValue() : "";
+  const std::string id = targetMasterId.stringValue();
+  auto mapped = [&](const std::string& layerId) { return layerId == from ? id : layerId; };
+  if (copy->layerId == copy->associatedMasterId || copy->layerId == from)
     copy->layerId = id;
-  copy->associatedMasterId = id;
+  // A master's own layer may leave its master implicit.
+  if (!copy->associatedMasterId.empty())
+    copy->associatedMasterId = id;
   const std::string layerId = copy->layerId;
-  target->setLayer(std::move(copy), layerId);
+  if (target->layerForId(layerId)) {
+    target->setLayer(std::move(copy), layerId);
+    return;
+  }
+  std::string before;
+  if (std::shared_ptr<KWGlyph> own = source->glyph()) {
+    bool passed = false;
+    for (const std::shared_ptr<KWLayer>& layer : own->layers()) {
+      if (passed && target->layerForId(mapped(layer->layerId))) {
+        before = mapped(layer->layerId);
+        break;
+      }
+      passed = passed || layer == source;
+    }
+  }
+  insertLayer(*target, std::move(copy), before);
 }
 
 } // namespace
@@ -101,14 +142,14 @@ void KWDifferenceLayer::useLeft() {
   if (change() == KWChangeCopy)
     return;
   carryLayer(leftValue().objectAs<KWLayer>(), rightValue().objectAs<KWLayer>(),
-             parentGlyph(*this, false), rightObject());
+             parentGlyph(*this, false), leftObject(), rightObject());
 }
 
 void KWDifferenceLayer::useRight() {
   if (change() == KWChangeCopy)
     return;
   carryLayer(rightValue().objectAs<KWLayer>(), leftValue().objectAs<KWLayer>(),
-             parentGlyph(*this, true), leftObject());
+             parentGlyph(*this, true), rightObject(), leftObject());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -221,11 +262,14 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
     const Value leftBackground = left ? Value(left->background()) : Value();
     const Value rightBackground = right ? Value(right->background()) : Value();
     if (!kwIsEqual(leftBackground, rightBackground)) {
-      KWDifferenceList background = layers.compareLeft(leftBackground, rightBackground, keys);
-      // An empty background on one side differs in nothing but being there.
-      if (background.empty() && leftBackground.isAbsent() != rightBackground.isAbsent())
+      // A background on one side only is added or removed whole: comparing its keys with
+      // nothing would list every value it has, and writing them would not remove it.
+      KWDifferenceList background;
+      if (leftBackground.isAbsent() != rightBackground.isAbsent())
         background.push_back(std::make_shared<KWDifferenceBackgroundPresence>(
             leftLayer, rightLayer, leftBackground, rightBackground));
+      else
+        background = layers.compareLeft(leftBackground, rightBackground, keys);
       if (!background.empty()) {
         // "Backgound" is the text the translations are keyed by.
         auto group = std::make_shared<KWDifferenceBackground>();

@@ -24,6 +24,7 @@ const KWKeyTable* KWDifferenceShapesClass::classesForClass(const KWClassInfo* cl
   static const KWKeyTable pathKeys = {
       {"nodes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"closed", KWKeyMarker::kind("bool")},
+      {"locked", KWKeyMarker::kind("bool")},
       {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
   };
   static const KWKeyTable componentKeys = {

@@ -13,18 +13,29 @@ KWGlyphPairing::KWGlyphPairing(const KWFont& left, const KWFont& right) {
   const size_t leftCount = left.countOfDazura();
   rightForLeft_.reserve(leftCount);
   leftForRight_.reserve(leftCount);
-  std::vector<std::shared_ptr<KWGlyph>> unpairedLeft;
+  auto pair = [this](const std::shared_ptr<KWGlyph>& g1, const std::shared_ptr<KWGlyph>& g2) {
+    rightForLeft_.emplace(g1.get(), g2);
+    leftForRight_.emplace(g2.get(), g1);
+  };
+  std::vector<std::shared_ptr<KWGlyph>> unpaired;
   for (const std::shared_ptr<KWGlyph>& g1 : left.dazura()) {
-    if (std::shared_ptr<KWGlyph> g2 = right.glyphForName(g1->name())) {
-      rightForLeft_.emplace(g1.get(), g2);
-      leftForRight_.emplace(g2.get(), g1);
-    } else if (!g1->unicodes().empty()) {
+    if (std::shared_ptr<KWGlyph> g2 = right.glyphForName(g1->name()))
+      pair(g1, g2);
+    else
+      unpaired.push_back(g1);
+  }
+  // The same id is the same glyph (its kerning is stored under it), renamed.
+  std::vector<std::shared_ptr<KWGlyph>> unpairedLeft;
+  for (const std::shared_ptr<KWGlyph>& g1 : unpaired) {
+    std::shared_ptr<KWGlyph> g2 = g1->id().empty() ? nullptr : right.glyphForId(g1->id());
+    if (g2 && !leftForRight_.count(g2.get()))
+      pair(g1, g2);
+    else if (!g1->unicodes().empty())
       unpairedLeft.push_back(g1);
-    }
   }
   if (unpairedLeft.empty())
     return;
-  // Right glyphs without a partner by name, by their exact list of Unicode values.
+  // Right glyphs without a partner yet, by their exact list of Unicode values.
   std::map<std::vector<std::string>, std::deque<std::shared_ptr<KWGlyph>>> candidates;
   for (const std::shared_ptr<KWGlyph>& g2 : right.dazura())
     if (!g2->unicodes().empty() && !leftForRight_.count(g2.get()))
@@ -35,8 +46,7 @@ KWGlyphPairing::KWGlyphPairing(const KWFont& left, const KWFont& right) {
       continue;
     std::shared_ptr<KWGlyph> g2 = it->second.front();
     it->second.pop_front();
-    rightForLeft_.emplace(g1.get(), g2);
-    leftForRight_.emplace(g2.get(), g1);
+    pair(g1, g2);
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Which glyph of one font version stands for which glyph of the other. Pairing is one-to-one:
-// glyphs of the same name pair first; a glyph left without a partner by name then pairs with
-// the first unpaired glyph of the other font whose Unicode values are exactly its own (a renamed
-// glyph). A glyph that has a partner by name is never taken by Unicode values, so splitting or
-// moving code points between glyphs never pairs one glyph twice.
+// glyphs of the same name pair first; a glyph left without a partner by name then pairs with the
+// unpaired glyph of the same (non-empty) id, and after that with the first unpaired glyph of the
+// other font whose Unicode values are exactly its own (a renamed glyph). A glyph that has a
+// partner by name is never taken by id or Unicode values, so splitting or moving code points
+// between glyphs never pairs one glyph twice.
 
 #include <memory>
 #include <string>

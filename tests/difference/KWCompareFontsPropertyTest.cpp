@@ -37,6 +37,11 @@ const EditKind kEditKinds[] = {
     {"feature code", KWFontEditFeatureCode},
     {"master metrics", KWFontEditMasterMetrics},
     {"user data", KWFontEditUserData},
+    {"renames", KWFontEditRenames},
+    {"unicodes", KWFontEditUnicodes},
+    {"master ids", KWFontEditMasterIds},
+    {"order", KWFontEditOrder},
+    {"layer fields", KWFontEditLayerFields},
     {"all", KWFontEditAll},
 };
 
@@ -107,13 +112,14 @@ std::string listed(const std::multiset<Signature>& set) {
 // glyph is there: applying everything takes the glyph root first, but a ticked pair of an
 // unticked new glyph stays. The subset property is checked without kerning in that case.
 bool addsOrRemovesGlyphs(uint32_t kinds) {
-  return (kinds & KWFontEditGlyphs) != 0;
+  return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes)) != 0;
 }
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
   std::multiset<Signature> out;
   for (const auto& e : set)
-    if (e.rfind("Kerning / ", 0) != 0 && e.rfind("Vertical Kerning / ", 0) != 0)
+    if (e.rfind("Kerning / ", 0) != 0 && e.rfind("RTL Kerning / ", 0) != 0 &&
+        e.rfind("Vertical Kerning / ", 0) != 0)
       out.insert(e);
   return out;
 }
@@ -136,6 +142,8 @@ protected:
     options.seed = 7;
     options.glyphCount = 80;
     options.masterCount = 2;
+    options.rtlKerningPairsPerMaster = 20;
+    options.verticalKerningPairsPerMaster = 20;
     head = KWFontGenerator(options).generate();
   }
 

@@ -99,8 +99,8 @@ const PairCase kPairCases[] = {
     // Masters: an id change carries the layers and kerning; ids swapped.
     {"master id changed",
      font(R"({"name": "A", "id": "id-A", "layers": [{"layerId": "m9", "width": 600}, )"
-          R"({"layerId": "x", "associatedMasterId": "m9", "name": "Sketch"}]},)" +
-              kB,
+          R"({"layerId": "x", "associatedMasterId": "m9", "name": "Sketch"}]},)"
+          R"({"name": "B", "id": "id-B", "layers": [{"layerId": "m9", "width": 500}]})",
           R"("kerningLTR": {"m9": [["id-A", "id-B", -36]]})", R"([{"id": "m9"}])"),
      font(R"({"name": "A", "id": "id-A", "layers": [{"layerId": "m1", "width": 600}, )"
           R"({"layerId": "x", "associatedMasterId": "m1", "name": "Sketch"}]},)" +

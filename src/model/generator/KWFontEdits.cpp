@@ -445,7 +445,8 @@ private:
   void editAxes() {
     for (const auto& axis : font_->axes())
       if (r_.chance(o_.probability)) {
-        axis->name += " (edited)";
+        // Not the name: masters and instances show their axis values by it.
+        axis->hidden = !axis->hidden;
         ++report_.changedAxes;
       }
   }
