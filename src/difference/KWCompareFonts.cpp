@@ -15,6 +15,7 @@
 #include "difference/KWGlyphPairing.h"
 #include "difference/KWGroupTitles.h"
 #include "difference/KWIdenticalGlyphs.h"
+#include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -141,6 +142,31 @@ Value::List extraLayers(const KWGlyph& glyph, const KWLayer* masterLayer,
   return layers;
 }
 
+// Extra layers equal in all but their id, paired by name (ids do not take part in layer
+// equality, so the list matching would pass them over): their id rows, and both taken out of
+// the lists.
+KWDifferenceList renamedLayers(Value::List& left, Value::List& right) {
+  KWDifferenceList nodes;
+  for (auto l = left.begin(); l != left.end();) {
+    auto a = l->objectAs<KWLayer>();
+    auto r = std::find_if(right.begin(), right.end(), [&](const Value& value) {
+      auto b = value.objectAs<KWLayer>();
+      return a && b && !a->name.empty() && a->name == b->name && a->layerId != b->layerId &&
+             kwIsEqual(*l, value);
+    });
+    if (r == right.end()) {
+      ++l;
+      continue;
+    }
+    if (KWDifferenceRef node = KWDifferenceLayerClass::shared().changesForClasses(
+            {}, std::nullopt, Value(), Value(), *l, *r, 0, 0))
+      nodes.push_back(std::move(node));
+    right.erase(r);
+    l = left.erase(l);
+  }
+  return nodes;
+}
+
 // The differences of one glyph pair: its settings, then per master position its layer and the
 // master's extra layers.
 KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
@@ -188,8 +214,11 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
       continue;
     const Value leftId = id1 ? Value(*id1) : Value();
     const Value rightId = id2 ? Value(*id2) : Value();
+    KWDifferenceList extras = renamedLayers(x1, x2);
     for (KWDifferenceRef& node :
-         layers.differenceForKey(std::nullopt, Value(std::move(x1)), Value(std::move(x2)))) {
+         layers.differenceForKey(std::nullopt, Value(std::move(x1)), Value(std::move(x2))))
+      extras.push_back(std::move(node));
+    for (KWDifferenceRef& node : extras) {
       // Layer nodes write into the glyphs under these master ids.
       if (auto keyValue = std::dynamic_pointer_cast<KWDifferenceKeyValue>(node)) {
         keyValue->setLeftObject(leftId);

@@ -46,6 +46,9 @@ std::string pointerText(const void* p) {
 struct KWKerningSide {
   std::string identity;
   std::optional<std::string> leftKey, rightKey;
+  // Whether the pair is looked up under the key on that side: a key no glyph answers in one
+  // font may be a glyph's key in the other, whose pairs are that glyph's.
+  bool leftStored = true, rightStored = true;
   std::shared_ptr<KWGlyph> leftGlyph, rightGlyph;
   std::string name;
 };
@@ -64,6 +67,8 @@ KWKerningSide resolve(const std::string& key, bool onLeft, const KWFont& left, c
     // A key no glyph answers (left behind by a removed glyph): the same key on both sides.
     side.identity = "k" + key;
     side.leftKey = side.rightKey = key;
+    side.leftStored = onLeft || !KWGlyphForKerningKey(left, key);
+    side.rightStored = !onLeft || !KWGlyphForKerningKey(right, key);
     side.name = key;
     return side;
   }
@@ -155,8 +160,8 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
   firsts.addKeys(rightPairs, false, left, right, pairing);
 
   for (const KWKerningSide& first : firsts.sides()) {
-    const auto* leftRow = entryFor(leftPairs, first.leftKey);
-    const auto* rightRow = entryFor(rightPairs, first.rightKey);
+    const auto* leftRow = first.leftStored ? entryFor(leftPairs, first.leftKey) : nullptr;
+    const auto* rightRow = first.rightStored ? entryFor(rightPairs, first.rightKey) : nullptr;
     if (!leftRow && !rightRow)
       continue;
 
@@ -165,8 +170,8 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
     seconds.addKeys(rightRow, false, left, right, pairing);
 
     for (const KWKerningSide& second : seconds.sides()) {
-      const double* x = entryFor(leftRow, second.leftKey);
-      const double* y = entryFor(rightRow, second.rightKey);
+      const double* x = second.leftStored ? entryFor(leftRow, second.leftKey) : nullptr;
+      const double* y = second.rightStored ? entryFor(rightRow, second.rightKey) : nullptr;
       if (!x && !y)
         continue;
       // Single precision, as the values are kept by the font editor. A pair on one side only is

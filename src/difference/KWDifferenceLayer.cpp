@@ -200,9 +200,34 @@ KWDifferenceRef
 KWDifferenceLayerClass::changesForClasses(const KWKeyTable&, const std::optional<std::string>&,
                                           const Value&, const Value&, const Value& leftValue,
                                           const Value& rightValue, uint64_t, uint64_t) const {
-  KWDifferenceList nodes =
-      compareLayer(leftValue.objectAs<KWLayer>(), rightValue.objectAs<KWLayer>());
-  return nodes.empty() ? nullptr : nodes.front();
+  auto left = leftValue.objectAs<KWLayer>();
+  auto right = rightValue.objectAs<KWLayer>();
+  KWDifferenceList nodes = compareLayer(left, right);
+  KWDifferenceRef first = nodes.empty() ? nullptr : nodes.front();
+  if (!left || !right || left->layerId == right->layerId)
+    return first;
+  // Layers matched by name whose ids differ: the id is a change of its own.
+  auto id = std::make_shared<KWDifferenceKeyValue>(std::string("layerId"), leftValue, rightValue,
+                                                   Value(left->layerId), Value(right->layerId),
+                                                   KWChangeChange);
+  id->setTitle(std::string("layerId"));
+  id->setType(KWDifferenceTypeKeyValue);
+  if (first && !std::dynamic_pointer_cast<KWDifferenceBackground>(first)) {
+    KWDifferenceList children = *first->children();
+    children.insert(children.begin(), std::move(id));
+    first->setChildren(std::move(children));
+    return first;
+  }
+  KWDifferenceList children{std::move(id)};
+  if (first)
+    children.push_back(std::move(first));
+  auto group =
+      KWDifferenceGroup::make(kwUppercaseLocalized("Layer") + " (" +
+                                  kwPairLabel(nameUIOf(left.get()), nameUIOf(right.get())) + ")",
+                              std::move(children));
+  group->setLeftValue(leftValue);
+  group->setRightValue(rightValue);
+  return group;
 }
 
 KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLayer>& left,
@@ -261,7 +286,10 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
   if (!std::dynamic_pointer_cast<KWBackgroundLayer>(left)) {
     const Value leftBackground = left ? Value(left->background()) : Value();
     const Value rightBackground = right ? Value(right->background()) : Value();
-    if (!kwIsEqual(leftBackground, rightBackground)) {
+    const auto leftBack = leftBackground.objectAs<KWLayer>();
+    const auto rightBack = rightBackground.objectAs<KWLayer>();
+    const bool widthsDiffer = leftBack && rightBack && leftBack->width != rightBack->width;
+    if (widthsDiffer || !kwIsEqual(leftBackground, rightBackground)) {
       // A background on one side only is added or removed whole: comparing its keys with
       // nothing would list every value it has, and writing them would not remove it.
       KWDifferenceList background;
@@ -270,6 +298,17 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
             leftLayer, rightLayer, leftBackground, rightBackground));
       else
         background = layers.compareLeft(leftBackground, rightBackground, keys);
+      // The background's own width, which the key table leaves to the foreground's row.
+      if (widthsDiffer) {
+        auto width = std::make_shared<KWDifferenceKeyValue>(
+            std::string("width"), leftBackground, rightBackground, Value(leftBack->width),
+            Value(rightBack->width), KWChangeChange);
+        width->setTitle(KWLocalizedString("Width"));
+        width->setType(KWDifferenceTypeWidth);
+        width->setLeftDisplay(twoDecimals(leftBack->width));
+        width->setRightDisplay(twoDecimals(rightBack->width));
+        background.insert(background.begin(), std::move(width));
+      }
       if (!background.empty()) {
         // "Backgound" is the text the translations are keyed by.
         auto group = std::make_shared<KWDifferenceBackground>();
