@@ -1,6 +1,7 @@
 #include "difference/KWCompareFonts.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceBackground.h"
 #include "difference/KWDifferenceDictionary.h"
 #include "difference/KWDifferenceFeatures.h"
 #include "difference/KWDifferenceFontMaster.h"
@@ -142,18 +143,23 @@ Value::List extraLayers(const KWGlyph& glyph, const KWLayer* masterLayer,
   return layers;
 }
 
-// Extra layers equal in all but their id, paired by name (ids do not take part in layer
-// equality, so the list matching would pass them over): their id rows, and both taken out of
-// the lists.
-KWDifferenceList renamedLayers(Value::List& left, Value::List& right) {
+// Extra layers that are the same layer on both sides: the same id, or the same name with
+// everything layer equality looks at equal (ids, colours, metrics keys and user data do not take
+// part in it, so the list matching would pass over a change of those). Their differences, and
+// both taken out of the lists.
+KWDifferenceList pairedLayers(Value::List& left, Value::List& right) {
   KWDifferenceList nodes;
   for (auto l = left.begin(); l != left.end();) {
     auto a = l->objectAs<KWLayer>();
     auto r = std::find_if(right.begin(), right.end(), [&](const Value& value) {
       auto b = value.objectAs<KWLayer>();
-      return a && b && !a->name.empty() && a->name == b->name && a->layerId != b->layerId &&
-             kwIsEqual(*l, value);
+      return a && b && a->layerId == b->layerId;
     });
+    if (r == right.end())
+      r = std::find_if(right.begin(), right.end(), [&](const Value& value) {
+        auto b = value.objectAs<KWLayer>();
+        return a && b && !a->name.empty() && a->name == b->name && kwIsEqual(*l, value);
+      });
     if (r == right.end()) {
       ++l;
       continue;
@@ -214,7 +220,7 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
       continue;
     const Value leftId = id1 ? Value(*id1) : Value();
     const Value rightId = id2 ? Value(*id2) : Value();
-    KWDifferenceList extras = renamedLayers(x1, x2);
+    KWDifferenceList extras = pairedLayers(x1, x2);
     for (KWDifferenceRef& node :
          layers.differenceForKey(std::nullopt, Value(std::move(x1)), Value(std::move(x2))))
       extras.push_back(std::move(node));
@@ -223,7 +229,8 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
       if (auto keyValue = std::dynamic_pointer_cast<KWDifferenceKeyValue>(node)) {
         keyValue->setLeftObject(leftId);
         keyValue->setRightObject(rightId);
-      } else if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(node)) {
+      } else if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(node);
+                 group && !std::dynamic_pointer_cast<KWDifferenceBackground>(node)) {
         group->setLeftObject(leftId);
         group->setRightObject(rightId);
       }

@@ -7,10 +7,11 @@ namespace {
 
 // True when the whole background was written (or removed) into `target`.
 bool applyWhole(const Value& source, const Value& existing, const Value& target) {
-  if (source.isPresent() && existing.isPresent())
+  // A copy of the group (a filtered tree) has no objects: its children then do the work.
+  const KWObjectRef& layer = target.objectValue();
+  if (!layer || (source.isPresent() && existing.isPresent()))
     return false;
-  if (const KWObjectRef& layer = target.objectValue())
-    layer->setValueForKey(source.copy(), "background");
+  layer->setValueForKey(source.copy(), "background");
   return true;
 }
 
@@ -20,14 +21,17 @@ KWDifferenceRef KWDifferenceBackground::newInstance() const {
   return std::make_shared<KWDifferenceBackground>();
 }
 
+// Not the group's own rule for a value on one side only: without objects it would do nothing.
 void KWDifferenceBackground::useLeft() {
   if (!applyWhole(leftValue(), rightValue(), rightObject()))
-    KWDifferenceGroup::useLeft();
+    for (const KWDifferenceRef& child : childrenInApplyOrder(true))
+      child->useLeft();
 }
 
 void KWDifferenceBackground::useRight() {
   if (!applyWhole(rightValue(), leftValue(), leftObject()))
-    KWDifferenceGroup::useRight();
+    for (const KWDifferenceRef& child : childrenInApplyOrder(false))
+      child->useRight();
 }
 
 KWDifferenceBackgroundPresence::KWDifferenceBackgroundPresence(Value leftLayer, Value rightLayer,

@@ -10,6 +10,7 @@
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
 #include "model/generator/KWRandom.h"
@@ -173,6 +174,26 @@ TEST_P(CompareFontsProperties, ApplyingEverythingLeavesNoDifferences) {
     }
   }
   EXPECT_TRUE(anyDifference) << "the edits changed nothing";
+}
+
+std::string canonicalText(const KWFont& font) {
+  std::string text;
+  KWError error;
+  EXPECT_TRUE(KWFontToJSON(font, text, &error)) << error.localizedDescription;
+  return text;
+}
+
+TEST_P(CompareFontsProperties, ApplyingEverythingMakesTheFilesIdentical) {
+  for (bool commit : {true, false}) {
+    for (uint64_t seed : {1, 2, 3, 4, 5}) {
+      auto working = edited(seed);
+      auto other = copyOf(*head);
+      const std::string expected = canonicalText(commit ? *working : *other);
+      applyAll(compare(*working, *other), commit);
+      EXPECT_EQ(canonicalText(commit ? *other : *working), expected)
+          << (commit ? "commit, seed " : "discard, seed ") << seed;
+    }
+  }
 }
 
 TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges) {

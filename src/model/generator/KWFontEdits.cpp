@@ -21,6 +21,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace kw {
 
@@ -44,6 +45,8 @@ public:
         report_(report) {}
 
   std::shared_ptr<KWFont> run() {
+    for (const auto& glyph : font_->dazura())
+      originalNames_.emplace(glyph.get(), glyph->name());
     const uint32_t glyphKinds = o_.kinds & KWFontEditGlyphKinds;
     if (glyphKinds) {
       collectComponentTargets();
@@ -142,7 +145,7 @@ private:
     default:
       return;
     }
-    report_.editedGlyphs.push_back(glyph->name());
+    reportEdited(*glyph);
   }
 
   void moveNodes(KWGlyph& glyph) {
@@ -272,6 +275,12 @@ private:
     report_.addedGlyphs.push_back(name);
   }
 
+  // Under its name in the original font; glyphs this run added are reported as added only.
+  void reportEdited(const KWGlyph& glyph) {
+    if (auto it = originalNames_.find(&glyph); it != originalNames_.end())
+      report_.editedGlyphs.push_back(it->second);
+  }
+
   std::string unusedName(const std::string& base) {
     std::string name = base;
     for (int n = 2; font_->glyphForName(name); ++n)
@@ -311,7 +320,7 @@ private:
       unicodes.pop_back();
       glyph->setUnicodes(unicodes);
       addGlyphAfter(*glyph, unusedName(glyph->name() + ".split"))->setUnicodes({moved});
-      report_.editedGlyphs.push_back(glyph->name());
+      reportEdited(*glyph);
       return;
     }
     std::vector<std::string> receiving = other->unicodes();
@@ -319,16 +328,17 @@ private:
       receiving.insert(receiving.end(), unicodes.begin(), unicodes.end());
       other->setUnicodes(receiving);
       removeKerningOf(glyph->id());
-      report_.removedGlyphs.push_back(glyph->name());
+      if (originalNames_.count(glyph.get()))
+        report_.removedGlyphs.push_back(originalNames_[glyph.get()]);
       font_->removeGlyph(glyph.get());
     } else {
       unicodes.pop_back();
       glyph->setUnicodes(unicodes);
       receiving.push_back(moved);
       other->setUnicodes(receiving);
-      report_.editedGlyphs.push_back(glyph->name());
+      reportEdited(*glyph);
     }
-    report_.editedGlyphs.push_back(other->name());
+    reportEdited(*other);
   }
 
   // Fields of a layer, its shapes and the glyph that few edits touch.
@@ -390,13 +400,18 @@ private:
       const std::string newId = oldId + "-" + std::to_string(r_.below(1000));
       if (font_->fontMasterForId(newId))
         continue;
-      for (const auto& glyph : font_->dazura())
+      for (const auto& glyph : font_->dazura()) {
+        bool touched = false;
         for (const auto& layer : glyph->layers()) {
+          touched = touched || layer->layerId == oldId || layer->associatedMasterId == oldId;
           if (layer->layerId == oldId)
             layer->layerId = newId;
           if (layer->associatedMasterId == oldId)
             layer->associatedMasterId = newId;
         }
+        if (touched)
+          reportEdited(*glyph);
+      }
       for (uint8_t direction :
            {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
         KWKerningTable& table = *font_->kerningTable(direction);
@@ -588,6 +603,7 @@ private:
   KWRandom r_;
   KWFontEditReport& report_;
   std::set<std::string> componentTargets_;
+  std::unordered_map<const KWGlyph*, std::string> originalNames_;
 };
 
 } // namespace
