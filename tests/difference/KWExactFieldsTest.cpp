@@ -259,6 +259,11 @@ const FieldEdit kFieldEdits[] = {
      "Hint fields its type does not use"},
     {"anchor position", R"("position": [300, 700])", R"("position": [300, 710])"},
     {"anchor userData", R"({"tag": "mark"})", R"({"tag": "base"})"},
+    {"anchor order", R"({"name": "top", "position": [300, 700], "userData": {"tag": "mark"}},
+            {"name": "bottom", "position": [300, 0]})",
+     R"({"name": "bottom", "position": [300, 0]},
+            {"name": "top", "position": [300, 700], "userData": {"tag": "mark"}})",
+     "The order of a layer's anchors and of a glyph's layers"},
     {"anchor removed", R"(,
             {"name": "bottom", "position": [300, 0]})",
      ""},
@@ -317,6 +322,29 @@ const FieldEdit kFieldEdits[] = {
     {"extra layer name", R"("name": "Sketch")", R"("name": "Draft")"},
     {"extra layer width", R"("width": 610)", R"("width": 615)"},
     {"extra layer id", R"("layerId": "L-extra")", R"("layerId": "L-other")"},
+    {"layer order", R"({
+          "layerId": "L-extra",
+          "associatedMasterId": "M1",
+          "name": "Sketch",
+          "width": 610
+        },
+        {
+          "layerId": "M2",
+          "associatedMasterId": "M2",
+          "width": 640
+        })",
+     R"({
+          "layerId": "M2",
+          "associatedMasterId": "M2",
+          "width": 640
+        },
+        {
+          "layerId": "L-extra",
+          "associatedMasterId": "M1",
+          "name": "Sketch",
+          "width": 610
+        })",
+     "The order of a layer's anchors and of a glyph's layers"},
     {"second master's layer width", R"("width": 640)", R"("width": 650)"},
     {"glyph without layers gets one", R"({
       "name": "a"
