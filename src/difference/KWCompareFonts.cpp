@@ -11,6 +11,7 @@
 #include "difference/KWDifferenceIds.h"
 #include "difference/KWDifferenceInstance.h"
 #include "difference/KWDifferenceLayer.h"
+#include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
 #include "difference/KWGlyphPairing.h"
@@ -194,6 +195,9 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
   for (size_t j = 0; j < masterCount; ++j) {
     std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
     std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+    // A master on one side only is added or removed whole with its layers (the master's row).
+    if (!m1 != !m2)
+      continue;
     std::optional<std::string> id1 = m1 ? std::optional<std::string>(m1->id) : std::nullopt;
     std::optional<std::string> id2 = m2 ? std::optional<std::string>(m2->id) : std::nullopt;
     std::shared_ptr<KWLayer> l1 = id1 ? left->layerForId(*id1) : nullptr;
@@ -263,6 +267,9 @@ KWDifferenceList KWCompareFonts::compareFont(
     std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, i);
     KWDifferenceList master = KWDifferenceFontMasterClass::shared().differenceForKey(
         std::nullopt, objectOrAbsent(m1), objectOrAbsent(m2));
+    if (!m1 != !m2)
+      master.push_back(std::make_shared<KWDifferenceMasterPresence>(
+          leftFont, rightFont, objectOrAbsent(m1), objectOrAbsent(m2), i));
     if (!master.empty())
       roots.push_back(KWDifferenceGroup::make(masterTitle(m1, m2), std::move(master)));
   }
@@ -306,11 +313,14 @@ KWDifferenceList KWCompareFonts::compareFont(
       {KWKerningDirectionVertical, "Vertical Kerning"}};
   for (const auto& [direction, title] : kerningRoots) {
     KWDifferenceList pairs;
-    for (size_t j = 0; j < masterCount; ++j)
-      for (KWDifferenceRef& node :
-           compareKerningForFont(left, right, elementAt(leftMasters, j), elementAt(rightMasters, j),
-                                 direction, pairing))
+    for (size_t j = 0; j < masterCount; ++j) {
+      std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
+      std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+      if (!m1 != !m2)
+        continue; // the kerning of a master on one side only goes with the master's row
+      for (KWDifferenceRef& node : compareKerningForFont(left, right, m1, m2, direction, pairing))
         pairs.push_back(std::move(node));
+    }
     if (!pairs.empty())
       roots.push_back(KWDifferenceGroup::make(KWLocalizedString(title), std::move(pairs)));
   }

@@ -104,32 +104,38 @@ void carryLayer(const std::shared_ptr<KWLayer>& source, const std::shared_ptr<KW
   auto copy = source->copyThin(false, false);
   const std::string from = sourceMasterId.isString() ? sourceMasterId.stringValue() : "";
   const std::string id = targetMasterId.stringValue();
-  auto mapped = [&](const std::string& layerId) { return layerId == from ? id : layerId; };
   if (copy->layerId == copy->associatedMasterId || copy->layerId == from)
     copy->layerId = id;
   // A master's own layer may leave its master implicit.
   if (!copy->associatedMasterId.empty())
     copy->associatedMasterId = id;
-  const std::string layerId = copy->layerId;
-  if (target->layerForId(layerId)) {
-    target->setLayer(std::move(copy), layerId);
-    return;
-  }
-  std::string before;
-  if (std::shared_ptr<KWGlyph> own = source->glyph()) {
-    bool passed = false;
-    for (const std::shared_ptr<KWLayer>& layer : own->layers()) {
-      if (passed && target->layerForId(mapped(layer->layerId))) {
-        before = mapped(layer->layerId);
-        break;
-      }
-      passed = passed || layer == source;
-    }
-  }
-  insertLayer(*target, std::move(copy), before);
+  KWStoreLayerBesideNeighbours(*target, std::move(copy), *source, from, id);
 }
 
 } // namespace
+
+void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> layer,
+                                  const KWLayer& source, const std::string& sourceMasterId,
+                                  const std::string& targetMasterId) {
+  const std::string layerId = layer->layerId;
+  if (target.layerForId(layerId)) {
+    target.setLayer(std::move(layer), layerId);
+    return;
+  }
+  auto mapped = [&](const std::string& id) { return id == sourceMasterId ? targetMasterId : id; };
+  std::string before;
+  if (std::shared_ptr<KWGlyph> own = source.glyph()) {
+    bool passed = false;
+    for (const std::shared_ptr<KWLayer>& other : own->layers()) {
+      if (passed && target.layerForId(mapped(other->layerId))) {
+        before = mapped(other->layerId);
+        break;
+      }
+      passed = passed || other.get() == &source;
+    }
+  }
+  insertLayer(target, std::move(layer), before);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Node

@@ -113,6 +113,21 @@ const PairCase kPairCases[] = {
      font(
          R"({"name": "A", "layers": [{"layerId": "m1", "width": 1}, {"layerId": "m2", "width": 2}]})",
          "", R"([{"id": "m1", "name": "Light"}, {"id": "m2", "name": "Bold"}])")},
+    // A master on one side only, with its layers and kerning.
+    {"master added",
+     font(R"({"name": "A", "id": "id-A", "layers": [{"layerId": "m1", "width": 1}, )"
+          R"({"layerId": "m2", "width": 2}, {"layerId": "b", "associatedMasterId": "m2"}]},)" +
+              kB,
+          R"("kerningLTR": {"m1": [["id-A", "id-B", -36]], "m2": [["id-A", "id-B", -50]]})",
+          R"([{"id": "m1"}, {"id": "m2", "name": "Bold"}])"),
+     font(R"({"name": "A", "id": "id-A", "layers": [{"layerId": "m1", "width": 1}]},)" + kB,
+          kPairs)},
+    {"master removed", font(kA + "," + kB, kPairs),
+     font(R"({"name": "A", "id": "id-A", "layers": [{"layerId": "m0", "width": 3}, )"
+          R"({"layerId": "m1", "width": 500}]},)" +
+              kB,
+          R"("kerningLTR": {"m0": [["id-A", "id-B", -20]], "m1": [["id-A", "id-B", -36]]})",
+          R"([{"id": "m0"}, {"id": "m1"}])")},
     // Backgrounds on one side only, empty or not.
     {"background only in the working copy", font(glyph("A", "", kBackground)), font(kA)},
     {"background only in HEAD", font(kA), font(glyph("A", "", kBackground))},
