@@ -133,10 +133,12 @@ struct KWRecordFields {
   KWObjectRef (*make)() = nullptr; // a new default object of the class
   KWPropertyTable properties;
 
+  std::vector<std::string_view> names; // of the fields, for a quick lookup
+
   const KWField* find(std::string_view name) const {
-    for (const KWField& f : fields)
-      if (name == f.name)
-        return &f;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name)
+        return &fields[i];
     return nullptr;
   }
 };
@@ -266,6 +268,8 @@ KWRecordFields kwRecord(const char* what, KWRecordLayout layout, std::vector<KWF
   r.what = what;
   r.oneLine = layout == KWRecordLayout::OneLine;
   r.fields = std::move(fields);
+  for (const KWField& f : r.fields)
+    r.names.emplace_back(f.name);
   r.prototype = std::make_shared<C>();
   r.make = []() -> KWObjectRef { return std::make_shared<C>(); };
   for (const KWField& f : r.fields) {

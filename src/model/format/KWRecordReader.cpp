@@ -389,6 +389,8 @@ struct KWRecordReaderAccess {
   // --- Records, by their classes' field lists
 
   bool everything = true; // glyphs and kerning allowed (the single file)
+  // Fields read by oneOf, with the class they were read into; a stack for nested elements.
+  std::vector<std::pair<const KWField*, size_t>> shared_;
 
   // A record of the object's class; every key must be one of its fields.
   bool record(value& v, KWObject& o) {
@@ -494,18 +496,23 @@ struct KWRecordReaderAccess {
     KWObjectRef items[kMax];
     bool unfit[kMax] = {};
     const char* decidingAt[kMax] = {};
-    std::string names;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
       classes[i] = f.elementClasses[i]().record;
-      names += std::string(i ? " or a " : "a ") + classes[i]->what;
-    }
+    auto names = [&] {
+      std::string s;
+      for (size_t i = 0; i < n; ++i)
+        s += std::string(i ? " or a " : "a ") + classes[i]->what;
+      return s;
+    };
     // Keys several classes have are read into the first of them and handed over at the end.
-    std::vector<std::pair<std::string, size_t>> shared;
+    const size_t sharedStart = shared_.size();
     if (!fields(e, f.name, [&](std::string_view k, value& x, const char* keyAt) {
+          const KWField* known[kMax];
           size_t first = n;
           bool everyClass = true;
           for (size_t i = 0; i < n; ++i) {
-            if (classes[i]->find(k))
+            known[i] = classes[i]->find(k);
+            if (known[i])
               first = std::min(first, i);
             else
               everyClass = false;
@@ -513,35 +520,39 @@ struct KWRecordReaderAccess {
           if (first == n)
             return R::Unknown;
           for (size_t i = 0; i < n; ++i) {
-            if (!classes[i]->find(k))
+            if (!known[i])
               unfit[i] = true;
             else if (!everyClass && !decidingAt[i])
               decidingAt[i] = keyAt;
           }
           if (!items[first])
             items[first] = classes[first]->make();
-          shared.emplace_back(std::string(k), first);
-          return field(*classes[first]->find(k), *items[first], x, keyAt);
-        }))
+          shared_.emplace_back(known[first], first);
+          return field(*known[first], *items[first], x, keyAt);
+        })) {
+      shared_.resize(sharedStart);
       return false;
+    }
     size_t chosen = n, fitting = 0;
     for (size_t i = 0; i < n; ++i)
       if (!unfit[i] && fitting++ == 0)
         chosen = i;
-    if (fitting == 0) {
+    if (fitting == 0 || (fitting > 1 && !(f.flags & KWFieldFirstClassByDefault))) {
+      shared_.resize(sharedStart);
+      if (fitting > 1)
+        return r.fail(KWFontFormatErrorWrongType, at,
+                      "an element of \"" + std::string(f.name) + "\" needs the keys of " + names());
       const char* last = *std::max_element(decidingAt, decidingAt + n);
       return r.fail(KWFontFormatErrorWrongType, last ? last : at,
-                    "an element of \"" + std::string(f.name) + "\" is either " + names +
+                    "an element of \"" + std::string(f.name) + "\" is either " + names() +
                         ", its keys are mixed");
     }
-    if (fitting > 1 && !(f.flags & KWFieldFirstClassByDefault))
-      return r.fail(KWFontFormatErrorWrongType, at,
-                    "an element of \"" + std::string(f.name) + "\" needs the keys of " + names);
     if (!items[chosen])
       items[chosen] = classes[chosen]->make();
-    for (const auto& [key, from] : shared)
-      if (from != chosen)
-        items[chosen]->setValueForKey(items[from]->valueForKey(key), key);
+    for (size_t i = sharedStart; i < shared_.size(); ++i)
+      if (auto [field, from] = shared_[i]; from != chosen)
+        items[chosen]->setValueForKey(items[from]->valueForKey(field->name), field->name);
+    shared_.resize(sharedStart);
     out = std::move(items[chosen]);
     return true;
   }
