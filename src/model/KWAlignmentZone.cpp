@@ -1,24 +1,23 @@
 #include "model/KWAlignmentZone.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWAlignmentZone::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("position", kwField(&KWAlignmentZone::position));
-    t.add("size", kwField(&KWAlignmentZone::size));
-    t.add("name", kwField(&KWAlignmentZone::name));
-    return t;
-  }();
-  static const KWClassInfo info{"KWAlignmentZone", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWAlignmentZone>("alignment zone", KWRecordLayout::OneLine,
+                                {
+                                    kwValue<&KWAlignmentZone::position>("position"),
+                                    kwValue<&KWAlignmentZone::size>("size"),
+                                    kwValue<&KWAlignmentZone::name>("name"),
+                                });
+  static const KWClassInfo info{"KWAlignmentZone", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWAlignmentZone::copy() const {
-  auto c = std::make_shared<KWAlignmentZone>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -14,7 +14,6 @@ public:
   KWAnchor() = default;
   KWAnchor(std::string name, KWPoint position) : name(std::move(name)), position(position) {}
 
-  bool isEqual(const KWObject& other) const override;
   std::string description() const override;
 
   std::string name;

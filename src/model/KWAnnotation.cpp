@@ -1,25 +1,26 @@
 #include "model/KWAnnotation.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWAnnotation::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("type", kwField(&KWAnnotation::type));
-    t.add("position", kwField(&KWAnnotation::position));
-    t.add("text", kwField(&KWAnnotation::text));
-    t.add("angle", kwField(&KWAnnotation::angle));
-    t.add("width", kwField(&KWAnnotation::width));
-    return t;
-  }();
-  static const KWClassInfo info{"KWAnnotation", &KWElement::staticClassInfo(), &table};
+  static const KWRecordFields record =
+      kwRecord<KWAnnotation>("annotation", KWRecordLayout::OneLine,
+                             {
+                                 kwValue<&KWAnnotation::type>("type"),
+                                 kwValue<&KWAnnotation::position>("position"),
+                                 kwValue<&KWAnnotation::text>("text"),
+                                 kwValue<&KWAnnotation::angle>("angle"),
+                                 kwValue<&KWAnnotation::width>("width"),
+                             });
+  static const KWClassInfo info{"KWAnnotation", &KWElement::staticClassInfo(), &record.properties,
+                                &record};
   return info;
 }
 
 KWObjectRef KWAnnotation::copy() const {
-  return std::make_shared<KWAnnotation>(*this);
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,25 +1,24 @@
 #include "model/KWAxis.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWAxis::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWAxis::name));
-    t.add("axisId", kwField(&KWAxis::axisId));
-    t.add("tag", kwField(&KWAxis::tag));
-    t.add("hidden", kwField(&KWAxis::hidden));
-    return t;
-  }();
-  static const KWClassInfo info{"KWAxis", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWAxis>("axis", KWRecordLayout::OneLine,
+                       {
+                           kwValue<&KWAxis::axisId>("axisId", KWFieldAlways),
+                           kwValue<&KWAxis::name>("name"),
+                           kwValue<&KWAxis::tag>("tag"),
+                           kwValue<&KWAxis::hidden>("hidden"),
+                       });
+  static const KWClassInfo info{"KWAxis", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWAxis::copy() const {
-  auto c = std::make_shared<KWAxis>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,32 +1,28 @@
 #include "model/KWBackgroundImage.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWBackgroundImage::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("imagePath", kwField(&KWBackgroundImage::imagePath));
-    t.add("alpha", kwAccessor<KWBackgroundImage>([](const KWBackgroundImage& i) { return i.alpha; },
-                                                 [](KWBackgroundImage& i, const Value& v) {
-                                                   i.alpha = v.isPresent() ? v.integerValue() : 50;
-                                                 }));
-    t.add("crop", kwField(&KWBackgroundImage::crop));
-    return t;
+  static const KWRecordFields record = [] {
+    std::vector<KWField> fields{kwValue<&KWBackgroundImage::imagePath>("imagePath")};
+    for (KWField& f : transformFields())
+      fields.push_back(std::move(f));
+    fields.push_back(kwValue<&KWBackgroundImage::alpha>("alpha", KWFieldClearsToDefault));
+    fields.push_back(kwValue<&KWBackgroundImage::crop>("crop"));
+    fields.push_back(kwValue<&KWBackgroundImage::locked>("locked"));
+    fields.push_back(kwValue<&KWBackgroundImage::attributes>("attributes"));
+    return kwRecord<KWBackgroundImage>("background image", KWRecordLayout::OneLine,
+                                       std::move(fields));
   }();
   static const KWClassInfo info{"KWBackgroundImage", &KWTransformableElement::staticClassInfo(),
-                                &table};
+                                &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWBackgroundImage::copy() const {
-  auto c = std::make_shared<KWBackgroundImage>();
-  copyTransformTo(*c);
-  c->imagePath = imagePath;
-  c->alpha = alpha;
-  c->crop = crop;
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,17 +1,21 @@
 #include "model/KWBackgroundLayer.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWBackgroundLayer::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("foreground",
-          kwDerived<KWBackgroundLayer>([](const KWBackgroundLayer& l) { return l.foreground(); }));
-    return t;
+  static const KWRecordFields record = [] {
+    auto r =
+        kwRecord<KWBackgroundLayer>("background layer", KWRecordLayout::Block, storedFields(false));
+    // Key access to the stored fields is the layer's own.
+    r.properties = KWPropertyTable();
+    r.properties.add("foreground", kwDerived<KWBackgroundLayer>(
+                                       [](const KWBackgroundLayer& l) { return l.foreground(); }));
+    return r;
   }();
-  static const KWClassInfo info{"KWBackgroundLayer", &KWLayer::staticClassInfo(), &table};
+  static const KWClassInfo info{"KWBackgroundLayer", &KWLayer::staticClassInfo(),
+                                &record.properties, &record};
   return info;
 }
 
@@ -25,9 +29,7 @@ std::string KWBackgroundLayer::masterIdForComponents() const {
 }
 
 KWObjectRef KWBackgroundLayer::copy() const {
-  auto c = std::make_shared<KWBackgroundLayer>();
-  copyInto(*c);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

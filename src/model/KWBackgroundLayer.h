@@ -17,7 +17,7 @@ public:
   void setBackground(std::shared_ptr<KWBackgroundLayer>) override {}
 
 private:
-  std::weak_ptr<KWLayer> foreground_;
+  KWParentLink<KWLayer> foreground_;
 };
 
 } // namespace kw

@@ -1,26 +1,25 @@
 #include "model/KWClass.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWClass::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWClass::name));
-    t.add("code", kwField(&KWClass::code));
-    t.add("notes", kwField(&KWClass::notes));
-    t.add("automatic", kwField(&KWClass::automatic));
-    t.add("disabled", kwField(&KWClass::disabled));
-    return t;
-  }();
-  static const KWClassInfo info{"KWClass", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWClass>("class", KWRecordLayout::Block,
+                        {
+                            kwValue<&KWClass::name>("name", KWFieldAlways),
+                            kwValue<&KWClass::automatic>("automatic"),
+                            kwValue<&KWClass::disabled>("disabled"),
+                            kwValue<&KWClass::notes>("notes"),
+                            kwValue<&KWClass::code>("code"),
+                        });
+  static const KWClassInfo info{"KWClass", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWClass::copy() const {
-  auto c = std::make_shared<KWClass>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,36 +1,37 @@
 #include "model/KWComponent.h"
 
+#include "model/KWField.h"
 #include "model/KWFont.h"
 #include "model/KWGlyph.h"
 #include "model/KWLayer.h"
-#include "model/KWPropertyBuilders.h"
 
 #include <algorithm>
 
 namespace kw {
 
 const KWClassInfo& KWComponent::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("componentName", kwField(&KWComponent::componentName));
-    t.add("alignment", kwField(&KWComponent::alignment));
-    t.add("anchor", kwField(&KWComponent::anchor));
-    t.add("pieceSettings", kwField(&KWComponent::pieceSettings));
-    t.add("bounds", kwDerived<KWComponent>([](const KWComponent& c) { return c.bounds(); }));
-    return t;
+  static const KWRecordFields record = [] {
+    std::vector<KWField> fields{
+        kwValue<&KWComponent::componentName>("componentName", KWFieldAlways)};
+    for (KWField& f : transformFields())
+      fields.push_back(std::move(f));
+    fields.push_back(kwValue<&KWComponent::alignment>("alignment"));
+    fields.push_back(kwValue<&KWComponent::anchor>("anchor"));
+    fields.push_back(kwValue<&KWComponent::locked>("locked"));
+    fields.push_back(kwValue<&KWComponent::attributes>("attributes"));
+    fields.push_back(kwValue<&KWComponent::pieceSettings>("pieceSettings"));
+    auto r = kwRecord<KWComponent>("component", KWRecordLayout::OneLine, std::move(fields));
+    r.properties.add("bounds",
+                     kwDerived<KWComponent>([](const KWComponent& c) { return c.bounds(); }));
+    return r;
   }();
-  static const KWClassInfo info{"KWComponent", &KWTransformableElement::staticClassInfo(), &table};
+  static const KWClassInfo info{"KWComponent", &KWTransformableElement::staticClassInfo(),
+                                &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWComponent::copy() const {
-  auto c = std::make_shared<KWComponent>();
-  copyTransformTo(*c);
-  c->componentName = componentName;
-  c->alignment = alignment;
-  c->anchor = anchor;
-  c->pieceSettings = pieceSettings.copy();
-  return c;
+  return kwCopy(*this);
 }
 
 std::shared_ptr<KWLayer> KWComponent::componentLayer() const {
@@ -65,14 +66,6 @@ KWRect KWComponent::bounds() const {
   appendOutline(closed, open, resolving);
   closed.append(open);
   return closed.bounds();
-}
-
-bool KWComponent::isEqual(const KWObject& other) const {
-  if (&other.classInfo() != &staticClassInfo())
-    return false;
-  const auto& o = static_cast<const KWComponent&>(other);
-  return componentName == o.componentName && transformEqual(o) && alignment == o.alignment &&
-         anchor == o.anchor && pieceSettings == o.pieceSettings;
 }
 
 std::string KWComponent::description() const {

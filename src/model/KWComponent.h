@@ -23,7 +23,6 @@ public:
   // Bounds of the transformed outline of the referenced layer; zero when unresolved.
   KWRect bounds() const;
 
-  bool isEqual(const KWObject& other) const override;
   std::string description() const override;
 
   std::string componentName;

@@ -1,25 +1,23 @@
 #include "model/KWCustomParameter.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWCustomParameter::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWCustomParameter::name));
-    t.add("value", kwField(&KWCustomParameter::value));
-    t.add("disabled", kwField(&KWCustomParameter::disabled));
-    return t;
-  }();
-  static const KWClassInfo info{"KWCustomParameter", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWCustomParameter>("custom parameter", KWRecordLayout::OneLine,
+                                  {
+                                      kwValue<&KWCustomParameter::name>("name", KWFieldAlways),
+                                      kwValue<&KWCustomParameter::value>("value"),
+                                      kwValue<&KWCustomParameter::disabled>("disabled"),
+                                  });
+  static const KWClassInfo info{"KWCustomParameter", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWCustomParameter::copy() const {
-  auto c = std::make_shared<KWCustomParameter>(*this);
-  c->value = value.copy();
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -2,7 +2,7 @@
 // Base of everything a layer holds (shapes, nodes, anchors, hints, guides, annotations): the
 // non-owning link to that layer, set when the element is inserted.
 
-#include "model/KWObject.h"
+#include "model/KWField.h"
 
 namespace kw {
 
@@ -17,11 +17,9 @@ public:
 
 protected:
   KWElement() = default;
-  KWElement(const KWElement&) : KWObject() {} // copies start without a layer
-  KWElement& operator=(const KWElement&) { return *this; }
 
 private:
-  std::weak_ptr<KWLayer> layer_;
+  KWParentLink<KWLayer> layer_;
 };
 
 } // namespace kw

@@ -1,28 +1,26 @@
 #include "model/KWFeature.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWFeature::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("tag", kwField(&KWFeature::tag));
-    t.add("code", kwField(&KWFeature::code));
-    t.add("notes", kwField(&KWFeature::notes));
-    t.add("automatic", kwField(&KWFeature::automatic));
-    t.add("disabled", kwField(&KWFeature::disabled));
-    t.add("labels", kwField(&KWFeature::labels));
-    return t;
-  }();
-  static const KWClassInfo info{"KWFeature", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWFeature>("feature", KWRecordLayout::Block,
+                          {
+                              kwValue<&KWFeature::tag>("tag", KWFieldAlways),
+                              kwValue<&KWFeature::automatic>("automatic"),
+                              kwValue<&KWFeature::disabled>("disabled"),
+                              kwValue<&KWFeature::notes>("notes"),
+                              kwValue<&KWFeature::labels>("labels"),
+                              kwValue<&KWFeature::code>("code"),
+                          });
+  static const KWClassInfo info{"KWFeature", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWFeature::copy() const {
-  auto c = std::make_shared<KWFeature>(*this);
-  c->labels = labels.copy();
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,26 +1,25 @@
 #include "model/KWFeaturePrefix.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWFeaturePrefix::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWFeaturePrefix::name));
-    t.add("code", kwField(&KWFeaturePrefix::code));
-    t.add("notes", kwField(&KWFeaturePrefix::notes));
-    t.add("automatic", kwField(&KWFeaturePrefix::automatic));
-    t.add("disabled", kwField(&KWFeaturePrefix::disabled));
-    return t;
-  }();
-  static const KWClassInfo info{"KWFeaturePrefix", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWFeaturePrefix>("feature prefix", KWRecordLayout::Block,
+                                {
+                                    kwValue<&KWFeaturePrefix::name>("name", KWFieldAlways),
+                                    kwValue<&KWFeaturePrefix::automatic>("automatic"),
+                                    kwValue<&KWFeaturePrefix::disabled>("disabled"),
+                                    kwValue<&KWFeaturePrefix::notes>("notes"),
+                                    kwValue<&KWFeaturePrefix::code>("code"),
+                                });
+  static const KWClassInfo info{"KWFeaturePrefix", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWFeaturePrefix::copy() const {
-  auto c = std::make_shared<KWFeaturePrefix>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -5,12 +5,14 @@
 #include "model/KWCustomParameter.h"
 #include "model/KWFeature.h"
 #include "model/KWFeaturePrefix.h"
+#include "model/KWField.h"
+#include "model/KWFontInfoValueLocalized.h"
+#include "model/KWFontInfoValueSingle.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 #include "model/KWInstance.h"
 #include "model/KWMetric.h"
 #include "model/KWNumberDefinition.h"
-#include "model/KWPropertyBuilders.h"
 #include "model/KWStemDefinition.h"
 
 namespace kw {
@@ -71,38 +73,65 @@ KWFont::KWFont() = default;
 KWFont::~KWFont() = default;
 
 const KWClassInfo& KWFont::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("appVersion", kwField(&KWFont::appVersion));
-    t.add("automaticAlignment", kwField(&KWFont::automaticAlignment));
-    t.add("date", kwField(&KWFont::date));
-    t.add("disablesNiceNames", kwField(&KWFont::disablesNiceNames));
-    t.add("displayStrings", kwField(&KWFont::displayStrings));
-    t.add("familyName", kwField(&KWFont::familyName));
-    t.add("gridLength", kwField(&KWFont::gridLength));
-    t.add("gridSubDivision", kwField(&KWFont::gridSubDivision));
-    t.add("keepAlternatesTogether", kwField(&KWFont::keepAlternatesTogether));
-    t.add("unitsPerEm", kwField(&KWFont::unitsPerEm));
-    t.add("userData", kwField(&KWFont::userData));
-    t.add("versionMajor", kwField(&KWFont::versionMajor));
-    t.add("versionMinor", kwField(&KWFont::versionMinor));
-    t.add("classes", kwObjectList(&KWFont::classes_, KWNoParent{}));
-    t.add("customParameters", kwObjectList(&KWFont::customParameters_, KWNoParent{}));
-    t.add("featurePrefixes", kwObjectList(&KWFont::featurePrefixes_, KWNoParent{}));
-    t.add("features", kwObjectList(&KWFont::features_, KWNoParent{}));
-    t.add("metrics", kwObjectList(&KWFont::metrics_, KWNoParent{}));
-    t.add("stems", kwObjectList(&KWFont::stems_, KWNoParent{}));
-    t.add("numbers", kwObjectList(&KWFont::numbers_, KWNoParent{}));
-    t.add("axes", kwObjectList(&KWFont::axes_, KWNoParent{}));
-    t.add("properties", kwObjectList(&KWFont::properties_, KWNoParent{}));
+  static const KWRecordFields record = [] {
     auto attachToFont = [](KWFont& f, auto& child, bool on) {
       child.setFont(on ? kwSelf(&f) : nullptr);
     };
-    t.add("instances", kwObjectList(&KWFont::instances_, attachToFont));
     KWProperty masters = kwObjectList(&KWFont::masters_, attachToFont);
-    t.add("fontMaster", masters);
-    masters.partOfEquality = false; // the same list as fontMaster
-    t.add("fontMasters", masters);
+    KWField glyphs = kwCustom("glyphs");
+    glyphs.equal = [](const KWObject& a, const KWObject& b) {
+      return kwObjectsEqual(static_cast<const KWFont&>(a).glyphs_,
+                            static_cast<const KWFont&>(b).glyphs_);
+    };
+    auto r = kwRecord<KWFont>(
+        "font", KWRecordLayout::Block,
+        {
+            kwValue<&KWFont::appVersion>("appVersion"),
+            kwValue<&KWFont::familyName>("familyName"),
+            kwValue<&KWFont::versionMajor>("versionMajor"),
+            kwValue<&KWFont::versionMinor>("versionMinor"),
+            kwValue<&KWFont::unitsPerEm>("unitsPerEm"),
+            kwValue<&KWFont::date>("date"),
+            kwValue<&KWFont::automaticAlignment>("automaticAlignment"),
+            kwValue<&KWFont::disablesNiceNames>("disablesNiceNames"),
+            kwValue<&KWFont::gridLength>("gridLength"),
+            kwValue<&KWFont::gridSubDivision>("gridSubDivision"),
+            kwValue<&KWFont::keepAlternatesTogether>("keepAlternatesTogether"),
+            kwValue<&KWFont::displayStrings>("displayStrings"),
+            kwValue<&KWFont::userData>("userData"),
+            kwRecords<&KWFont::properties_, &KWFont::addProperty>(
+                "properties", kwObjectList(&KWFont::properties_, KWNoParent{}),
+                KWFieldFirstClassByDefault,
+                {&KWFontInfoValueSingle::staticClassInfo,
+                 &KWFontInfoValueLocalized::staticClassInfo}),
+            kwRecords<&KWFont::customParameters_, &KWFont::addCustomParameter>(
+                "customParameters", kwObjectList(&KWFont::customParameters_, KWNoParent{})),
+            kwRecords<&KWFont::axes_, &KWFont::addAxis>("axes",
+                                                        kwObjectList(&KWFont::axes_, KWNoParent{})),
+            kwRecords<&KWFont::metrics_, &KWFont::addMetric>(
+                "metrics", kwObjectList(&KWFont::metrics_, KWNoParent{})),
+            kwRecords<&KWFont::stems_, &KWFont::addStem>(
+                "stems", kwObjectList(&KWFont::stems_, KWNoParent{})),
+            kwRecords<&KWFont::numbers_, &KWFont::addNumber>(
+                "numbers", kwObjectList(&KWFont::numbers_, KWNoParent{})),
+            kwRecords<&KWFont::masters_, &KWFont::addFontMaster>("fontMasters", masters,
+                                                                 KWFieldUnique),
+            kwRecords<&KWFont::instances_, &KWFont::addInstance>(
+                "instances", kwObjectList(&KWFont::instances_, attachToFont)),
+            kwRecords<&KWFont::featurePrefixes_, &KWFont::addFeaturePrefix>(
+                "featurePrefixes", kwObjectList(&KWFont::featurePrefixes_, KWNoParent{})),
+            kwRecords<&KWFont::classes_, &KWFont::addClass>(
+                "classes", kwObjectList(&KWFont::classes_, KWNoParent{})),
+            kwRecords<&KWFont::features_, &KWFont::addFeature>(
+                "features", kwObjectList(&KWFont::features_, KWNoParent{})),
+            // Only in a single file; a package keeps them in files of their own.
+            std::move(glyphs),
+            kwCustom("kerningLTR", kerningProperty(KWKerningDirectionLTR)),
+            kwCustom("kerningRTL", kerningProperty(KWKerningDirectionRTL)),
+            kwCustom("kerningVertical", kerningProperty(KWKerningDirectionVertical)),
+        });
+    masters.partOfEquality = false; // the same list as fontMasters
+    r.properties.add("fontMaster", masters);
 
     // Glyphs go through the font's own operations so the lookup index stays right.
     KWProperty dazura;
@@ -129,49 +158,21 @@ const KWClassInfo& KWFont::staticClassInfo() {
       f.removeGlyphAtIndex(i);
       f.insertGlyph(std::move(g), i);
     };
-    t.add("dazura", dazura);
-    t.add("countOfDazura", kwDerived<KWFont>([](const KWFont& f) { return f.countOfDazura(); }));
-
-    t.add("kerningLTR", kerningProperty(KWKerningDirectionLTR));
-    t.add("kerningRTL", kerningProperty(KWKerningDirectionRTL));
-    t.add("kerningVertical", kerningProperty(KWKerningDirectionVertical));
-    return t;
+    r.properties.add("dazura", dazura);
+    r.properties.add("countOfDazura",
+                     kwDerived<KWFont>([](const KWFont& f) { return f.countOfDazura(); }));
+    return r;
   }();
-  static const KWClassInfo info{"KWFont", nullptr, &table};
+  static const KWClassInfo info{"KWFont", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWFont::copy() const {
-  auto c = std::make_shared<KWFont>();
-  c->appVersion = appVersion;
-  c->automaticAlignment = automaticAlignment;
-  c->date = date;
-  c->disablesNiceNames = disablesNiceNames;
-  c->displayStrings = displayStrings.copy();
-  c->familyName = familyName;
-  c->gridLength = gridLength;
-  c->gridSubDivision = gridSubDivision;
-  c->keepAlternatesTogether = keepAlternatesTogether;
-  c->unitsPerEm = unitsPerEm;
-  c->userData = userData.copy();
-  c->versionMajor = versionMajor;
-  c->versionMinor = versionMinor;
-  c->metrics_ = kwCopyObjects(metrics_);
-  c->stems_ = kwCopyObjects(stems_);
-  c->numbers_ = kwCopyObjects(numbers_);
-  c->axes_ = kwCopyObjects(axes_);
-  c->features_ = kwCopyObjects(features_);
-  c->featurePrefixes_ = kwCopyObjects(featurePrefixes_);
-  c->classes_ = kwCopyObjects(classes_);
-  c->customParameters_ = kwCopyObjects(customParameters_);
-  c->properties_ = kwCopyObjects(properties_);
-  c->kerningLTR_ = kerningLTR_;
-  c->kerningRTL_ = kerningRTL_;
-  c->kerningVertical_ = kerningVertical_;
-  for (const auto& m : masters_)
-    c->addFontMaster(std::static_pointer_cast<KWFontMaster>(m->copy()));
-  for (const auto& i : instances_)
-    c->addInstance(std::static_pointer_cast<KWInstance>(i->copy()));
+  auto c = kwCopy(*this);
+  // The custom field "glyphs" (kerning is plain data, copied with the font).
+  c->glyphs_.clear();
+  c->indexValid_ = false;
+  c->glyphs_.reserve(glyphs_.size());
   for (const auto& g : glyphs_)
     c->addGlyph(std::static_pointer_cast<KWGlyph>(g->copy()));
   return c;

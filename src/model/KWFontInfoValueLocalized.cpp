@@ -1,25 +1,24 @@
 #include "model/KWFontInfoValueLocalized.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWFontInfoValueLocalized::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("key", kwField(&KWFontInfoValueLocalized::key));
-    t.add("values", kwObjectList(&KWFontInfoValueLocalized::values, KWNoParent{}));
-    return t;
-  }();
-  static const KWClassInfo info{"KWFontInfoValueLocalized", nullptr, &table};
+  static const KWRecordFields record = kwRecord<KWFontInfoValueLocalized>(
+      "property", KWRecordLayout::Block,
+      {
+          kwValue<&KWFontInfoValueLocalized::key>("key", KWFieldAlways),
+          kwRecords<&KWFontInfoValueLocalized::values>(
+              "values", kwObjectList(&KWFontInfoValueLocalized::values, KWNoParent{}),
+              KWFieldAlways),
+      });
+  static const KWClassInfo info{"KWFontInfoValueLocalized", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWFontInfoValueLocalized::copy() const {
-  auto c = std::make_shared<KWFontInfoValueLocalized>();
-  c->key = key;
-  c->values = kwCopyObjects(values);
-  return c;
+  return kwCopy(*this);
 }
 
 std::shared_ptr<KWLocalizedValue>

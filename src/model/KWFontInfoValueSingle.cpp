@@ -1,23 +1,22 @@
 #include "model/KWFontInfoValueSingle.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWFontInfoValueSingle::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("key", kwField(&KWFontInfoValueSingle::key));
-    t.add("value", kwField(&KWFontInfoValueSingle::value));
-    return t;
-  }();
-  static const KWClassInfo info{"KWFontInfoValueSingle", nullptr, &table};
+  static const KWRecordFields record = kwRecord<KWFontInfoValueSingle>(
+      "property", KWRecordLayout::OneLine,
+      {
+          kwValue<&KWFontInfoValueSingle::key>("key", KWFieldAlways),
+          kwValue<&KWFontInfoValueSingle::value>("value"),
+      });
+  static const KWClassInfo info{"KWFontInfoValueSingle", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWFontInfoValueSingle::copy() const {
-  auto c = std::make_shared<KWFontInfoValueSingle>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -3,10 +3,10 @@
 #include "model/KWAlignmentZone.h"
 #include "model/KWAxis.h"
 #include "model/KWCustomParameter.h"
+#include "model/KWField.h"
 #include "model/KWFont.h"
 #include "model/KWGuide.h"
 #include "model/KWNumberDefinition.h"
-#include "model/KWPropertyBuilders.h"
 #include "model/KWStemDefinition.h"
 
 namespace kw {
@@ -71,61 +71,67 @@ Value::List listOf(const std::vector<std::shared_ptr<V>>& items) {
 } // namespace
 
 const KWClassInfo& KWFontMaster::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("id", kwField(&KWFontMaster::id));
-    t.add("name", kwField(&KWFontMaster::name));
-    t.add("iconName", kwField(&KWFontMaster::iconName));
-    t.add("visible", kwField(&KWFontMaster::visible));
-    t.add("userData", kwField(&KWFontMaster::userData));
-    t.add("guides", kwObjectList(&KWFontMaster::guides_, KWNoParent{}));
-    t.add("alignmentZones", kwObjectList(&KWFontMaster::alignmentZones_, KWNoParent{}));
-    t.add("customParameters", kwObjectList(&KWFontMaster::customParameters_, KWNoParent{}));
-    t.add("metricValues",
-          kwAccessor<KWFontMaster>([](const KWFontMaster& m) { return listOf(m.metricValues()); },
-                                   [](KWFontMaster& m, const Value& v) {
-                                     m.setMetricValues(objectsOf<KWMetricValue>(v));
-                                   }));
+  static const KWRecordFields record = [] {
     auto stems = kwAccessor<KWFontMaster>(
         [](const KWFontMaster& m) { return listOf(m.stemValues()); },
         [](KWFontMaster& m, const Value& v) { m.setStemValues(objectsOf<KWInfoValue>(v)); });
-    t.add("stemValues", stems);
+    auto r = kwRecord<KWFontMaster>(
+        "font master", KWRecordLayout::Block,
+        {
+            kwValue<&KWFontMaster::id>("id", KWFieldAlways),
+            kwValue<&KWFontMaster::name>("name"),
+            kwValue<&KWFontMaster::iconName>("iconName"),
+            kwValue<&KWFontMaster::visible>("visible"),
+            kwCustom("axesValues", kwAccessor<KWFontMaster>(
+                                       [](const KWFontMaster& m) {
+                                         KWLinkAxisValues(m.axesValues_, m.font());
+                                         return KWAxisValuesToValue(m.axesValues_);
+                                       },
+                                       [](KWFontMaster& m, const Value& v) {
+                                         m.axesValues_ = KWAxisValuesFromValue(v);
+                                       })),
+            kwCustom("metricValues",
+                     kwAccessor<KWFontMaster>(
+                         [](const KWFontMaster& m) { return listOf(m.metricValues()); },
+                         [](KWFontMaster& m, const Value& v) {
+                           m.setMetricValues(objectsOf<KWMetricValue>(v));
+                         })),
+            kwCustom("stemValues", stems),
+            kwCustom("numberValues",
+                     kwAccessor<KWFontMaster>(
+                         [](const KWFontMaster& m) { return listOf(m.numberValues()); },
+                         [](KWFontMaster& m, const Value& v) {
+                           m.setNumberValues(objectsOf<KWInfoValue>(v));
+                         })),
+            kwRecords<&KWFontMaster::alignmentZones_, &KWFontMaster::addAlignmentZone>(
+                "alignmentZones", kwObjectList(&KWFontMaster::alignmentZones_, KWNoParent{})),
+            kwRecords<&KWFontMaster::guides_, &KWFontMaster::addGuide>(
+                "guides", kwObjectList(&KWFontMaster::guides_, KWNoParent{})),
+            kwRecords<&KWFontMaster::customParameters_, &KWFontMaster::addCustomParameter>(
+                "customParameters", kwObjectList(&KWFontMaster::customParameters_, KWNoParent{})),
+            kwValue<&KWFontMaster::userData>("userData"),
+        });
     stems.partOfEquality = false; // the same list as stemValues
-    t.add("stems", stems);
-    t.add("numberValues",
-          kwAccessor<KWFontMaster>([](const KWFontMaster& m) { return listOf(m.numberValues()); },
-                                   [](KWFontMaster& m, const Value& v) {
-                                     m.setNumberValues(objectsOf<KWInfoValue>(v));
-                                   }));
-    t.add("axesValues",
-          kwAccessor<KWFontMaster>(
-              [](const KWFontMaster& m) {
-                KWLinkAxisValues(m.axesValues_, m.font());
-                return KWAxisValuesToValue(m.axesValues_);
-              },
-              [](KWFontMaster& m, const Value& v) { m.axesValues_ = KWAxisValuesFromValue(v); }));
-    t.add("font", kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.font(); }));
-    t.add("nameUI", kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.nameUI(); }));
-    t.add("defaultAscender",
-          kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.defaultAscender(); }));
-    t.add("defaultDescender",
-          kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.defaultDescender(); }));
-    return t;
+    r.properties.add("stems", stems);
+    r.properties.add("font",
+                     kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.font(); }));
+    r.properties.add("nameUI",
+                     kwDerived<KWFontMaster>([](const KWFontMaster& m) { return m.nameUI(); }));
+    r.properties.add("defaultAscender", kwDerived<KWFontMaster>([](const KWFontMaster& m) {
+                       return m.defaultAscender();
+                     }));
+    r.properties.add("defaultDescender", kwDerived<KWFontMaster>([](const KWFontMaster& m) {
+                       return m.defaultDescender();
+                     }));
+    return r;
   }();
-  static const KWClassInfo info{"KWFontMaster", nullptr, &table};
+  static const KWClassInfo info{"KWFontMaster", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWFontMaster::copy() const {
-  auto c = std::make_shared<KWFontMaster>();
-  c->id = id;
-  c->name = name;
-  c->iconName = iconName;
-  c->visible = visible;
-  c->userData = userData.copy();
-  c->guides_ = kwCopyObjects(guides_);
-  c->alignmentZones_ = kwCopyObjects(alignmentZones_);
-  c->customParameters_ = kwCopyObjects(customParameters_);
+  auto c = kwCopy(*this);
+  // The custom fields: values tied to the font's definitions.
   c->metricValues_ = kwCopyObjects(metricValues_);
   c->stemValues_ = kwCopyObjects(stemValues_);
   c->numberValues_ = kwCopyObjects(numberValues_);

@@ -4,6 +4,7 @@
 // value of a definition the master has none for creates and keeps a default (zero) value, so the
 // lists always have one element per definition and edits of the returned objects stick.
 
+#include "model/KWField.h"
 #include "model/KWInfoValue.h"
 #include "model/KWMetricValue.h"
 #include "model/KWModelClass.h"
@@ -76,7 +77,7 @@ public:
   Value userData; // dictionary or absent
 
 private:
-  std::weak_ptr<KWFont> font_;
+  KWParentLink<KWFont> font_;
   std::vector<std::shared_ptr<KWGuide>> guides_;
   std::vector<std::shared_ptr<KWAlignmentZone>> alignmentZones_;
   std::vector<std::shared_ptr<KWCustomParameter>> customParameters_;

@@ -1,9 +1,9 @@
 #include "model/KWGlyph.h"
 
+#include "model/KWField.h"
 #include "model/KWFont.h"
 #include "model/KWLayer.h"
 #include "model/KWPartProperty.h"
-#include "model/KWPropertyBuilders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,74 +24,73 @@ std::string KWNormalizedUnicode(std::string_view hex) {
 KWGlyph::~KWGlyph() = default;
 
 const KWClassInfo& KWGlyph::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name",
-          kwAccessor<KWGlyph>(
-              [](const KWGlyph& g) { return KWValueTraits<std::string>::get(g.name_); },
-              [](KWGlyph& g, const Value& v) { g.setName(KWValueTraits<std::string>::set(v)); }));
-    t.add("id",
-          kwAccessor<KWGlyph>(
-              [](const KWGlyph& g) { return KWValueTraits<std::string>::get(g.id_); },
-              [](KWGlyph& g, const Value& v) { g.setId(KWValueTraits<std::string>::set(v)); }));
-    t.add("unicodes", kwAccessor<KWGlyph>(
-                          [](const KWGlyph& g) {
-                            return KWValueTraits<std::vector<std::string>>::get(g.unicodes_);
-                          },
-                          [](KWGlyph& g, const Value& v) {
-                            g.setUnicodes(KWValueTraits<std::vector<std::string>>::set(v));
-                          }));
-    t.add("category", kwField(&KWGlyph::category));
-    t.add("subCategory", kwField(&KWGlyph::subCategory));
-    t.add("script", kwField(&KWGlyph::script));
-    t.add("production", kwField(&KWGlyph::production));
-    t.add("note", kwField(&KWGlyph::note));
-    t.add("color", kwField(&KWGlyph::color));
-    t.add("colorIndex", kwField(&KWGlyph::colorIndex));
-    t.add("export",
-          kwAccessor<KWGlyph>([](const KWGlyph& g) { return g.exportGlyph; },
-                              [](KWGlyph& g, const Value& v) { g.exportGlyph = v.boolValue(); }));
-    t.add("leftKerningGroup", kwField(&KWGlyph::leftKerningGroup));
-    t.add("rightKerningGroup", kwField(&KWGlyph::rightKerningGroup));
-    t.add("topKerningGroup", kwField(&KWGlyph::topKerningGroup));
-    t.add("bottomKerningGroup", kwField(&KWGlyph::bottomKerningGroup));
-    t.add("leftMetricsKey", kwField(&KWGlyph::leftMetricsKey));
-    t.add("widthMetricsKey", kwField(&KWGlyph::widthMetricsKey));
-    t.add("rightMetricsKey", kwField(&KWGlyph::rightMetricsKey));
-    t.add("topMetricsKey", kwField(&KWGlyph::topMetricsKey));
-    t.add("vertWidthMetricsKey", kwField(&KWGlyph::vertWidthMetricsKey));
-    t.add("bottomMetricsKey", kwField(&KWGlyph::bottomMetricsKey));
-    t.add("userData", kwField(&KWGlyph::userData));
-    t.add("lastChange", kwField(&KWGlyph::lastChange));
-    t.add("partsSettings", kwObjectList(&KWGlyph::partsSettings_, KWNoParent{}));
-    // id -> layer; written from a dictionary (keys become the layer ids) or a list of layers.
-    t.add("layers", kwAccessor<KWGlyph>(
-                        [](const KWGlyph& g) {
-                          Value::Dictionary d;
-                          for (const auto& l : g.layers_)
-                            d.emplace(l->layerId, Value(l));
-                          return d;
-                        },
-                        [](KWGlyph& g, const Value& v) {
-                          while (!g.layers_.empty())
-                            g.removeLayerForId(std::string(g.layers_.back()->layerId));
-                          for (const auto& [id, e] : v.dictionaryValue())
-                            if (auto l = e.objectAs<KWLayer>())
-                              g.setLayer(l, id);
-                          for (const Value& e : v.listValue())
-                            if (auto l = e.objectAs<KWLayer>())
-                              g.setLayer(l, l->layerId);
-                        }));
-    t.add("font", kwDerived<KWGlyph>([](const KWGlyph& g) { return g.font(); }));
-    t.add("leftKerningGroupId", kwDerived<KWGlyph>([](const KWGlyph& g) {
-            return KWValueTraits<std::string>::get(g.leftKerningGroupId());
-          }));
-    t.add("rightKerningGroupId", kwDerived<KWGlyph>([](const KWGlyph& g) {
-            return KWValueTraits<std::string>::get(g.rightKerningGroupId());
-          }));
-    return t;
+  static const KWRecordFields record = [] {
+    auto keysChanged = [](KWObject& o) { static_cast<KWGlyph&>(o).keysChanged(); };
+    auto r = kwRecord<KWGlyph>(
+        "glyph", KWRecordLayout::Block,
+        {
+            kwValue<&KWGlyph::name_>("name", KWFieldAlways, keysChanged),
+            kwValue<&KWGlyph::id_>("id", 0, keysChanged),
+            kwValue<&KWGlyph::unicodes_>("unicodes", 0,
+                                         [](KWObject& o) {
+                                           auto& g = static_cast<KWGlyph&>(o);
+                                           g.setUnicodes(std::exchange(g.unicodes_, {}));
+                                           g.keysChanged();
+                                         }),
+            kwValue<&KWGlyph::category>("category"),
+            kwValue<&KWGlyph::subCategory>("subCategory"),
+            kwValue<&KWGlyph::script>("script"),
+            kwValue<&KWGlyph::production>("production"),
+            kwValue<&KWGlyph::note>("note"),
+            kwValue<&KWGlyph::color>("color"),
+            kwValue<&KWGlyph::colorIndex>("colorIndex", KWFieldClearsToDefault),
+            kwValue<&KWGlyph::exportGlyph>("export"),
+            kwValue<&KWGlyph::leftKerningGroup>("leftKerningGroup"),
+            kwValue<&KWGlyph::rightKerningGroup>("rightKerningGroup"),
+            kwValue<&KWGlyph::topKerningGroup>("topKerningGroup"),
+            kwValue<&KWGlyph::bottomKerningGroup>("bottomKerningGroup"),
+            kwValue<&KWGlyph::leftMetricsKey>("leftMetricsKey"),
+            kwValue<&KWGlyph::widthMetricsKey>("widthMetricsKey"),
+            kwValue<&KWGlyph::rightMetricsKey>("rightMetricsKey"),
+            kwValue<&KWGlyph::topMetricsKey>("topMetricsKey"),
+            kwValue<&KWGlyph::vertWidthMetricsKey>("vertWidthMetricsKey"),
+            kwValue<&KWGlyph::bottomMetricsKey>("bottomMetricsKey"),
+            kwValue<&KWGlyph::lastChange>("lastChange"),
+            kwValue<&KWGlyph::userData>("userData"),
+            kwRecords<&KWGlyph::partsSettings_, &KWGlyph::addPartProperty>(
+                "partsSettings", kwObjectList(&KWGlyph::partsSettings_, KWNoParent{})),
+            // id -> layer; written from a dictionary (keys become the layer ids) or a list.
+            kwRecords<&KWGlyph::layers_, &KWGlyph::addLayer>(
+                "layers",
+                kwAccessor<KWGlyph>(
+                    [](const KWGlyph& g) {
+                      Value::Dictionary d;
+                      for (const auto& l : g.layers_)
+                        d.emplace(l->layerId, Value(l));
+                      return d;
+                    },
+                    [](KWGlyph& g, const Value& v) {
+                      while (!g.layers_.empty())
+                        g.removeLayerForId(std::string(g.layers_.back()->layerId));
+                      for (const auto& [id, e] : v.dictionaryValue())
+                        if (auto l = e.objectAs<KWLayer>())
+                          g.setLayer(l, id);
+                      for (const Value& e : v.listValue())
+                        if (auto l = e.objectAs<KWLayer>())
+                          g.setLayer(l, l->layerId);
+                    }),
+                KWFieldUnique),
+        });
+    r.properties.add("font", kwDerived<KWGlyph>([](const KWGlyph& g) { return g.font(); }));
+    r.properties.add("leftKerningGroupId", kwDerived<KWGlyph>([](const KWGlyph& g) {
+                       return KWValueTraits<std::string>::get(g.leftKerningGroupId());
+                     }));
+    r.properties.add("rightKerningGroupId", kwDerived<KWGlyph>([](const KWGlyph& g) {
+                       return KWValueTraits<std::string>::get(g.rightKerningGroupId());
+                     }));
+    return r;
   }();
-  static const KWClassInfo info{"KWGlyph", nullptr, &table};
+  static const KWClassInfo info{"KWGlyph", nullptr, &record.properties, &record};
   return info;
 }
 
@@ -152,6 +151,11 @@ void KWGlyph::setLayer(std::shared_ptr<KWLayer> layer, const std::string& layerI
   layers_.push_back(std::move(layer));
 }
 
+void KWGlyph::addLayer(std::shared_ptr<KWLayer> layer) {
+  std::string layerId = layer->layerId;
+  setLayer(std::move(layer), layerId);
+}
+
 void KWGlyph::removeLayerForId(std::string_view layerId) {
   for (size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i]->layerId == layerId) {
@@ -174,46 +178,13 @@ void KWGlyph::addPartProperty(std::shared_ptr<KWPartProperty> property) {
 }
 
 std::shared_ptr<KWGlyph> KWGlyph::copyThin(bool, int64_t options) const {
-  auto c = std::make_shared<KWGlyph>();
-  c->name_ = name_;
-  c->id_ = id_;
-  c->unicodes_ = unicodes_;
-  c->category = category;
-  c->subCategory = subCategory;
-  c->script = script;
-  c->production = production;
-  c->note = note;
-  c->color = color;
-  c->colorIndex = colorIndex;
-  c->exportGlyph = exportGlyph;
-  c->leftKerningGroup = leftKerningGroup;
-  c->rightKerningGroup = rightKerningGroup;
-  c->topKerningGroup = topKerningGroup;
-  c->bottomKerningGroup = bottomKerningGroup;
-  c->leftMetricsKey = leftMetricsKey;
-  c->widthMetricsKey = widthMetricsKey;
-  c->rightMetricsKey = rightMetricsKey;
-  c->topMetricsKey = topMetricsKey;
-  c->vertWidthMetricsKey = vertWidthMetricsKey;
-  c->bottomMetricsKey = bottomMetricsKey;
-  c->userData = userData.copy();
-  c->lastChange = lastChange;
-  c->partsSettings_ = kwCopyObjects(partsSettings_);
-  if (options & KWGlyphCopyWithLayers)
-    for (const auto& l : layers_)
-      c->setLayer(std::static_pointer_cast<KWLayer>(l->copy()), l->layerId);
+  auto c = std::make_shared<KWGlyph>(*this);
+  kwCopyOwnedFields(*this, *c, options & KWGlyphCopyWithLayers ? "" : "layers");
   return c;
 }
 
 KWObjectRef KWGlyph::copy() const {
   return copyThin(false, KWGlyphCopyWithLayers);
-}
-
-void KWGlyph::setNilValueForKey(std::string_view key) {
-  if (key == "colorIndex")
-    colorIndex = KWNotFound;
-  else
-    KWObject::setNilValueForKey(key);
 }
 
 std::string KWGlyph::description() const {

@@ -2,6 +2,7 @@
 // A glyph of a font: its identity (name, id, Unicode values), settings, and its layers as an
 // ordered table from layer id to layer (insertion order, which stays stable).
 
+#include "model/KWField.h"
 #include "model/KWModelClass.h"
 
 #include <optional>
@@ -62,7 +63,6 @@ public:
   // too, otherwise the copy has none. `thin` is accepted for callers and changes nothing.
   std::shared_ptr<KWGlyph> copyThin(bool thin, int64_t options) const;
 
-  void setNilValueForKey(std::string_view key) override;
   std::string description() const override;
 
   std::string category, subCategory, script, production, note;
@@ -77,11 +77,12 @@ public:
 
 private:
   void keysChanged();
+  void addLayer(std::shared_ptr<KWLayer> layer); // under its own layerId
 
   std::string name_;
   std::string id_;
   std::vector<std::string> unicodes_;
-  std::weak_ptr<KWFont> font_;
+  KWParentLink<KWFont> font_;
   std::vector<std::shared_ptr<KWLayer>> layers_;
   std::vector<std::shared_ptr<KWPartProperty>> partsSettings_;
 };

@@ -1,27 +1,28 @@
 #include "model/KWGuide.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWGuide::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("position", kwField(&KWGuide::position));
-    t.add("angle", kwField(&KWGuide::angle));
-    t.add("orientation", kwField(&KWGuide::orientation));
-    t.add("locked", kwField(&KWGuide::locked));
-    t.add("showMeasurement", kwField(&KWGuide::showMeasurement));
-    t.add("name", kwField(&KWGuide::name));
-    t.add("filter", kwField(&KWGuide::filter));
-    return t;
-  }();
-  static const KWClassInfo info{"KWGuide", &KWElement::staticClassInfo(), &table};
+  static const KWRecordFields record =
+      kwRecord<KWGuide>("guide", KWRecordLayout::OneLine,
+                        {
+                            kwValue<&KWGuide::name>("name"),
+                            kwValue<&KWGuide::position>("position"),
+                            kwValue<&KWGuide::angle>("angle"),
+                            kwValue<&KWGuide::orientation>("orientation"),
+                            kwValue<&KWGuide::locked>("locked"),
+                            kwValue<&KWGuide::showMeasurement>("showMeasurement"),
+                            kwValue<&KWGuide::filter>("filter"),
+                        });
+  static const KWClassInfo info{"KWGuide", &KWElement::staticClassInfo(), &record.properties,
+                                &record};
   return info;
 }
 
 KWObjectRef KWGuide::copy() const {
-  return std::make_shared<KWGuide>(*this);
+  return kwCopy(*this);
 }
 
 } // namespace kw

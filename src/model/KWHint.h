@@ -14,8 +14,6 @@ namespace kw {
 class KWHint : public KWElement {
   KW_MODEL_CLASS()
 public:
-  void setNilValueForKey(std::string_view key) override;
-
   int64_t type = 0; // -1/1 ghost, 0 stem, 3 snap, 4 TT stem, 5 shift, 6 interpolate, ...
   bool horizontal = false;
   std::vector<int64_t> originIndex;

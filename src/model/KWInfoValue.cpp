@@ -1,30 +1,33 @@
 #include "model/KWInfoValue.h"
 
 #include "model/KWAxis.h"
+#include "model/KWField.h"
 #include "model/KWFont.h"
-#include "model/KWPropertyBuilders.h"
 
 namespace kw {
 
 const KWClassInfo& KWInfoValue::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("value", kwField(&KWInfoValue::value));
-    KWProperty position = kwField(&KWInfoValue::value);
+  static const KWRecordFields record = [] {
+    auto r = kwRecord<KWInfoValue>("value", KWRecordLayout::OneLine,
+                                   {
+                                       kwValue<&KWInfoValue::metricId>("metricId", KWFieldAlways),
+                                       kwValue<&KWInfoValue::value>("value"),
+                                   });
+    KWProperty position = *r.properties.find("value");
     position.partOfEquality = false; // the same number as `value`
-    t.add("position", std::move(position));
-    t.add("metricId", kwField(&KWInfoValue::metricId));
+    r.properties.add("position", std::move(position));
+    // The definition itself, looked up through the master; not stored.
     KWProperty metric = kwField(&KWInfoValue::metric);
     metric.partOfEquality = false;
-    t.add("metric", std::move(metric));
-    return t;
+    r.properties.add("metric", std::move(metric));
+    return r;
   }();
-  static const KWClassInfo info{"KWInfoValue", nullptr, &table};
+  static const KWClassInfo info{"KWInfoValue", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWInfoValue::copy() const {
-  return std::make_shared<KWInfoValue>(*this);
+  return kwCopy(*this);
 }
 
 Value KWAxisValuesToValue(const KWAxisValues& values) {

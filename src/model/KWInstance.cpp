@@ -1,57 +1,55 @@
 #include "model/KWInstance.h"
 
 #include "model/KWCustomParameter.h"
+#include "model/KWField.h"
 #include "model/KWFont.h"
-#include "model/KWPropertyBuilders.h"
+#include "model/KWFontInfoValueLocalized.h"
+#include "model/KWFontInfoValueSingle.h"
 
 namespace kw {
 
 const KWClassInfo& KWInstance::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWInstance::name));
-    t.add("type", kwField(&KWInstance::type));
-    t.add("exports", kwField(&KWInstance::exports));
-    t.add("visible", kwField(&KWInstance::visible));
-    t.add("isBold", kwField(&KWInstance::isBold));
-    t.add("isItalic", kwField(&KWInstance::isItalic));
-    t.add("linkStyle", kwField(&KWInstance::linkStyle));
-    t.add("manualInterpolation", kwField(&KWInstance::manualInterpolation));
-    t.add("weightClass", kwField(&KWInstance::weightClass));
-    t.add("widthClass", kwField(&KWInstance::widthClass));
-    t.add("instanceInterpolations", kwField(&KWInstance::instanceInterpolations));
-    t.add("customParameters", kwObjectList(&KWInstance::customParameters_, KWNoParent{}));
-    t.add("properties", kwObjectList(&KWInstance::properties_, KWNoParent{}));
-    t.add("axesValues",
-          kwAccessor<KWInstance>(
-              [](const KWInstance& i) {
-                KWLinkAxisValues(i.axesValues_, i.font());
-                return KWAxisValuesToValue(i.axesValues_);
-              },
-              [](KWInstance& i, const Value& v) { i.axesValues_ = KWAxisValuesFromValue(v); }));
-    t.add("font", kwDerived<KWInstance>([](const KWInstance& i) { return i.font(); }));
-    return t;
+  static const KWRecordFields record = [] {
+    auto r = kwRecord<KWInstance>(
+        "instance", KWRecordLayout::Block,
+        {
+            kwValue<&KWInstance::name>("name", KWFieldAlways),
+            kwValue<&KWInstance::type>("type"),
+            kwValue<&KWInstance::exports>("exports"),
+            kwValue<&KWInstance::visible>("visible"),
+            kwValue<&KWInstance::isBold>("isBold"),
+            kwValue<&KWInstance::isItalic>("isItalic"),
+            kwValue<&KWInstance::linkStyle>("linkStyle"),
+            kwValue<&KWInstance::manualInterpolation>("manualInterpolation"),
+            kwValue<&KWInstance::weightClass>("weightClass"),
+            kwValue<&KWInstance::widthClass>("widthClass"),
+            kwCustom("axesValues", kwAccessor<KWInstance>(
+                                       [](const KWInstance& i) {
+                                         KWLinkAxisValues(i.axesValues_, i.font());
+                                         return KWAxisValuesToValue(i.axesValues_);
+                                       },
+                                       [](KWInstance& i, const Value& v) {
+                                         i.axesValues_ = KWAxisValuesFromValue(v);
+                                       })),
+            kwValue<&KWInstance::instanceInterpolations>("instanceInterpolations"),
+            kwRecords<&KWInstance::properties_, &KWInstance::addProperty>(
+                "properties", kwObjectList(&KWInstance::properties_, KWNoParent{}),
+                KWFieldFirstClassByDefault,
+                {&KWFontInfoValueSingle::staticClassInfo,
+                 &KWFontInfoValueLocalized::staticClassInfo}),
+            kwRecords<&KWInstance::customParameters_, &KWInstance::addCustomParameter>(
+                "customParameters", kwObjectList(&KWInstance::customParameters_, KWNoParent{})),
+        });
+    r.properties.add("font", kwDerived<KWInstance>([](const KWInstance& i) { return i.font(); }));
+    return r;
   }();
-  static const KWClassInfo info{"KWInstance", nullptr, &table};
+  static const KWClassInfo info{"KWInstance", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWInstance::copy() const {
-  auto c = std::make_shared<KWInstance>();
-  c->name = name;
-  c->type = type;
-  c->exports = exports;
-  c->visible = visible;
-  c->isBold = isBold;
-  c->isItalic = isItalic;
-  c->linkStyle = linkStyle;
-  c->manualInterpolation = manualInterpolation;
-  c->weightClass = weightClass;
-  c->widthClass = widthClass;
-  c->instanceInterpolations = instanceInterpolations.copy();
-  c->axesValues_ = KWCopyAxisValues(axesValues_);
-  c->customParameters_ = kwCopyObjects(customParameters_);
-  c->properties_ = kwCopyObjects(properties_);
+  auto c = kwCopy(*this);
+  c->axesValues_ = KWCopyAxisValues(axesValues_); // the custom field
   return c;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // An instance (a named style exported from the design space) of a font.
 
+#include "model/KWField.h"
 #include "model/KWInfoValue.h"
 #include "model/KWModelClass.h"
 
@@ -50,7 +51,7 @@ public:
   Value instanceInterpolations; // master id -> weight, dictionary or absent
 
 private:
-  std::weak_ptr<KWFont> font_;
+  KWParentLink<KWFont> font_;
   KWAxisValues axesValues_;
   std::vector<std::shared_ptr<KWCustomParameter>> customParameters_;
   std::vector<KWObjectRef> properties_;

@@ -5,13 +5,13 @@
 #include "model/KWBackgroundImage.h"
 #include "model/KWBackgroundLayer.h"
 #include "model/KWComponent.h"
+#include "model/KWField.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 #include "model/KWGuide.h"
 #include "model/KWHint.h"
 #include "model/KWPath.h"
-#include "model/KWPropertyBuilders.h"
 
 #include <algorithm>
 
@@ -19,88 +19,108 @@ namespace kw {
 
 KWLayer::~KWLayer() = default;
 
-const KWClassInfo& KWLayer::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    auto attach = [](KWLayer& layer, KWObject& child, bool on) { layer.attach(child, on); };
-    KWPropertyTable t;
-    t.add("layerId", kwField(&KWLayer::layerId));
-    t.add("associatedMasterId", kwField(&KWLayer::associatedMasterId));
-    t.add("name", kwField(&KWLayer::name));
-    t.add("width", kwField(&KWLayer::width));
-    t.add("vertWidth", kwField(&KWLayer::vertWidth));
-    t.add("color", kwField(&KWLayer::color));
-    t.add("colorIndex", kwField(&KWLayer::colorIndex));
-    t.add("locked", kwField(&KWLayer::locked));
-    t.add("leftMetricsKey", kwField(&KWLayer::leftMetricsKey));
-    t.add("widthMetricsKey", kwField(&KWLayer::widthMetricsKey));
-    t.add("rightMetricsKey", kwField(&KWLayer::rightMetricsKey));
-    t.add("topMetricsKey", kwField(&KWLayer::topMetricsKey));
-    t.add("vertWidthMetricsKey", kwField(&KWLayer::vertWidthMetricsKey));
-    t.add("bottomMetricsKey", kwField(&KWLayer::bottomMetricsKey));
-    t.add("userData", kwField(&KWLayer::userData));
-    t.add("attributes", kwField(&KWLayer::attributes));
-    t.add("partSelection", kwField(&KWLayer::partSelection));
-    t.add("shapes", kwObjectList(&KWLayer::shapes_, attach));
-    t.add("annotations", kwObjectList(&KWLayer::annotations_, attach));
-    t.add("hints", kwObjectList(&KWLayer::hints_, attach));
-    t.add("guides", kwObjectList(&KWLayer::guides_, attach));
-    // name -> anchor; written from a dictionary of anchors or a list of anchors.
-    t.add("anchors", kwAccessor<KWLayer>(
-                         [](const KWLayer& l) {
-                           Value::Dictionary d;
-                           for (const auto& a : l.anchors_)
-                             d.emplace(a->name, Value(a));
-                           return d;
-                         },
-                         [](KWLayer& l, const Value& v) {
-                           for (auto& a : l.anchors_)
-                             l.attach(*a, false);
-                           l.anchors_.clear();
-                           for (const auto& [key, e] : v.dictionaryValue())
-                             if (auto a = e.objectAs<KWAnchor>()) {
-                               if (a->name.empty())
-                                 a->name = key;
-                               l.addAnchor(a);
-                             }
-                           for (const Value& e : v.listValue())
-                             if (auto a = e.objectAs<KWAnchor>())
-                               l.addAnchor(a);
-                         }));
-    t.add("background", kwAccessor<KWLayer>([](const KWLayer& l) { return l.background_; },
-                                            [](KWLayer& l, const Value& v) {
-                                              l.setBackground(v.objectAs<KWBackgroundLayer>());
-                                            }));
-    t.add("backgroundImage",
+std::vector<KWField> KWLayer::storedFields(bool withBackground) {
+  auto attach = [](KWLayer& layer, KWObject& child, bool on) { layer.attach(child, on); };
+  std::vector<KWField> fields{
+      kwValue<&KWLayer::layerId>("layerId"),
+      kwValue<&KWLayer::associatedMasterId>("associatedMasterId"),
+      kwValue<&KWLayer::name>("name"),
+      kwValue<&KWLayer::width>("width"),
+      kwValue<&KWLayer::vertWidth>("vertWidth"),
+      kwValue<&KWLayer::color>("color"),
+      kwValue<&KWLayer::colorIndex>("colorIndex", KWFieldClearsToDefault),
+      kwValue<&KWLayer::locked>("locked"),
+      kwValue<&KWLayer::leftMetricsKey>("leftMetricsKey"),
+      kwValue<&KWLayer::widthMetricsKey>("widthMetricsKey"),
+      kwValue<&KWLayer::rightMetricsKey>("rightMetricsKey"),
+      kwValue<&KWLayer::topMetricsKey>("topMetricsKey"),
+      kwValue<&KWLayer::vertWidthMetricsKey>("vertWidthMetricsKey"),
+      kwValue<&KWLayer::bottomMetricsKey>("bottomMetricsKey"),
+      kwValue<&KWLayer::userData>("userData"),
+      kwValue<&KWLayer::attributes>("attributes"),
+      kwValue<&KWLayer::partSelection>("partSelection"),
+      kwRecords<&KWLayer::guides_, &KWLayer::addGuide>("guides",
+                                                       kwObjectList(&KWLayer::guides_, attach)),
+      kwRecords<&KWLayer::annotations_, &KWLayer::addAnnotation>(
+          "annotations", kwObjectList(&KWLayer::annotations_, attach)),
+      kwRecords<&KWLayer::hints_, &KWLayer::addHint>("hints",
+                                                     kwObjectList(&KWLayer::hints_, attach)),
+      // name -> anchor; written from a dictionary of anchors or a list of anchors.
+      kwRecords<&KWLayer::anchors_, &KWLayer::addAnchor>(
+          "anchors",
+          kwAccessor<KWLayer>(
+              [](const KWLayer& l) {
+                Value::Dictionary d;
+                for (const auto& a : l.anchors_)
+                  d.emplace(a->name, Value(a));
+                return d;
+              },
+              [](KWLayer& l, const Value& v) {
+                for (auto& a : l.anchors_)
+                  l.attach(*a, false);
+                l.anchors_.clear();
+                for (const auto& [key, e] : v.dictionaryValue())
+                  if (auto a = e.objectAs<KWAnchor>()) {
+                    if (a->name.empty())
+                      a->name = key;
+                    l.addAnchor(a);
+                  }
+                for (const Value& e : v.listValue())
+                  if (auto a = e.objectAs<KWAnchor>())
+                    l.addAnchor(a);
+              }),
+          KWFieldUnique),
+      kwRecords<&KWLayer::shapes_, &KWLayer::addShape>(
+          "shapes", kwObjectList(&KWLayer::shapes_, attach), 0,
+          {&KWPath::staticClassInfo, &KWComponent::staticClassInfo}),
+      kwRecords<&KWLayer::backgroundImage_, &KWLayer::setBackgroundImage>(
+          "backgroundImage",
           kwAccessor<KWLayer>([](const KWLayer& l) { return l.backgroundImage_; },
                               [](KWLayer& l, const Value& v) {
                                 l.setBackgroundImage(v.objectAs<KWBackgroundImage>());
-                              }));
-    t.add("glyph", kwDerived<KWLayer>([](const KWLayer& l) { return l.glyph(); }));
-    t.add("nameUI", kwDerived<KWLayer>([](const KWLayer& l) { return l.nameUI(); }));
-    t.add("paths", kwDerived<KWLayer>([](const KWLayer& l) {
-            auto p = l.paths();
-            return Value::List(p.begin(), p.end());
-          }));
-    t.add("components", kwDerived<KWLayer>([](const KWLayer& l) {
-            auto c = l.components();
-            return Value::List(c.begin(), c.end());
-          }));
-    t.add("bounds", kwDerived<KWLayer>([](const KWLayer& l) { return l.bounds(); }));
-    t.add("LSB", kwDerived<KWLayer>([](const KWLayer& l) { return l.LSB(); }));
-    t.add("RSB", kwDerived<KWLayer>([](const KWLayer& l) { return l.RSB(); }));
-    t.add("compareString", kwDerived<KWLayer>([](const KWLayer& l) { return l.compareString(); }));
-    t.add("countOfShapes", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfShapes(); }));
-    t.add("countOfPaths", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfPaths(); }));
-    t.add("countOfComponents",
-          kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfComponents(); }));
-    t.add("countOfAnchors",
-          kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfAnchors(); }));
-    t.add("countOfAnnotations",
-          kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfAnnotations(); }));
-    t.add("countOfHints", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfHints(); }));
-    return t;
+                              })),
+  };
+  if (withBackground)
+    fields.push_back(kwRecords<&KWLayer::background_, &KWLayer::setBackground>(
+        "background", kwAccessor<KWLayer>([](const KWLayer& l) { return l.background_; },
+                                          [](KWLayer& l, const Value& v) {
+                                            l.setBackground(v.objectAs<KWBackgroundLayer>());
+                                          })));
+  return fields;
+}
+
+void KWLayer::addDerivedProperties(KWPropertyTable& t) {
+  t.add("glyph", kwDerived<KWLayer>([](const KWLayer& l) { return l.glyph(); }));
+  t.add("nameUI", kwDerived<KWLayer>([](const KWLayer& l) { return l.nameUI(); }));
+  t.add("paths", kwDerived<KWLayer>([](const KWLayer& l) {
+          auto p = l.paths();
+          return Value::List(p.begin(), p.end());
+        }));
+  t.add("components", kwDerived<KWLayer>([](const KWLayer& l) {
+          auto c = l.components();
+          return Value::List(c.begin(), c.end());
+        }));
+  t.add("bounds", kwDerived<KWLayer>([](const KWLayer& l) { return l.bounds(); }));
+  t.add("LSB", kwDerived<KWLayer>([](const KWLayer& l) { return l.LSB(); }));
+  t.add("RSB", kwDerived<KWLayer>([](const KWLayer& l) { return l.RSB(); }));
+  t.add("compareString", kwDerived<KWLayer>([](const KWLayer& l) { return l.compareString(); }));
+  t.add("countOfShapes", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfShapes(); }));
+  t.add("countOfPaths", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfPaths(); }));
+  t.add("countOfComponents",
+        kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfComponents(); }));
+  t.add("countOfAnchors", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfAnchors(); }));
+  t.add("countOfAnnotations",
+        kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfAnnotations(); }));
+  t.add("countOfHints", kwDerived<KWLayer>([](const KWLayer& l) { return l.countOfHints(); }));
+}
+
+const KWClassInfo& KWLayer::staticClassInfo() {
+  static const KWRecordFields record = [] {
+    auto r = kwRecord<KWLayer>("layer", KWRecordLayout::Block, storedFields(true));
+    addDerivedProperties(r.properties);
+    return r;
   }();
-  static const KWClassInfo info{"KWLayer", nullptr, &table};
+  static const KWClassInfo info{"KWLayer", nullptr, &record.properties, &record};
   return info;
 }
 
@@ -340,77 +360,12 @@ KWGlyphMetrics KWLayer::glyphMetrics() const {
   return m;
 }
 
-void KWLayer::copyInto(KWLayer& c) const {
-  c.layerId = layerId;
-  c.associatedMasterId = associatedMasterId;
-  c.name = name;
-  c.width = width;
-  c.vertWidth = vertWidth;
-  c.color = color;
-  c.colorIndex = colorIndex;
-  c.locked = locked;
-  c.leftMetricsKey = leftMetricsKey;
-  c.widthMetricsKey = widthMetricsKey;
-  c.rightMetricsKey = rightMetricsKey;
-  c.topMetricsKey = topMetricsKey;
-  c.vertWidthMetricsKey = vertWidthMetricsKey;
-  c.bottomMetricsKey = bottomMetricsKey;
-  c.userData = userData.copy();
-  c.attributes = attributes.copy();
-  c.partSelection = partSelection.copy();
-  for (const auto& s : shapes_)
-    c.addShape(std::static_pointer_cast<KWShape>(s->copy()));
-  for (const auto& a : anchors_)
-    c.addAnchor(std::static_pointer_cast<KWAnchor>(a->copy()));
-  for (const auto& a : annotations_)
-    c.addAnnotation(std::static_pointer_cast<KWAnnotation>(a->copy()));
-  for (const auto& h : hints_)
-    c.addHint(std::static_pointer_cast<KWHint>(h->copy()));
-  for (const auto& g : guides_)
-    c.addGuide(std::static_pointer_cast<KWGuide>(g->copy()));
-  if (background_)
-    c.setBackground(std::static_pointer_cast<KWBackgroundLayer>(background_->copy()));
-  if (backgroundImage_)
-    c.setBackgroundImage(std::static_pointer_cast<KWBackgroundImage>(backgroundImage_->copy()));
-}
-
 KWObjectRef KWLayer::copy() const {
-  auto c = std::make_shared<KWLayer>();
-  copyInto(*c);
-  return c;
+  return kwCopy(*this);
 }
 
 std::shared_ptr<KWLayer> KWLayer::copyThin(bool, bool) const {
   return std::static_pointer_cast<KWLayer>(copy());
-}
-
-namespace {
-template <class T>
-bool sameObject(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
-  if (!a || !b)
-    return a == b;
-  return a == b || a->isEqual(*b);
-}
-} // namespace
-
-bool KWLayer::contentEqual(const KWLayer& o) const {
-  return kwObjectsEqual(shapes_, o.shapes_) && kwObjectsEqual(anchors_, o.anchors_) &&
-         kwObjectsEqual(annotations_, o.annotations_) && kwObjectsEqual(hints_, o.hints_) &&
-         kwObjectsEqual(guides_, o.guides_) && sameObject(backgroundImage_, o.backgroundImage_);
-}
-
-bool KWLayer::isEqual(const KWObject& other) const {
-  if (&other.classInfo() != &classInfo())
-    return false;
-  const auto& o = static_cast<const KWLayer&>(other);
-  return layerId == o.layerId && associatedMasterId == o.associatedMasterId && name == o.name &&
-         width == o.width && vertWidth == o.vertWidth && color == o.color &&
-         colorIndex == o.colorIndex && locked == o.locked && leftMetricsKey == o.leftMetricsKey &&
-         widthMetricsKey == o.widthMetricsKey && rightMetricsKey == o.rightMetricsKey &&
-         topMetricsKey == o.topMetricsKey && vertWidthMetricsKey == o.vertWidthMetricsKey &&
-         bottomMetricsKey == o.bottomMetricsKey && userData == o.userData &&
-         attributes == o.attributes && partSelection == o.partSelection && contentEqual(o) &&
-         sameObject(background_, o.background_);
 }
 
 void KWLayer::setNilValueForKey(std::string_view key) {

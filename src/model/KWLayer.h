@@ -4,6 +4,7 @@
 // background image, and links each of them back to itself.
 
 #include "model/KWBezierPath.h"
+#include "model/KWField.h"
 #include "model/KWGlyphMetrics.h"
 #include "model/KWModelClass.h"
 #include "model/KWObject.h"
@@ -102,7 +103,6 @@ public:
   // less; `thin` is accepted for callers that ask for a light copy and copies everything too.
   std::shared_ptr<KWLayer> copyThin(bool thin, bool selection) const;
 
-  bool isEqual(const KWObject& other) const override;
   void setNilValueForKey(std::string_view key) override;
   std::string description() const override;
 
@@ -122,12 +122,13 @@ public:
   Value partSelection; // dictionary or absent
 
 protected:
-  void copyInto(KWLayer& target) const;
-  bool contentEqual(const KWLayer& other) const;
+  // The stored fields in written order; a background layer has no background.
+  static std::vector<KWField> storedFields(bool withBackground);
+  static void addDerivedProperties(KWPropertyTable& table);
   void attach(KWObject& child, bool attached);
 
 private:
-  std::weak_ptr<KWGlyph> glyph_;
+  KWParentLink<KWGlyph> glyph_;
   std::vector<std::shared_ptr<KWShape>> shapes_;
   std::vector<std::shared_ptr<KWAnchor>> anchors_;
   std::vector<std::shared_ptr<KWAnnotation>> annotations_;

@@ -1,23 +1,29 @@
 #include "model/KWLocalizedValue.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWLocalizedValue::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("languageTag", kwField(&KWLocalizedValue::languageTag));
-    t.add("value", kwField(&KWLocalizedValue::value));
-    return t;
+  static const KWRecordFields record = [] {
+    auto r = kwRecord<KWLocalizedValue>(
+        "localized value", KWRecordLayout::OneLine,
+        {
+            kwValue<&KWLocalizedValue::languageTag>("language", KWFieldAlways),
+            kwValue<&KWLocalizedValue::value>("value", KWFieldAlways),
+        });
+    // The model's own name for the language.
+    KWProperty languageTag = *r.properties.find("language");
+    languageTag.partOfEquality = false;
+    r.properties.add("languageTag", std::move(languageTag));
+    return r;
   }();
-  static const KWClassInfo info{"KWLocalizedValue", nullptr, &table};
+  static const KWClassInfo info{"KWLocalizedValue", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWLocalizedValue::copy() const {
-  auto c = std::make_shared<KWLocalizedValue>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

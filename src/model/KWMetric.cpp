@@ -1,27 +1,28 @@
 #include "model/KWMetric.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWMetric::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("id", kwField(&KWMetric::id));
-    t.add("name", kwField(&KWMetric::name));
-    t.add("type", kwField(&KWMetric::type));
-    t.add("filter", kwField(&KWMetric::filter));
-    t.add("horizontal", kwField(&KWMetric::horizontal));
-    t.add("title", kwDerived<KWMetric>([](const KWMetric& m) { return m.title(); }));
-    return t;
+  static const KWRecordFields record = [] {
+    auto r = kwRecord<KWMetric>("metric", KWRecordLayout::OneLine,
+                                {
+                                    kwValue<&KWMetric::id>("id", KWFieldAlways),
+                                    kwValue<&KWMetric::name>("name"),
+                                    kwValue<&KWMetric::type>("type"),
+                                    kwValue<&KWMetric::filter>("filter"),
+                                    kwValue<&KWMetric::horizontal>("horizontal"),
+                                });
+    r.properties.add("title", kwDerived<KWMetric>([](const KWMetric& m) { return m.title(); }));
+    return r;
   }();
-  static const KWClassInfo info{"KWMetric", nullptr, &table};
+  static const KWClassInfo info{"KWMetric", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWMetric::copy() const {
-  auto c = std::make_shared<KWMetric>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 std::string KWMetric::title() const {

@@ -1,26 +1,30 @@
 #include "model/KWMetricValue.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWMetricValue::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("position", kwField(&KWMetricValue::position));
-    t.add("overshoot", kwField(&KWMetricValue::overshoot));
-    t.add("metricId", kwField(&KWMetricValue::metricId));
+  static const KWRecordFields record = [] {
+    auto r =
+        kwRecord<KWMetricValue>("metric value", KWRecordLayout::OneLine,
+                                {
+                                    kwValue<&KWMetricValue::metricId>("metricId", KWFieldAlways),
+                                    kwValue<&KWMetricValue::position>("position"),
+                                    kwValue<&KWMetricValue::overshoot>("overshoot"),
+                                });
+    // The definition itself, looked up through the master; not stored.
     KWProperty metric = kwField(&KWMetricValue::metric);
     metric.partOfEquality = false;
-    t.add("metric", std::move(metric));
-    return t;
+    r.properties.add("metric", std::move(metric));
+    return r;
   }();
-  static const KWClassInfo info{"KWMetricValue", nullptr, &table};
+  static const KWClassInfo info{"KWMetricValue", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWMetricValue::copy() const {
-  return std::make_shared<KWMetricValue>(*this);
+  return kwCopy(*this);
 }
 
 } // namespace kw

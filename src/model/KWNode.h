@@ -48,7 +48,7 @@ public:
   KWNodeData data;
 
 private:
-  std::weak_ptr<KWPath> path_;
+  KWParentLink<KWPath> path_;
 };
 
 } // namespace kw

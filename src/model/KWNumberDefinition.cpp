@@ -1,23 +1,22 @@
 #include "model/KWNumberDefinition.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWNumberDefinition::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("id", kwField(&KWNumberDefinition::id));
-    t.add("name", kwField(&KWNumberDefinition::name));
-    return t;
-  }();
-  static const KWClassInfo info{"KWNumberDefinition", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWNumberDefinition>("number", KWRecordLayout::OneLine,
+                                   {
+                                       kwValue<&KWNumberDefinition::id>("id", KWFieldAlways),
+                                       kwValue<&KWNumberDefinition::name>("name"),
+                                   });
+  static const KWClassInfo info{"KWNumberDefinition", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWNumberDefinition::copy() const {
-  auto c = std::make_shared<KWNumberDefinition>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,5 +1,7 @@
 #include "model/KWObject.h"
 
+#include "model/KWField.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -103,7 +105,9 @@ void KWListProxy::removeObjectsInRange(size_t location, size_t length) {
   write(std::move(list));
 }
 
-Value::List KWListProxy::read() const { return property_->get(*owner_).listValue(); }
+Value::List KWListProxy::read() const {
+  return property_->get(*owner_).listValue();
+}
 
 void KWListProxy::write(Value::List list) {
   if (property_->set)
@@ -140,6 +144,8 @@ KWListProxy KWObject::mutableArrayValueForKey(std::string_view key) {
 bool KWObject::isEqual(const KWObject& other) const {
   if (&classInfo() != &other.classInfo())
     return false;
+  if (classInfo().record)
+    return kwFieldsEqual(*this, other);
   for (const KWClassInfo* c = &classInfo(); c; c = c->superclass) {
     if (!c->properties)
       continue;

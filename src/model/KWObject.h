@@ -14,6 +14,7 @@
 namespace kw {
 
 class KWObject;
+struct KWRecordFields;
 
 // One named property. `get` is required; `set` is absent for read-only properties. The list
 // accessors are optional: without them a list proxy reads the list, edits a copy and writes it
@@ -50,8 +51,10 @@ struct KWClassInfo {
   const char* name;
   const KWClassInfo* superclass;
   const KWPropertyTable* properties; // may be null
+  // The stored fields of a class written to files (model/KWField.h); null for the others.
+  const KWRecordFields* record = nullptr;
 
-  bool isSubclassOf(const KWClassInfo& other) const; // true for the class itself
+  bool isSubclassOf(const KWClassInfo& other) const;          // true for the class itself
   const KWProperty* findProperty(std::string_view key) const; // walks up to the root
 };
 
@@ -97,7 +100,7 @@ public:
 
   // Independent deep copy; parent links of the copy are unset.
   virtual KWObjectRef copy() const = 0;
-  // The model's own equality: same class and every property of the table equal.
+  // The model's own equality: same class and every stored field (else every property) equal.
   virtual bool isEqual(const KWObject& other) const;
   // "<KWPath 0x55d0c8a0>" unless a class says more.
   virtual std::string description() const;

@@ -1,24 +1,23 @@
 #include "model/KWPartProperty.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWPartProperty::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWPartProperty::name));
-    t.add("bottomValue", kwField(&KWPartProperty::bottomValue));
-    t.add("topValue", kwField(&KWPartProperty::topValue));
-    return t;
-  }();
-  static const KWClassInfo info{"KWPartProperty", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWPartProperty>("part property", KWRecordLayout::OneLine,
+                               {
+                                   kwValue<&KWPartProperty::name>("name", KWFieldAlways),
+                                   kwValue<&KWPartProperty::bottomValue>("bottomValue"),
+                                   kwValue<&KWPartProperty::topValue>("topValue"),
+                               });
+  static const KWClassInfo info{"KWPartProperty", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWPartProperty::copy() const {
-  auto c = std::make_shared<KWPartProperty>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,6 +1,6 @@
 #include "model/KWPath.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 namespace {
@@ -43,8 +43,7 @@ KWNodeData nodeDataOf(const Value& v, bool* ok) {
 } // namespace
 
 const KWClassInfo& KWPath::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
+  static const KWRecordFields record = [] {
     KWProperty nodes;
     nodes.get = [](const KWObject& o) {
       const auto& path = static_cast<const KWPath&>(o);
@@ -87,24 +86,29 @@ const KWClassInfo& KWPath::staticClassInfo() {
       if (ok && i < path.nodes.size())
         path.nodes[i] = d;
     };
-    t.add("nodes", std::move(nodes));
-    t.add("closed", kwField(&KWPath::closed));
-    t.add("countOfNodes", kwDerived<KWPath>([](const KWPath& p) { return p.nodes.size(); }));
-    t.add("position", kwDerived<KWPath>([](const KWPath& p) { return p.position(); }));
-    t.add("bounds", kwDerived<KWPath>([](const KWPath& p) { return p.bounds(); }));
-    return t;
+    KWField nodesField = kwCustom("nodes", std::move(nodes), KWFieldAlways);
+    nodesField.equal = [](const KWObject& a, const KWObject& b) {
+      return static_cast<const KWPath&>(a).nodes == static_cast<const KWPath&>(b).nodes;
+    };
+    auto r = kwRecord<KWPath>("path", KWRecordLayout::Block,
+                              {
+                                  kwValue<&KWPath::closed>("closed"),
+                                  kwValue<&KWPath::locked>("locked"),
+                                  kwValue<&KWPath::attributes>("attributes"),
+                                  std::move(nodesField),
+                              });
+    r.properties.add("countOfNodes",
+                     kwDerived<KWPath>([](const KWPath& p) { return p.nodes.size(); }));
+    r.properties.add("position", kwDerived<KWPath>([](const KWPath& p) { return p.position(); }));
+    r.properties.add("bounds", kwDerived<KWPath>([](const KWPath& p) { return p.bounds(); }));
+    return r;
   }();
-  static const KWClassInfo info{"KWPath", &KWShape::staticClassInfo(), &table};
+  static const KWClassInfo info{"KWPath", &KWShape::staticClassInfo(), &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWPath::copy() const {
-  auto c = std::make_shared<KWPath>();
-  c->nodes = nodes;
-  c->closed = closed;
-  c->locked = locked;
-  c->attributes = attributes.copy();
-  return c;
+  return kwCopy(*this);
 }
 
 std::shared_ptr<KWNode> KWPath::objectInNodesAtIndex(size_t index) const {
@@ -166,13 +170,6 @@ KWRect KWPath::bounds() const {
   KWBezierPath path;
   appendTo(path);
   return path.bounds();
-}
-
-bool KWPath::isEqual(const KWObject& other) const {
-  if (&other.classInfo() != &staticClassInfo())
-    return false;
-  const auto& o = static_cast<const KWPath&>(other);
-  return closed == o.closed && locked == o.locked && nodes == o.nodes && attributes == o.attributes;
 }
 
 std::string KWPath::description() const {

@@ -27,7 +27,6 @@ public:
   // contour of off-curve points only is a quadratic spline through the implied midpoints.
   void appendTo(KWBezierPath& out) const;
 
-  bool isEqual(const KWObject& other) const override;
   std::string description() const override;
 
   std::vector<KWNodeData> nodes;

@@ -8,8 +8,6 @@ const KWClassInfo& KWShape::staticClassInfo() {
   static const KWPropertyTable table = [] {
     KWPropertyTable t;
     t.add("shapeType", kwDerived<KWShape>([](const KWShape& s) { return s.shapeType(); }));
-    t.add("locked", kwField(&KWShape::locked));
-    t.add("attributes", kwField(&KWShape::attributes));
     return t;
   }();
   static const KWClassInfo info{"KWShape", &KWElement::staticClassInfo(), &table};

@@ -1,25 +1,24 @@
 #include "model/KWStemDefinition.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWStemDefinition::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("id", kwField(&KWStemDefinition::id));
-    t.add("name", kwField(&KWStemDefinition::name));
-    t.add("horizontal", kwField(&KWStemDefinition::horizontal));
-    t.add("filter", kwField(&KWStemDefinition::filter));
-    return t;
-  }();
-  static const KWClassInfo info{"KWStemDefinition", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWStemDefinition>("stem", KWRecordLayout::OneLine,
+                                 {
+                                     kwValue<&KWStemDefinition::id>("id", KWFieldAlways),
+                                     kwValue<&KWStemDefinition::name>("name"),
+                                     kwValue<&KWStemDefinition::horizontal>("horizontal"),
+                                     kwValue<&KWStemDefinition::filter>("filter"),
+                                 });
+  static const KWClassInfo info{"KWStemDefinition", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWStemDefinition::copy() const {
-  auto c = std::make_shared<KWStemDefinition>(*this);
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,26 +1,24 @@
 #include "model/KWTTStem.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 namespace kw {
 
 const KWClassInfo& KWTTStem::staticClassInfo() {
-  static const KWPropertyTable table = [] {
-    KWPropertyTable t;
-    t.add("name", kwField(&KWTTStem::name));
-    t.add("width", kwField(&KWTTStem::width));
-    t.add("horizontal", kwField(&KWTTStem::horizontal));
-    t.add("deltas", kwField(&KWTTStem::deltas));
-    return t;
-  }();
-  static const KWClassInfo info{"KWTTStem", nullptr, &table};
+  static const KWRecordFields record =
+      kwRecord<KWTTStem>("TrueType stem", KWRecordLayout::OneLine,
+                         {
+                             kwValue<&KWTTStem::name>("name"),
+                             kwValue<&KWTTStem::width>("width"),
+                             kwValue<&KWTTStem::horizontal>("horizontal"),
+                             kwValue<&KWTTStem::deltas>("deltas"),
+                         });
+  static const KWClassInfo info{"KWTTStem", nullptr, &record.properties, &record};
   return info;
 }
 
 KWObjectRef KWTTStem::copy() const {
-  auto c = std::make_shared<KWTTStem>(*this);
-  c->deltas = deltas.copy();
-  return c;
+  return kwCopy(*this);
 }
 
 } // namespace kw

@@ -1,6 +1,6 @@
 #include "model/KWTransformableElement.h"
 
-#include "model/KWPropertyBuilders.h"
+#include "model/KWField.h"
 
 #include <cmath>
 #include <numbers>
@@ -10,21 +10,22 @@ namespace kw {
 const KWClassInfo& KWTransformableElement::staticClassInfo() {
   static const KWPropertyTable table = [] {
     KWPropertyTable t;
-    t.add("position", kwField(&KWTransformableElement::offset));
-    t.add("scale", kwAccessor<KWTransformableElement>(
-                       [](const KWTransformableElement& e) { return e.scale; },
-                       [](KWTransformableElement& e, const Value& v) {
-                         e.scale = v.isPresent() ? v.pointValue() : KWPoint{1, 1};
-                       }));
-    t.add("angle", kwField(&KWTransformableElement::angle));
-    t.add("slantHorizontal", kwField(&KWTransformableElement::slantHorizontal));
-    t.add("slantVertical", kwField(&KWTransformableElement::slantVertical));
     t.add("transform", kwDerived<KWTransformableElement>(
                            [](const KWTransformableElement& e) { return e.transform(); }));
     return t;
   }();
   static const KWClassInfo info{"KWTransformableElement", &KWShape::staticClassInfo(), &table};
   return info;
+}
+
+std::vector<KWField> KWTransformableElement::transformFields() {
+  return {
+      kwValue<&KWTransformableElement::offset>("position"),
+      kwValue<&KWTransformableElement::scale>("scale", KWFieldClearsToDefault),
+      kwValue<&KWTransformableElement::angle>("angle"),
+      kwValue<&KWTransformableElement::slantHorizontal>("slantHorizontal"),
+      kwValue<&KWTransformableElement::slantVertical>("slantVertical"),
+  };
 }
 
 KWAffineTransform KWTransformableElement::transform() const {
@@ -36,22 +37,6 @@ KWAffineTransform KWTransformableElement::transform() const {
   KWAffineTransform scaling{scale.x, 0, 0, scale.y, 0, 0};
   KWAffineTransform translate{1, 0, 0, 1, offset.x, offset.y};
   return translate.concat(rotate.concat(slant.concat(scaling)));
-}
-
-bool KWTransformableElement::transformEqual(const KWTransformableElement& o) const {
-  return offset == o.offset && scale == o.scale && angle == o.angle &&
-         slantHorizontal == o.slantHorizontal && slantVertical == o.slantVertical &&
-         locked == o.locked && attributes == o.attributes;
-}
-
-void KWTransformableElement::copyTransformTo(KWTransformableElement& o) const {
-  o.offset = offset;
-  o.scale = scale;
-  o.angle = angle;
-  o.slantHorizontal = slantHorizontal;
-  o.slantVertical = slantVertical;
-  o.locked = locked;
-  o.attributes = attributes.copy();
 }
 
 } // namespace kw

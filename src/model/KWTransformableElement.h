@@ -14,15 +14,14 @@ public:
   // angles in degrees, counter-clockwise.
   KWAffineTransform transform() const;
 
+  // The placement's stored fields, in written order, for the records of the subclasses.
+  static std::vector<KWField> transformFields();
+
   KWPoint offset; // the `position` key
   KWPoint scale{1, 1};
   double angle = 0;
   double slantHorizontal = 0;
   double slantVertical = 0;
-
-protected:
-  bool transformEqual(const KWTransformableElement& other) const;
-  void copyTransformTo(KWTransformableElement& other) const;
 };
 
 } // namespace kw

@@ -1,437 +1,289 @@
 #include "model/format/KWFontRecords.h"
 
-#include "model/KWAlignmentZone.h"
-#include "model/KWAnchor.h"
-#include "model/KWAnnotation.h"
-#include "model/KWAxis.h"
-#include "model/KWBackgroundImage.h"
-#include "model/KWBackgroundLayer.h"
-#include "model/KWClass.h"
-#include "model/KWComponent.h"
-#include "model/KWCustomParameter.h"
-#include "model/KWFeature.h"
-#include "model/KWFeaturePrefix.h"
+#include "model/KWField.h"
 #include "model/KWFont.h"
-#include "model/KWFontInfoValueLocalized.h"
-#include "model/KWFontInfoValueSingle.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
-#include "model/KWGuide.h"
-#include "model/KWHint.h"
 #include "model/KWInstance.h"
-#include "model/KWLayer.h"
-#include "model/KWMetric.h"
-#include "model/KWNumberDefinition.h"
-#include "model/KWPartProperty.h"
 #include "model/KWPath.h"
-#include "model/KWStemDefinition.h"
 #include "model/format/KWFontFormat.h"
+#include "model/format/KWRecordKeys.h"
 
 #include <cmath>
 
 namespace kw::format {
 namespace {
 
-// Field helpers: each writes its key only when the value differs from the default.
-struct Fields {
+// Writes records by their classes' field lists. A field at its default is left out.
+struct Writer {
   KWRecordWriter& r;
   KWJsonWriter& w;
+  bool everything; // glyphs and kerning too (the single file)
 
-  void str(const char* key, const std::string& s) {
-    if (!s.empty()) {
-      w.key(key);
-      w.string(s);
+  void record(const KWObject& o) {
+    const KWRecordFields* fields = o.classInfo().record;
+    if (!fields) {
+      problem(std::string("a ") + o.className() + " object cannot be stored");
+      w.null();
+      return;
     }
+    w.beginObject(fields->oneLine);
+    for (const KWField& f : fields->fields)
+      field(f, o, *fields->prototype);
+    w.endObject();
   }
-  void num(const char* key, double d, double def = 0) {
-    if (d != def || std::signbit(d) != std::signbit(def)) {
-      w.key(key);
-      w.number(d);
+
+  void problem(std::string message) {
+    if (r.problem.empty())
+      r.problem = std::move(message);
+  }
+
+  void point(KWPoint p) {
+    w.beginArray(true);
+    w.number(p.x);
+    w.number(p.y);
+    w.endArray();
+  }
+
+  template <class M>
+  bool differs(const KWField& f, const KWObject& o, const KWObject& prototype) {
+    return f.always() || !(f.value<M>(o) == f.value<M>(prototype));
+  }
+
+  void field(const KWField& f, const KWObject& o, const KWObject& prototype) {
+    switch (f.type) {
+    case KWFieldType::String:
+      if (differs<std::string>(f, o, prototype)) {
+        w.key(f.name);
+        w.string(f.value<std::string>(o));
+      }
+      break;
+    case KWFieldType::Number: {
+      double d = f.value<double>(o), fallback = f.value<double>(prototype);
+      // -0 is kept: it reads back as -0.
+      if (f.always() || d != fallback || std::signbit(d) != std::signbit(fallback)) {
+        w.key(f.name);
+        w.number(d);
+      }
+      break;
     }
-  }
-  void integer(const char* key, int64_t i, int64_t def = 0) {
-    if (i != def) {
-      w.key(key);
-      w.integer(i);
+    case KWFieldType::Integer:
+      if (differs<int64_t>(f, o, prototype)) {
+        w.key(f.name);
+        w.integer(f.value<int64_t>(o));
+      }
+      break;
+    case KWFieldType::Flag:
+      if (differs<bool>(f, o, prototype)) {
+        w.key(f.name);
+        w.boolean(f.value<bool>(o));
+      }
+      break;
+    case KWFieldType::Point:
+      if (differs<KWPoint>(f, o, prototype)) {
+        w.key(f.name);
+        point(f.value<KWPoint>(o));
+      }
+      break;
+    case KWFieldType::Rect:
+      if (differs<KWRect>(f, o, prototype)) {
+        const KWRect& rect = f.value<KWRect>(o);
+        w.key(f.name);
+        w.beginArray(true);
+        w.number(rect.origin.x);
+        w.number(rect.origin.y);
+        w.number(rect.size.width);
+        w.number(rect.size.height);
+        w.endArray();
+      }
+      break;
+    case KWFieldType::Color:
+      if (const auto& c = f.value<std::optional<KWColor>>(o)) {
+        w.key(f.name);
+        w.beginArray(true);
+        for (double component : c->components)
+          w.number(component);
+        w.endArray();
+      }
+      break;
+    case KWFieldType::Date:
+      if (const auto& d = f.value<std::optional<KWDate>>(o)) {
+        w.key(f.name);
+        w.number(d->secondsSince1970);
+      }
+      break;
+    case KWFieldType::Indices: {
+      const auto& list = f.value<std::vector<int64_t>>(o);
+      if (!list.empty() || f.always()) {
+        w.key(f.name);
+        w.beginArray(true);
+        for (int64_t i : list)
+          w.integer(i);
+        w.endArray();
+      }
+      break;
     }
-  }
-  void flag(const char* key, bool b, bool def = false) {
-    if (b != def) {
-      w.key(key);
-      w.boolean(b);
+    case KWFieldType::Strings: {
+      const auto& list = f.value<std::vector<std::string>>(o);
+      if (!list.empty() || f.always()) {
+        w.key(f.name);
+        w.beginArray(true);
+        for (const auto& s : list)
+          w.string(s);
+        w.endArray();
+      }
+      break;
     }
-  }
-  void point(const char* key, KWPoint p, KWPoint def = {}) {
-    if (!(p == def)) {
-      w.key(key);
-      w.beginArray(true);
-      w.number(p.x);
-      w.number(p.y);
+    case KWFieldType::Any: {
+      const Value& v = f.value<Value>(o);
+      if (v.isPresent() || f.always()) {
+        w.key(f.name);
+        r.value(v);
+      }
+      break;
+    }
+    case KWFieldType::Records: {
+      size_t n = f.count(o);
+      if (n == 0 && !f.always())
+        break;
+      w.key(f.name);
+      w.beginArray();
+      for (size_t i = 0; i < n; ++i)
+        if (const KWObject* element = f.at(o, i))
+          member(f, *element);
       w.endArray();
+      break;
+    }
+    case KWFieldType::Record:
+      if (const KWObject* element = f.count(o) ? f.at(o, 0) : nullptr) {
+        w.key(f.name);
+        member(f, *element);
+      }
+      break;
+    case KWFieldType::Custom:
+      custom(f, o);
+      break;
     }
   }
-  void value(const char* key, const Value& v) {
-    if (v.isPresent()) {
-      w.key(key);
-      r.value(v);
-    }
+
+  // An element of a list or a single record; it must be of a class the field holds.
+  void member(const KWField& f, const KWObject& element) {
+    for (auto cls : f.elementClasses)
+      if (element.isKindOfClass(cls())) {
+        record(element);
+        return;
+      }
+    problem(std::string("a ") + element.className() + " object cannot be stored in \"" + f.name +
+            "\"");
+    w.null();
   }
-  void color(const char* key, const std::optional<KWColor>& c) {
-    if (c) {
-      w.key(key);
-      w.beginArray(true);
-      for (double component : c->components)
-        w.number(component);
-      w.endArray();
-    }
-  }
-  void date(const char* key, const std::optional<KWDate>& d) {
-    if (d) {
-      w.key(key);
-      w.number(d->secondsSince1970);
-    }
-  }
-  void indices(const char* key, const std::vector<int64_t>& list) {
-    if (!list.empty()) {
-      w.key(key);
-      w.beginArray(true);
-      for (int64_t i : list)
-        w.integer(i);
-      w.endArray();
-    }
-  }
-  void strings(const char* key, const std::vector<std::string>& list) {
-    if (!list.empty()) {
-      w.key(key);
-      w.beginArray(true);
-      for (const auto& s : list)
-        w.string(s);
-      w.endArray();
-    }
-  }
-  // A list of records, one per line; `each` writes one record.
-  template <class T, class F>
-  void list(const char* key, const std::vector<T>& items, F each) {
+
+  template <class T>
+  void list(const char* key, const std::vector<std::shared_ptr<T>>& items) {
     if (items.empty())
       return;
     w.key(key);
     w.beginArray();
     for (const auto& item : items)
       if (item)
-        each(*item);
+        record(*item);
     w.endArray();
   }
-  void metricsKeys(const std::string& left, const std::string& width, const std::string& right,
-                   const std::string& top, const std::string& vertWidth,
-                   const std::string& bottom) {
-    str("leftMetricsKey", left);
-    str("widthMetricsKey", width);
-    str("rightMetricsKey", right);
-    str("topMetricsKey", top);
-    str("vertWidthMetricsKey", vertWidth);
-    str("bottomMetricsKey", bottom);
-  }
-};
 
-void writeCustomParameter(Fields& f, const KWCustomParameter& p) {
-  f.w.beginObject(true);
-  f.w.key("name");
-  f.w.string(p.name);
-  f.value("value", p.value);
-  f.flag("disabled", p.disabled);
-  f.w.endObject();
-}
-
-void writeAxesValues(Fields& f, const KWAxisValues& values) {
-  if (values.empty())
-    return;
-  f.w.key("axesValues");
-  f.w.beginObject(true);
-  for (const auto& [axisId, v] : values) {
-    f.w.key(axisId);
-    // The value's own metricId is only written when it says more than the key.
-    if (v->metricId.empty()) {
-      f.w.number(v->value);
-    } else {
-      f.w.beginObject(true);
-      f.w.key("value");
-      f.w.number(v->value);
-      f.w.key("metricId");
-      f.w.string(v->metricId);
-      f.w.endObject();
-    }
-  }
-  f.w.endObject();
-}
-
-void writeInfoValues(Fields& f, const char* key,
-                     const std::vector<std::shared_ptr<KWInfoValue>>& values) {
-  f.list(key, values, [&](const KWInfoValue& v) {
-    f.w.beginObject(true);
-    f.w.key("metricId");
-    f.w.string(v.metricId);
-    f.num("value", v.value);
-    f.w.endObject();
-  });
-}
-
-void writeProperties(Fields& f, const std::vector<KWObjectRef>& properties) {
-  f.list("properties", properties, [&](const KWObject& o) {
-    if (auto* single = dynamic_cast<const KWFontInfoValueSingle*>(&o)) {
-      f.w.beginObject(true);
-      f.w.key("key");
-      f.w.string(single->key);
-      f.str("value", single->value);
-      f.w.endObject();
-    } else if (auto* localized = dynamic_cast<const KWFontInfoValueLocalized*>(&o)) {
-      f.w.beginObject();
-      f.w.key("key");
-      f.w.string(localized->key);
-      f.w.key("values");
-      f.w.beginArray();
-      for (const auto& v : localized->values) {
-        if (!v)
-          continue;
-        f.w.beginObject(true);
-        f.w.key("language");
-        f.w.string(v->languageTag);
-        f.w.key("value");
-        f.w.string(v->value);
-        f.w.endObject();
+  void axesValues(const KWAxisValues& values) {
+    if (values.empty())
+      return;
+    w.key("axesValues");
+    w.beginObject(true);
+    for (const auto& [axisId, v] : values) {
+      w.key(axisId);
+      // The value's own metricId is only written when it says more than the key.
+      if (v->metricId.empty()) {
+        w.number(v->value);
+      } else {
+        w.beginObject(true);
+        w.key("value");
+        w.number(v->value);
+        w.key("metricId");
+        w.string(v->metricId);
+        w.endObject();
       }
-      f.w.endArray();
-      f.w.endObject();
-    } else if (f.r.problem.empty()) {
-      f.r.problem = std::string("a property of class ") + o.className() + " cannot be stored";
     }
-  });
-}
-
-void writeCode(Fields& f, const std::string& name, const char* nameKey, bool automatic,
-               bool disabled, const std::string& notes, const Value* labels,
-               const std::string& code) {
-  f.w.beginObject();
-  f.w.key(nameKey);
-  f.w.string(name);
-  f.flag("automatic", automatic);
-  f.flag("disabled", disabled);
-  f.str("notes", notes);
-  if (labels)
-    f.value("labels", *labels);
-  f.str("code", code);
-  f.w.endObject();
-}
-
-void writeMaster(Fields& f, const KWFontMaster& m) {
-  KWJsonWriter& w = f.w;
-  w.beginObject();
-  w.key("id");
-  w.string(m.id);
-  f.str("name", m.name);
-  f.str("iconName", m.iconName);
-  f.flag("visible", m.visible, true);
-  writeAxesValues(f, m.axesValues());
-  f.list("metricValues", m.metricValues(), [&](const KWMetricValue& v) {
-    w.beginObject(true);
-    w.key("metricId");
-    w.string(v.metricId);
-    f.num("position", v.position);
-    f.num("overshoot", v.overshoot);
     w.endObject();
-  });
-  writeInfoValues(f, "stemValues", m.stemValues());
-  writeInfoValues(f, "numberValues", m.numberValues());
-  f.list("alignmentZones", m.alignmentZones(), [&](const KWAlignmentZone& z) {
-    w.beginObject(true);
-    f.num("position", z.position);
-    f.num("size", z.size);
-    f.str("name", z.name);
-    w.endObject();
-  });
-  f.list("guides", m.guides(), [&](const KWGuide& g) {
-    w.beginObject(true);
-    f.str("name", g.name);
-    f.point("position", g.position);
-    f.num("angle", g.angle);
-    f.integer("orientation", g.orientation);
-    f.flag("locked", g.locked);
-    f.flag("showMeasurement", g.showMeasurement);
-    f.str("filter", g.filter);
-    w.endObject();
-  });
-  f.list("customParameters", m.customParameters(),
-         [&](const KWCustomParameter& p) { writeCustomParameter(f, p); });
-  f.value("userData", m.userData);
-  w.endObject();
-}
-
-void writeInstance(Fields& f, const KWInstance& i) {
-  KWJsonWriter& w = f.w;
-  w.beginObject();
-  w.key("name");
-  w.string(i.name);
-  f.integer("type", i.type);
-  f.flag("exports", i.exports, true);
-  f.flag("visible", i.visible, true);
-  f.flag("isBold", i.isBold);
-  f.flag("isItalic", i.isItalic);
-  f.str("linkStyle", i.linkStyle);
-  f.flag("manualInterpolation", i.manualInterpolation);
-  f.str("weightClass", i.weightClass);
-  f.str("widthClass", i.widthClass);
-  writeAxesValues(f, i.axesValues());
-  f.value("instanceInterpolations", i.instanceInterpolations);
-  writeProperties(f, i.properties());
-  f.list("customParameters", i.customParameters(),
-         [&](const KWCustomParameter& p) { writeCustomParameter(f, p); });
-  w.endObject();
-}
-
-void writeTransform(Fields& f, const KWTransformableElement& t) {
-  f.point("position", t.offset);
-  f.point("scale", t.scale, {1, 1});
-  f.num("angle", t.angle);
-  f.num("slantHorizontal", t.slantHorizontal);
-  f.num("slantVertical", t.slantVertical);
-}
-
-void writePath(Fields& f, const KWPath& p) {
-  KWJsonWriter& w = f.w;
-  w.beginObject();
-  f.flag("closed", p.closed, true);
-  f.flag("locked", p.locked);
-  f.value("attributes", p.attributes);
-  w.key("nodes");
-  w.beginArray();
-  for (const KWNodeData& n : p.nodes) {
-    // Written directly: millions of nodes make the generic writer's bookkeeping show.
-    if (!std::isfinite(n.x) || !std::isfinite(n.y)) {
-      w.number(n.x); // records the fault; the output is then discarded
-      w.number(n.y);
-      continue;
-    }
-    std::string& out = w.rawElement();
-    out += '[';
-    KWJsonWriter::appendNumber(out, n.x);
-    out += ", ";
-    KWJsonWriter::appendNumber(out, n.y);
-    out += ", \"";
-    out += KWNodeTypeName(n.type);
-    out += n.smooth ? "\", \"smooth\"]" : "\"]";
   }
-  w.endArray();
-  w.endObject();
-}
 
-void writeComponent(Fields& f, const KWComponent& c) {
-  KWJsonWriter& w = f.w;
-  w.beginObject(true);
-  w.key("componentName");
-  w.string(c.componentName);
-  writeTransform(f, c);
-  f.integer("alignment", c.alignment);
-  f.str("anchor", c.anchor);
-  f.flag("locked", c.locked);
-  f.value("attributes", c.attributes);
-  f.value("pieceSettings", c.pieceSettings);
-  w.endObject();
-}
+  void nodes(const KWPath& p) {
+    w.key("nodes");
+    w.beginArray();
+    for (const KWNodeData& n : p.nodes) {
+      // Written directly: millions of nodes make the generic writer's bookkeeping show.
+      if (!std::isfinite(n.x) || !std::isfinite(n.y)) {
+        w.number(n.x); // records the fault; the output is then discarded
+        w.number(n.y);
+        continue;
+      }
+      std::string& out = w.rawElement();
+      out += '[';
+      KWJsonWriter::appendNumber(out, n.x);
+      out += ", ";
+      KWJsonWriter::appendNumber(out, n.y);
+      out += ", \"";
+      out += KWNodeTypeName(n.type);
+      out += n.smooth ? "\", \"smooth\"]" : "\"]";
+    }
+    w.endArray();
+  }
 
-void writeLayer(Fields& f, const KWLayer& l) {
-  KWJsonWriter& w = f.w;
-  w.beginObject();
-  f.str("layerId", l.layerId);
-  f.str("associatedMasterId", l.associatedMasterId);
-  f.str("name", l.name);
-  f.num("width", l.width);
-  f.num("vertWidth", l.vertWidth);
-  f.color("color", l.color);
-  f.integer("colorIndex", l.colorIndex, KWNotFound);
-  f.flag("locked", l.locked);
-  f.metricsKeys(l.leftMetricsKey, l.widthMetricsKey, l.rightMetricsKey, l.topMetricsKey,
-                l.vertWidthMetricsKey, l.bottomMetricsKey);
-  f.value("userData", l.userData);
-  f.value("attributes", l.attributes);
-  f.value("partSelection", l.partSelection);
-  f.list("guides", l.guides(), [&](const KWGuide& g) {
-    w.beginObject(true);
-    f.str("name", g.name);
-    f.point("position", g.position);
-    f.num("angle", g.angle);
-    f.integer("orientation", g.orientation);
-    f.flag("locked", g.locked);
-    f.flag("showMeasurement", g.showMeasurement);
-    f.str("filter", g.filter);
-    w.endObject();
-  });
-  f.list("annotations", l.annotations(), [&](const KWAnnotation& a) {
-    w.beginObject(true);
-    f.integer("type", a.type);
-    f.point("position", a.position);
-    f.str("text", a.text);
-    f.num("angle", a.angle);
-    f.num("width", a.width);
-    w.endObject();
-  });
-  f.list("hints", l.hints(), [&](const KWHint& h) {
-    w.beginObject(true);
-    f.str("name", h.name);
-    f.integer("type", h.type);
-    f.flag("horizontal", h.horizontal);
-    f.indices("originIndex", h.originIndex);
-    f.indices("targetIndex", h.targetIndex);
-    f.indices("otherIndex1", h.otherIndex1);
-    f.indices("otherIndex2", h.otherIndex2);
-    f.num("origin", h.origin);
-    f.num("width", h.width);
-    f.integer("stem", h.stem, KWNotFound);
-    f.integer("options", h.options);
-    f.point("scale", h.scale, {1, 1});
-    f.value("settings", h.settings);
-    w.endObject();
-  });
-  f.list("anchors", l.anchors(), [&](const KWAnchor& a) {
-    w.beginObject(true);
-    w.key("name");
-    w.string(a.name);
-    f.point("position", a.position);
-    f.value("userData", a.userData);
-    w.endObject();
-  });
-  f.list("shapes", l.shapes(), [&](const KWShape& s) {
-    if (auto* path = dynamic_cast<const KWPath*>(&s))
-      writePath(f, *path);
-    else if (auto* component = dynamic_cast<const KWComponent*>(&s))
-      writeComponent(f, *component);
-    else if (f.r.problem.empty())
-      f.r.problem = std::string("a shape of class ") + s.className() + " cannot be stored";
-  });
-  if (auto image = l.backgroundImage()) {
-    w.key("backgroundImage");
-    w.beginObject(true);
-    f.str("imagePath", image->imagePath);
-    writeTransform(f, *image);
-    f.integer("alpha", image->alpha, 50);
-    const KWRect& crop = image->crop;
-    if (!(crop == KWRect{})) {
-      w.key("crop");
-      w.beginArray(true);
-      w.number(crop.origin.x);
-      w.number(crop.origin.y);
-      w.number(crop.size.width);
-      w.number(crop.size.height);
+  void kerning(const KWFont& font, const char* key, uint8_t direction) {
+    const KWKerningTable& table = *font.kerningTable(direction);
+    if (table.empty())
+      return;
+    w.key(key);
+    w.beginObject();
+    for (const auto& [masterId, pairs] : table) {
+      w.key(masterId);
+      w.beginArray();
+      for (const auto& [first, row] : pairs)
+        for (const auto& [second, amount] : row) {
+          w.beginArray(true);
+          w.string(first);
+          w.string(second);
+          w.number(amount);
+          w.endArray();
+        }
       w.endArray();
     }
-    f.flag("locked", image->locked);
-    f.value("attributes", image->attributes);
     w.endObject();
   }
-  if (auto background = l.background()) {
-    w.key("background");
-    writeLayer(f, *background);
+
+  void custom(const KWField& f, const KWObject& o) {
+    std::string_view name = f.name;
+    if (auto* path = dynamic_cast<const KWPath*>(&o); path && name == "nodes")
+      return nodes(*path);
+    if (name == "axesValues") {
+      if (auto* master = dynamic_cast<const KWFontMaster*>(&o))
+        return axesValues(master->axesValues());
+      if (auto* instance = dynamic_cast<const KWInstance*>(&o))
+        return axesValues(instance->axesValues());
+    }
+    if (auto* master = dynamic_cast<const KWFontMaster*>(&o)) {
+      if (name == "metricValues")
+        return list("metricValues", master->metricValues());
+      if (name == "stemValues")
+        return list("stemValues", master->stemValues());
+      if (name == "numberValues")
+        return list("numberValues", master->numberValues());
+    }
+    if (auto* font = dynamic_cast<const KWFont*>(&o)) {
+      if (name == "glyphs")
+        return everything ? list("glyphs", font->dazura()) : void();
+      for (const auto& [key, direction] : kKerningKeys)
+        if (name == key)
+          return everything ? kerning(*font, key, direction) : void();
+    }
+    problem(std::string("no writer for \"") + f.name + "\" of " + o.className());
   }
-  w.endObject();
-}
+};
 
 } // namespace
 
@@ -535,144 +387,24 @@ void KWRecordWriter::value(const Value& v) {
 }
 
 void KWRecordWriter::glyph(const KWGlyph& g) {
-  Fields f{*this, json};
-  KWJsonWriter& w = json;
-  w.beginObject();
-  w.key("name");
-  w.string(g.name());
-  f.str("id", g.id());
-  f.strings("unicodes", g.unicodes());
-  f.str("category", g.category);
-  f.str("subCategory", g.subCategory);
-  f.str("script", g.script);
-  f.str("production", g.production);
-  f.str("note", g.note);
-  f.color("color", g.color);
-  f.integer("colorIndex", g.colorIndex, KWNotFound);
-  f.flag("export", g.exportGlyph, true);
-  f.str("leftKerningGroup", g.leftKerningGroup);
-  f.str("rightKerningGroup", g.rightKerningGroup);
-  f.str("topKerningGroup", g.topKerningGroup);
-  f.str("bottomKerningGroup", g.bottomKerningGroup);
-  f.metricsKeys(g.leftMetricsKey, g.widthMetricsKey, g.rightMetricsKey, g.topMetricsKey,
-                g.vertWidthMetricsKey, g.bottomMetricsKey);
-  f.date("lastChange", g.lastChange);
-  f.value("userData", g.userData);
-  f.list("partsSettings", g.partsSettings(), [&](const KWPartProperty& p) {
-    w.beginObject(true);
-    w.key("name");
-    w.string(p.name);
-    f.integer("bottomValue", p.bottomValue);
-    f.integer("topValue", p.topValue);
-    w.endObject();
-  });
-  f.list("layers", g.layers(), [&](const KWLayer& l) { writeLayer(f, l); });
-  w.endObject();
+  Writer{*this, json, true}.record(g);
 }
 
 void KWRecordWriter::kerning(const KWFont& font) {
-  static const std::pair<const char*, uint8_t> directions[] = {
-      {"kerningLTR", KWKerningDirectionLTR},
-      {"kerningRTL", KWKerningDirectionRTL},
-      {"kerningVertical", KWKerningDirectionVertical}};
-  KWJsonWriter& w = json;
-  for (const auto& [key, direction] : directions) {
-    const KWKerningTable& table = *font.kerningTable(direction);
-    if (table.empty())
-      continue;
-    w.key(key);
-    w.beginObject();
-    for (const auto& [masterId, pairs] : table) {
-      w.key(masterId);
-      w.beginArray();
-      for (const auto& [first, row] : pairs)
-        for (const auto& [second, amount] : row) {
-          w.beginArray(true);
-          w.string(first);
-          w.string(second);
-          w.number(amount);
-          w.endArray();
-        }
-      w.endArray();
-    }
-    w.endObject();
-  }
+  Writer writer{*this, json, true};
+  for (const auto& [key, direction] : kKerningKeys)
+    writer.kerning(font, key, direction);
 }
 
 void KWRecordWriter::font(const KWFont& font, bool everything) {
-  Fields f{*this, json};
-  KWJsonWriter& w = json;
-  w.beginObject();
-  w.key("formatVersion");
-  w.integer(KWFontFormatVersion);
-  f.str("appVersion", font.appVersion);
-  f.str("familyName", font.familyName);
-  f.integer("versionMajor", font.versionMajor, 1);
-  f.integer("versionMinor", font.versionMinor);
-  f.integer("unitsPerEm", font.unitsPerEm, 1000);
-  f.date("date", font.date);
-  f.integer("automaticAlignment", font.automaticAlignment);
-  f.flag("disablesNiceNames", font.disablesNiceNames);
-  f.integer("gridLength", font.gridLength, 1);
-  f.integer("gridSubDivision", font.gridSubDivision, 1);
-  f.flag("keepAlternatesTogether", font.keepAlternatesTogether);
-  f.value("displayStrings", font.displayStrings);
-  f.value("userData", font.userData);
-  writeProperties(f, font.properties());
-  f.list("customParameters", font.customParameters(),
-         [&](const KWCustomParameter& p) { writeCustomParameter(f, p); });
-  f.list("axes", font.axes(), [&](const KWAxis& a) {
-    w.beginObject(true);
-    w.key("axisId");
-    w.string(a.axisId);
-    f.str("name", a.name);
-    f.str("tag", a.tag);
-    f.flag("hidden", a.hidden);
-    w.endObject();
-  });
-  f.list("metrics", font.metrics(), [&](const KWMetric& m) {
-    w.beginObject(true);
-    w.key("id");
-    w.string(m.id);
-    f.str("name", m.name);
-    f.str("type", m.type);
-    f.str("filter", m.filter);
-    f.flag("horizontal", m.horizontal);
-    w.endObject();
-  });
-  f.list("stems", font.stems(), [&](const KWStemDefinition& s) {
-    w.beginObject(true);
-    w.key("id");
-    w.string(s.id);
-    f.str("name", s.name);
-    f.flag("horizontal", s.horizontal);
-    f.str("filter", s.filter);
-    w.endObject();
-  });
-  f.list("numbers", font.numbers(), [&](const KWNumberDefinition& n) {
-    w.beginObject(true);
-    w.key("id");
-    w.string(n.id);
-    f.str("name", n.name);
-    w.endObject();
-  });
-  f.list("fontMasters", font.fontMasters(), [&](const KWFontMaster& m) { writeMaster(f, m); });
-  f.list("instances", font.instances(), [&](const KWInstance& i) { writeInstance(f, i); });
-  f.list("featurePrefixes", font.featurePrefixes(), [&](const KWFeaturePrefix& p) {
-    writeCode(f, p.name, "name", p.automatic, p.disabled, p.notes, nullptr, p.code);
-  });
-  f.list("classes", font.classes(), [&](const KWClass& c) {
-    writeCode(f, c.name, "name", c.automatic, c.disabled, c.notes, nullptr, c.code);
-  });
-  f.list("features", font.features(), [&](const KWFeature& feature) {
-    writeCode(f, feature.tag, "tag", feature.automatic, feature.disabled, feature.notes,
-              &feature.labels, feature.code);
-  });
-  if (everything) {
-    f.list("glyphs", font.dazura(), [&](const KWGlyph& g) { glyph(g); });
-    kerning(font);
-  }
-  w.endObject();
+  Writer writer{*this, json, everything};
+  const KWRecordFields& fields = *font.classInfo().record;
+  json.beginObject();
+  json.key("formatVersion");
+  json.integer(KWFontFormatVersion);
+  for (const KWField& f : fields.fields)
+    writer.field(f, font, *fields.prototype);
+  json.endObject();
 }
 
 } // namespace kw::format

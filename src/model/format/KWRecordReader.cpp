@@ -1,32 +1,16 @@
 #include "model/format/KWRecordReader.h"
 
-#include "model/KWAlignmentZone.h"
-#include "model/KWAnchor.h"
-#include "model/KWAnnotation.h"
-#include "model/KWAxis.h"
-#include "model/KWBackgroundImage.h"
-#include "model/KWBackgroundLayer.h"
-#include "model/KWClass.h"
-#include "model/KWComponent.h"
-#include "model/KWCustomParameter.h"
-#include "model/KWFeature.h"
-#include "model/KWFeaturePrefix.h"
+#include "model/KWField.h"
 #include "model/KWFont.h"
-#include "model/KWFontInfoValueLocalized.h"
-#include "model/KWFontInfoValueSingle.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
-#include "model/KWGuide.h"
-#include "model/KWHint.h"
 #include "model/KWInstance.h"
-#include "model/KWLayer.h"
-#include "model/KWMetric.h"
 #include "model/KWNumberDefinition.h"
-#include "model/KWPartProperty.h"
 #include "model/KWPath.h"
 #include "model/KWStemDefinition.h"
 #include "model/format/KWFontFormat.h"
 #include "model/format/KWJsonLocation.h"
+#include "model/format/KWRecordKeys.h"
 
 #include <cmath>
 #include <set>
@@ -402,47 +386,223 @@ struct KWRecordReaderAccess {
     return r.fail(KWFontFormatErrorUnknownKey, at, "unknown tagged value \"" + tag + "\"");
   }
 
-  bool metricsKey(std::string_view k, value& v, KWGlyph* g, KWLayer* l, R& result) {
-    static const char* names[] = {"leftMetricsKey", "widthMetricsKey",     "rightMetricsKey",
-                                  "topMetricsKey",  "vertWidthMetricsKey", "bottomMetricsKey"};
-    for (int i = 0; i < 6; ++i)
-      if (k == names[i]) {
-        std::string* targets[2][6] = {
-            {g ? &g->leftMetricsKey : nullptr, g ? &g->widthMetricsKey : nullptr,
-             g ? &g->rightMetricsKey : nullptr, g ? &g->topMetricsKey : nullptr,
-             g ? &g->vertWidthMetricsKey : nullptr, g ? &g->bottomMetricsKey : nullptr},
-            {l ? &l->leftMetricsKey : nullptr, l ? &l->widthMetricsKey : nullptr,
-             l ? &l->rightMetricsKey : nullptr, l ? &l->topMetricsKey : nullptr,
-             l ? &l->vertWidthMetricsKey : nullptr, l ? &l->bottomMetricsKey : nullptr}};
-        result = ok(str(v, *targets[g ? 0 : 1][i]));
-        return true;
-      }
-    return false;
-  }
+  // --- Records, by their classes' field lists
 
-  bool customParameter(value& v, std::shared_ptr<KWCustomParameter>& out) {
-    auto p = std::make_shared<KWCustomParameter>();
-    out = p;
-    return fields(v, "custom parameter", [&](std::string_view k, value& x, const char*) {
-      if (k == "name")
-        return ok(str(x, p->name));
-      if (k == "value")
-        return ok(any(x, p->value));
-      if (k == "disabled")
-        return ok(flag(x, p->disabled));
-      return R::Unknown;
+  bool everything = true; // glyphs and kerning allowed (the single file)
+  // Fields read by oneOf, with the class they were read into; a stack for nested elements.
+  std::vector<std::pair<const KWField*, size_t>> shared_;
+
+  // A record of the object's class; every key must be one of its fields.
+  bool record(value& v, KWObject& o) {
+    const KWRecordFields& fields = *o.classInfo().record;
+    return this->fields(v, fields.what, [&](std::string_view k, value& x, const char* keyAt) {
+      const KWField* f = fields.find(k);
+      return f ? field(*f, o, x, keyAt) : R::Unknown;
     });
   }
 
-  template <class Owner>
-  bool customParameters(value& v, Owner& owner) {
-    return elements(v, "custom parameters", [&](value& e) {
-      std::shared_ptr<KWCustomParameter> p;
-      if (!customParameter(e, p))
+  R field(const KWField& f, KWObject& o, value& x, const char* keyAt) {
+    bool good = true;
+    switch (f.type) {
+    case KWFieldType::String:
+      good = str(x, f.value<std::string>(o));
+      break;
+    case KWFieldType::Number:
+      good = num(x, f.value<double>(o));
+      break;
+    case KWFieldType::Integer:
+      good = integer(x, f.value<int64_t>(o));
+      break;
+    case KWFieldType::Flag:
+      good = flag(x, f.value<bool>(o));
+      break;
+    case KWFieldType::Point:
+      good = point(x, f.value<KWPoint>(o));
+      break;
+    case KWFieldType::Rect: {
+      std::vector<double> d;
+      good = numbers(x, d, 4, 4, "a rectangle [x, y, width, height]");
+      if (good)
+        f.value<KWRect>(o) = KWRect{{d[0], d[1]}, {d[2], d[3]}};
+      break;
+    }
+    case KWFieldType::Color:
+      good = color(x, f.value<std::optional<KWColor>>(o));
+      break;
+    case KWFieldType::Date:
+      good = date(x, f.value<std::optional<KWDate>>(o));
+      break;
+    case KWFieldType::Indices:
+      good = indices(x, f.value<std::vector<int64_t>>(o));
+      break;
+    case KWFieldType::Strings:
+      good = strings(x, f.value<std::vector<std::string>>(o));
+      break;
+    case KWFieldType::Any:
+      good = any(x, f.value<Value>(o));
+      break;
+    case KWFieldType::Records:
+      good = elements(x, f.name, [&](value& e) { return element(f, o, e); });
+      break;
+    case KWFieldType::Record: {
+      KWObjectRef child = f.elementClasses.front()().record->make();
+      good = record(x, *child);
+      if (good)
+        f.add(o, std::move(child));
+      break;
+    }
+    case KWFieldType::Custom:
+      return custom(f, o, x, keyAt);
+    }
+    if (good && f.didSet)
+      f.didSet(o);
+    return ok(good);
+  }
+
+  // One element of a list of records, added to its owner.
+  bool element(const KWField& f, KWObject& owner, value& e) {
+    const char* at = pos(e);
+    KWObjectRef item;
+    if (f.elementClasses.size() == 1) {
+      item = f.elementClasses.front()().record->make();
+      if (!record(e, *item))
         return false;
-      owner.addCustomParameter(p);
-      return true;
-    });
+    } else if (!oneOf(f, e, item)) {
+      return false;
+    }
+    if (f.flags & KWFieldUnique) {
+      // A second element with the same name or id would replace the first one.
+      const KWRecordFields& fields = *item->classInfo().record;
+      const KWField& identity = fields.fields.front();
+      const std::string& id = identity.value<std::string>(*item);
+      for (size_t i = 0, n = f.count(owner); i < n; ++i)
+        if (const KWObject* other = f.at(owner, i);
+            other && identity.value<std::string>(*other) == id)
+          return r.fail(KWFontFormatErrorDuplicate, at,
+                        std::string(fields.what) + " " + identity.name + " \"" + id +
+                            "\" appears twice in " + f.name);
+    }
+    f.add(owner, std::move(item));
+    return true;
+  }
+
+  // An element of a list holding records of several classes: the class is the one whose fields
+  // hold every key of the element.
+  bool oneOf(const KWField& f, value& e, KWObjectRef& out) {
+    constexpr size_t kMax = 4;
+    const char* at = pos(e);
+    const size_t n = std::min(f.elementClasses.size(), kMax);
+    const KWRecordFields* classes[kMax];
+    KWObjectRef items[kMax];
+    bool unfit[kMax] = {};
+    const char* decidingAt[kMax] = {};
+    for (size_t i = 0; i < n; ++i)
+      classes[i] = f.elementClasses[i]().record;
+    auto names = [&] {
+      std::string s;
+      for (size_t i = 0; i < n; ++i)
+        s += std::string(i ? " or a " : "a ") + classes[i]->what;
+      return s;
+    };
+    // Keys several classes have are read into the first of them and handed over at the end.
+    const size_t sharedStart = shared_.size();
+    if (!fields(e, f.name, [&](std::string_view k, value& x, const char* keyAt) {
+          const KWField* known[kMax];
+          size_t first = n;
+          bool everyClass = true;
+          for (size_t i = 0; i < n; ++i) {
+            known[i] = classes[i]->find(k);
+            if (known[i])
+              first = std::min(first, i);
+            else
+              everyClass = false;
+          }
+          if (first == n)
+            return R::Unknown;
+          for (size_t i = 0; i < n; ++i) {
+            if (!known[i])
+              unfit[i] = true;
+            else if (!everyClass && !decidingAt[i])
+              decidingAt[i] = keyAt;
+          }
+          if (!items[first])
+            items[first] = classes[first]->make();
+          shared_.emplace_back(known[first], first);
+          return field(*known[first], *items[first], x, keyAt);
+        })) {
+      shared_.resize(sharedStart);
+      return false;
+    }
+    size_t chosen = n, fitting = 0;
+    for (size_t i = 0; i < n; ++i)
+      if (!unfit[i] && fitting++ == 0)
+        chosen = i;
+    if (fitting == 0 || (fitting > 1 && !(f.flags & KWFieldFirstClassByDefault))) {
+      shared_.resize(sharedStart);
+      if (fitting > 1)
+        return r.fail(KWFontFormatErrorWrongType, at,
+                      "an element of \"" + std::string(f.name) + "\" needs the keys of " + names());
+      const char* last = *std::max_element(decidingAt, decidingAt + n);
+      return r.fail(KWFontFormatErrorWrongType, last ? last : at,
+                    "an element of \"" + std::string(f.name) + "\" is either " + names() +
+                        ", its keys are mixed");
+    }
+    if (!items[chosen])
+      items[chosen] = classes[chosen]->make();
+    for (size_t i = sharedStart; i < shared_.size(); ++i)
+      if (auto [field, from] = shared_[i]; from != chosen)
+        items[chosen]->setValueForKey(items[from]->valueForKey(field->name), field->name);
+    shared_.resize(sharedStart);
+    out = std::move(items[chosen]);
+    return true;
+  }
+
+  // Fields the format reads itself.
+  R custom(const KWField& f, KWObject& o, value& x, const char*) {
+    std::string_view name = f.name;
+    if (auto* path = dynamic_cast<KWPath*>(&o); path && name == "nodes")
+      return ok(elements(x, "nodes", [&](value& e) {
+        path->nodes.emplace_back();
+        return node(e, path->nodes.back());
+      }));
+    if (name == "axesValues") {
+      KWAxisValues values;
+      if (!axesValues(x, values))
+        return R::Fail;
+      if (auto* master = dynamic_cast<KWFontMaster*>(&o))
+        master->setAxesValues(std::move(values));
+      else if (auto* instance = dynamic_cast<KWInstance*>(&o))
+        instance->setAxesValues(std::move(values));
+      else
+        return R::Unknown;
+      return R::Ok;
+    }
+    if (auto* master = dynamic_cast<KWFontMaster*>(&o)) {
+      if (name == "metricValues") {
+        std::vector<std::shared_ptr<KWMetricValue>> values;
+        if (!definitionValues(x, "metric values", 0, values))
+          return R::Fail;
+        master->setMetricValues(std::move(values));
+        return R::Ok;
+      }
+      if (name == "stemValues" || name == "numberValues") {
+        bool stems = name == "stemValues";
+        std::vector<std::shared_ptr<KWInfoValue>> values;
+        if (!definitionValues(x, stems ? "stem values" : "number values", stems ? 1 : 2, values))
+          return R::Fail;
+        stems ? master->setStemValues(std::move(values))
+              : master->setNumberValues(std::move(values));
+        return R::Ok;
+      }
+    }
+    if (auto* font = dynamic_cast<KWFont*>(&o); font && everything) {
+      if (name == "glyphs")
+        return ok(elements(x, "glyphs", [&](value& e) { return addGlyph(e, *font); }));
+      R result;
+      if (kerningKey(name, x, *font, result))
+        return result;
+    }
+    return R::Unknown;
   }
 
   bool axesValues(value& v, KWAxisValues& out) {
@@ -471,75 +631,7 @@ struct KWRecordReaderAccess {
     });
   }
 
-  bool properties(value& v, std::vector<KWObjectRef>& out) {
-    return elements(v, "properties", [&](value& e) {
-      std::string key, single;
-      bool hasValue = false, hasValues = false;
-      std::vector<std::shared_ptr<KWLocalizedValue>> values;
-      const char* at = pos(e);
-      if (!fields(e, "property", [&](std::string_view k, value& x, const char*) {
-            if (k == "key")
-              return ok(str(x, key));
-            if (k == "value") {
-              hasValue = true;
-              return ok(str(x, single));
-            }
-            if (k == "values") {
-              hasValues = true;
-              return ok(elements(x, "localized values", [&](value& y) {
-                auto lv = std::make_shared<KWLocalizedValue>();
-                values.push_back(lv);
-                return fields(y, "localized value",
-                              [&](std::string_view kk, value& z, const char*) {
-                                if (kk == "language")
-                                  return ok(str(z, lv->languageTag));
-                                if (kk == "value")
-                                  return ok(str(z, lv->value));
-                                return R::Unknown;
-                              });
-              }));
-            }
-            return R::Unknown;
-          }))
-        return false;
-      if (hasValue && hasValues)
-        return r.fail(KWFontFormatErrorWrongType, at,
-                      "a property has either \"value\" or \"values\", not both");
-      if (hasValues) {
-        auto p = std::make_shared<KWFontInfoValueLocalized>();
-        p->key = std::move(key);
-        p->values = std::move(values);
-        out.push_back(p);
-      } else {
-        auto p = std::make_shared<KWFontInfoValueSingle>();
-        p->key = std::move(key);
-        p->value = std::move(single);
-        out.push_back(p);
-      }
-      return true;
-    });
-  }
-
-  bool guide(value& v, KWGuide& g) {
-    return fields(v, "guide", [&](std::string_view k, value& x, const char*) {
-      if (k == "name")
-        return ok(str(x, g.name));
-      if (k == "position")
-        return ok(point(x, g.position));
-      if (k == "angle")
-        return ok(num(x, g.angle));
-      if (k == "orientation")
-        return ok(integer(x, g.orientation));
-      if (k == "locked")
-        return ok(flag(x, g.locked));
-      if (k == "showMeasurement")
-        return ok(flag(x, g.showMeasurement));
-      if (k == "filter")
-        return ok(str(x, g.filter));
-      return R::Unknown;
-    });
-  }
-
+  // A master's values for the font's metrics, stems or numbers, tied to them by metricId.
   template <class V>
   bool definitionValues(value& v, const char* what, int kind,
                         std::vector<std::shared_ptr<V>>& out) {
@@ -547,20 +639,7 @@ struct KWRecordReaderAccess {
     return elements(v, what, [&](value& e) {
       auto value = std::make_shared<V>();
       const char* at = pos(e);
-      if (!fields(e, what, [&](std::string_view k, od::value& x, const char*) {
-            if (k == "metricId")
-              return ok(str(x, value->metricId));
-            if constexpr (std::is_same_v<V, KWMetricValue>) {
-              if (k == "position")
-                return ok(num(x, value->position));
-              if (k == "overshoot")
-                return ok(num(x, value->overshoot));
-            } else {
-              if (k == "value")
-                return ok(num(x, value->value));
-            }
-            return R::Unknown;
-          }))
+      if (!record(e, *value))
         return false;
       if (!ids.insert(value->metricId).second)
         return r.fail(KWFontFormatErrorDuplicate, at,
@@ -569,152 +648,6 @@ struct KWRecordReaderAccess {
       out.push_back(value);
       return true;
     });
-  }
-
-  bool master(value& v, KWFontMaster& m) {
-    return fields(v, "font master", [&](std::string_view k, value& x, const char*) {
-      if (k == "id")
-        return ok(str(x, m.id));
-      if (k == "name")
-        return ok(str(x, m.name));
-      if (k == "iconName")
-        return ok(str(x, m.iconName));
-      if (k == "visible")
-        return ok(flag(x, m.visible));
-      if (k == "axesValues") {
-        KWAxisValues values;
-        if (!axesValues(x, values))
-          return R::Fail;
-        m.setAxesValues(std::move(values));
-        return R::Ok;
-      }
-      if (k == "metricValues") {
-        std::vector<std::shared_ptr<KWMetricValue>> values;
-        if (!definitionValues(x, "metric values", 0, values))
-          return R::Fail;
-        m.setMetricValues(std::move(values));
-        return R::Ok;
-      }
-      if (k == "stemValues" || k == "numberValues") {
-        bool stems = k == "stemValues";
-        std::vector<std::shared_ptr<KWInfoValue>> values;
-        if (!definitionValues(x, stems ? "stem values" : "number values", stems ? 1 : 2, values))
-          return R::Fail;
-        stems ? m.setStemValues(std::move(values)) : m.setNumberValues(std::move(values));
-        return R::Ok;
-      }
-      if (k == "alignmentZones")
-        return ok(elements(x, "alignment zones", [&](value& e) {
-          auto z = std::make_shared<KWAlignmentZone>();
-          m.addAlignmentZone(z);
-          return fields(e, "alignment zone", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "position")
-              return ok(num(y, z->position));
-            if (kk == "size")
-              return ok(num(y, z->size));
-            if (kk == "name")
-              return ok(str(y, z->name));
-            return R::Unknown;
-          });
-        }));
-      if (k == "guides")
-        return ok(elements(x, "guides", [&](value& e) {
-          auto g = std::make_shared<KWGuide>();
-          m.addGuide(g);
-          return guide(e, *g);
-        }));
-      if (k == "customParameters")
-        return ok(customParameters(x, m));
-      if (k == "userData")
-        return ok(any(x, m.userData));
-      return R::Unknown;
-    });
-  }
-
-  bool instance(value& v, KWInstance& i) {
-    return fields(v, "instance", [&](std::string_view k, value& x, const char*) {
-      if (k == "name")
-        return ok(str(x, i.name));
-      if (k == "type")
-        return ok(integer(x, i.type));
-      if (k == "exports")
-        return ok(flag(x, i.exports));
-      if (k == "visible")
-        return ok(flag(x, i.visible));
-      if (k == "isBold")
-        return ok(flag(x, i.isBold));
-      if (k == "isItalic")
-        return ok(flag(x, i.isItalic));
-      if (k == "linkStyle")
-        return ok(str(x, i.linkStyle));
-      if (k == "manualInterpolation")
-        return ok(flag(x, i.manualInterpolation));
-      if (k == "weightClass")
-        return ok(str(x, i.weightClass));
-      if (k == "widthClass")
-        return ok(str(x, i.widthClass));
-      if (k == "axesValues") {
-        KWAxisValues values;
-        if (!axesValues(x, values))
-          return R::Fail;
-        i.setAxesValues(std::move(values));
-        return R::Ok;
-      }
-      if (k == "instanceInterpolations")
-        return ok(any(x, i.instanceInterpolations));
-      if (k == "properties") {
-        std::vector<KWObjectRef> list;
-        if (!properties(x, list))
-          return R::Fail;
-        for (auto& p : list)
-          i.addProperty(p);
-        return R::Ok;
-      }
-      if (k == "customParameters")
-        return ok(customParameters(x, i));
-      return R::Unknown;
-    });
-  }
-
-  // Feature prefixes, classes and features share one record shape.
-  template <class T>
-  bool code(value& v, T& t, const char* what) {
-    return fields(v, what, [&](std::string_view k, value& x, const char*) {
-      if constexpr (std::is_same_v<T, KWFeature>) {
-        if (k == "tag")
-          return ok(str(x, t.tag));
-        if (k == "labels")
-          return ok(any(x, t.labels));
-      } else {
-        if (k == "name")
-          return ok(str(x, t.name));
-      }
-      if (k == "automatic")
-        return ok(flag(x, t.automatic));
-      if (k == "disabled")
-        return ok(flag(x, t.disabled));
-      if (k == "notes")
-        return ok(str(x, t.notes));
-      if (k == "code")
-        return ok(str(x, t.code));
-      return R::Unknown;
-    });
-  }
-
-  bool transformKey(std::string_view k, value& x, KWTransformableElement& t, R& result) {
-    if (k == "position")
-      result = ok(point(x, t.offset));
-    else if (k == "scale")
-      result = ok(point(x, t.scale));
-    else if (k == "angle")
-      result = ok(num(x, t.angle));
-    else if (k == "slantHorizontal")
-      result = ok(num(x, t.slantHorizontal));
-    else if (k == "slantVertical")
-      result = ok(num(x, t.slantVertical));
-    else
-      return false;
-    return true;
   }
 
   bool node(value& v, KWNodeData& n) {
@@ -762,306 +695,10 @@ struct KWRecordReaderAccess {
     return true;
   }
 
-  bool shape(value& v, KWLayer& layer) {
-    const char* at = pos(v);
-    auto path = std::make_shared<KWPath>();
-    auto component = std::make_shared<KWComponent>();
-    const char* pathKey = nullptr;      // first key only a path has
-    const char* componentKey = nullptr; // first key only a component has
-    bool locked = false;
-    Value attributes;
-    if (!fields(v, "shape", [&](std::string_view k, value& x, const char* keyAt) {
-          if (k == "nodes") {
-            pathKey = pathKey ? pathKey : keyAt;
-            return ok(elements(x, "nodes", [&](value& e) {
-              path->nodes.emplace_back();
-              return node(e, path->nodes.back());
-            }));
-          }
-          if (k == "closed") {
-            pathKey = pathKey ? pathKey : keyAt;
-            return ok(flag(x, path->closed));
-          }
-          if (k == "locked")
-            return ok(flag(x, locked));
-          if (k == "attributes")
-            return ok(any(x, attributes));
-          R result;
-          if (k == "componentName" || k == "alignment" || k == "anchor" || k == "pieceSettings" ||
-              transformKey(k, x, *component, result)) {
-            componentKey = componentKey ? componentKey : keyAt;
-            if (k == "componentName")
-              return ok(str(x, component->componentName));
-            if (k == "alignment")
-              return ok(integer(x, component->alignment));
-            if (k == "anchor")
-              return ok(str(x, component->anchor));
-            if (k == "pieceSettings")
-              return ok(any(x, component->pieceSettings));
-            return result;
-          }
-          return R::Unknown;
-        }))
-      return false;
-    if (pathKey && componentKey)
-      return r.fail(KWFontFormatErrorWrongType, std::max(pathKey, componentKey),
-                    "a shape is either a path (\"nodes\") or a component (\"componentName\")");
-    if (!pathKey && !componentKey)
-      return r.fail(KWFontFormatErrorWrongType, at,
-                    "a shape needs \"nodes\" (a path) or \"componentName\" (a component)");
-    std::shared_ptr<KWShape> shape;
-    if (pathKey)
-      shape = path;
-    else
-      shape = component;
-    shape->locked = locked;
-    shape->attributes = std::move(attributes);
-    layer.addShape(std::move(shape));
-    return true;
-  }
-
-  bool backgroundImage(value& v, KWBackgroundImage& image) {
-    return fields(v, "background image", [&](std::string_view k, value& x, const char*) {
-      R result;
-      if (transformKey(k, x, image, result))
-        return result;
-      if (k == "imagePath")
-        return ok(str(x, image.imagePath));
-      if (k == "alpha")
-        return ok(integer(x, image.alpha));
-      if (k == "crop") {
-        std::vector<double> d;
-        if (!numbers(x, d, 4, 4, "a rectangle [x, y, width, height]"))
-          return R::Fail;
-        image.crop = KWRect{{d[0], d[1]}, {d[2], d[3]}};
-        return R::Ok;
-      }
-      if (k == "locked")
-        return ok(flag(x, image.locked));
-      if (k == "attributes")
-        return ok(any(x, image.attributes));
-      return R::Unknown;
-    });
-  }
-
-  bool layer(value& v, KWLayer& l, bool isBackground) {
-    const char* what = isBackground ? "background layer" : "layer";
-    return fields(v, what, [&](std::string_view k, value& x, const char*) {
-      R result;
-      if (metricsKey(k, x, nullptr, &l, result))
-        return result;
-      if (k == "layerId")
-        return ok(str(x, l.layerId));
-      if (k == "associatedMasterId")
-        return ok(str(x, l.associatedMasterId));
-      if (k == "name")
-        return ok(str(x, l.name));
-      if (k == "width")
-        return ok(num(x, l.width));
-      if (k == "vertWidth")
-        return ok(num(x, l.vertWidth));
-      if (k == "color")
-        return ok(color(x, l.color));
-      if (k == "colorIndex")
-        return ok(integer(x, l.colorIndex));
-      if (k == "locked")
-        return ok(flag(x, l.locked));
-      if (k == "userData")
-        return ok(any(x, l.userData));
-      if (k == "attributes")
-        return ok(any(x, l.attributes));
-      if (k == "partSelection")
-        return ok(any(x, l.partSelection));
-      if (k == "guides")
-        return ok(elements(x, "guides", [&](value& e) {
-          auto g = std::make_shared<KWGuide>();
-          l.addGuide(g);
-          return guide(e, *g);
-        }));
-      if (k == "annotations")
-        return ok(elements(x, "annotations", [&](value& e) {
-          auto a = std::make_shared<KWAnnotation>();
-          l.addAnnotation(a);
-          return fields(e, "annotation", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "type")
-              return ok(integer(y, a->type));
-            if (kk == "position")
-              return ok(point(y, a->position));
-            if (kk == "text")
-              return ok(str(y, a->text));
-            if (kk == "angle")
-              return ok(num(y, a->angle));
-            if (kk == "width")
-              return ok(num(y, a->width));
-            return R::Unknown;
-          });
-        }));
-      if (k == "hints")
-        return ok(elements(x, "hints", [&](value& e) {
-          auto h = std::make_shared<KWHint>();
-          l.addHint(h);
-          return fields(e, "hint", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "name")
-              return ok(str(y, h->name));
-            if (kk == "type")
-              return ok(integer(y, h->type));
-            if (kk == "horizontal")
-              return ok(flag(y, h->horizontal));
-            if (kk == "originIndex")
-              return ok(indices(y, h->originIndex));
-            if (kk == "targetIndex")
-              return ok(indices(y, h->targetIndex));
-            if (kk == "otherIndex1")
-              return ok(indices(y, h->otherIndex1));
-            if (kk == "otherIndex2")
-              return ok(indices(y, h->otherIndex2));
-            if (kk == "origin")
-              return ok(num(y, h->origin));
-            if (kk == "width")
-              return ok(num(y, h->width));
-            if (kk == "stem")
-              return ok(integer(y, h->stem));
-            if (kk == "options")
-              return ok(integer(y, h->options));
-            if (kk == "scale")
-              return ok(point(y, h->scale));
-            if (kk == "settings")
-              return ok(any(y, h->settings));
-            return R::Unknown;
-          });
-        }));
-      if (k == "anchors")
-        return ok(elements(x, "anchors", [&](value& e) {
-          auto a = std::make_shared<KWAnchor>();
-          const char* at = pos(e);
-          if (!fields(e, "anchor", [&](std::string_view kk, value& y, const char*) {
-                if (kk == "name")
-                  return ok(str(y, a->name));
-                if (kk == "position")
-                  return ok(point(y, a->position));
-                if (kk == "userData")
-                  return ok(any(y, a->userData));
-                return R::Unknown;
-              }))
-            return false;
-          // A second anchor of the same name would replace the first one.
-          if (l.anchorForName(a->name))
-            return r.fail(KWFontFormatErrorDuplicate, at,
-                          "anchor \"" + a->name + "\" appears twice in a layer");
-          l.addAnchor(a);
-          return true;
-        }));
-      if (k == "shapes")
-        return ok(elements(x, "shapes", [&](value& e) { return shape(e, l); }));
-      if (k == "backgroundImage") {
-        auto image = std::make_shared<KWBackgroundImage>();
-        if (!backgroundImage(x, *image))
-          return R::Fail;
-        l.setBackgroundImage(image);
-        return R::Ok;
-      }
-      if (k == "background" && !isBackground) {
-        auto background = std::make_shared<KWBackgroundLayer>();
-        if (!layer(x, *background, true))
-          return R::Fail;
-        l.setBackground(background);
-        return R::Ok;
-      }
-      return R::Unknown;
-    });
-  }
-
-  bool glyph(value& v, std::shared_ptr<KWGlyph>& out) {
-    auto g = std::make_shared<KWGlyph>();
-    out = g;
-    return fields(v, "glyph", [&](std::string_view k, value& x, const char*) {
-      R result;
-      if (metricsKey(k, x, g.get(), nullptr, result))
-        return result;
-      std::string s;
-      if (k == "name") {
-        if (!str(x, s))
-          return R::Fail;
-        g->setName(std::move(s));
-        return R::Ok;
-      }
-      if (k == "id") {
-        if (!str(x, s))
-          return R::Fail;
-        g->setId(std::move(s));
-        return R::Ok;
-      }
-      if (k == "unicodes") {
-        std::vector<std::string> unicodes;
-        if (!strings(x, unicodes))
-          return R::Fail;
-        g->setUnicodes(std::move(unicodes));
-        return R::Ok;
-      }
-      if (k == "category")
-        return ok(str(x, g->category));
-      if (k == "subCategory")
-        return ok(str(x, g->subCategory));
-      if (k == "script")
-        return ok(str(x, g->script));
-      if (k == "production")
-        return ok(str(x, g->production));
-      if (k == "note")
-        return ok(str(x, g->note));
-      if (k == "color")
-        return ok(color(x, g->color));
-      if (k == "colorIndex")
-        return ok(integer(x, g->colorIndex));
-      if (k == "export")
-        return ok(flag(x, g->exportGlyph));
-      if (k == "leftKerningGroup")
-        return ok(str(x, g->leftKerningGroup));
-      if (k == "rightKerningGroup")
-        return ok(str(x, g->rightKerningGroup));
-      if (k == "topKerningGroup")
-        return ok(str(x, g->topKerningGroup));
-      if (k == "bottomKerningGroup")
-        return ok(str(x, g->bottomKerningGroup));
-      if (k == "lastChange")
-        return ok(date(x, g->lastChange));
-      if (k == "userData")
-        return ok(any(x, g->userData));
-      if (k == "partsSettings")
-        return ok(elements(x, "parts settings", [&](value& e) {
-          auto p = std::make_shared<KWPartProperty>();
-          g->addPartProperty(p);
-          return fields(e, "part property", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "name")
-              return ok(str(y, p->name));
-            if (kk == "bottomValue")
-              return ok(integer(y, p->bottomValue));
-            if (kk == "topValue")
-              return ok(integer(y, p->topValue));
-            return R::Unknown;
-          });
-        }));
-      if (k == "layers")
-        return ok(elements(x, "layers", [&](value& e) {
-          auto l = std::make_shared<KWLayer>();
-          const char* at = pos(e);
-          if (!layer(e, *l, false))
-            return false;
-          // A second layer of the same id would replace the first one.
-          if (g->layerForId(l->layerId))
-            return r.fail(KWFontFormatErrorDuplicate, at,
-                          "layer id \"" + l->layerId + "\" appears twice in a glyph");
-          std::string id = l->layerId;
-          g->setLayer(l, id);
-          return true;
-        }));
-      return R::Unknown;
-    });
-  }
-
   bool addGlyph(value& v, KWFont& font) {
     const char* at = pos(v);
-    std::shared_ptr<KWGlyph> g;
-    if (!glyph(v, g))
+    auto g = std::make_shared<KWGlyph>();
+    if (!record(v, *g))
       return false;
     if (!r.glyphNames.insert(g->name()).second)
       return r.fail(KWFontFormatErrorDuplicate, at,
@@ -1113,15 +750,12 @@ struct KWRecordReaderAccess {
   }
 
   bool kerningKey(std::string_view k, value& x, KWFont& font, R& result) {
-    if (k == "kerningLTR")
-      result = ok(kerning(x, font, KWKerningDirectionLTR));
-    else if (k == "kerningRTL")
-      result = ok(kerning(x, font, KWKerningDirectionRTL));
-    else if (k == "kerningVertical")
-      result = ok(kerning(x, font, KWKerningDirectionVertical));
-    else
-      return false;
-    return true;
+    for (const auto& [key, direction] : kKerningKeys)
+      if (k == key) {
+        result = ok(kerning(x, font, direction));
+        return true;
+      }
+    return false;
   }
 
   bool checkReferences(const KWFont& font) {
@@ -1141,9 +775,10 @@ struct KWRecordReaderAccess {
   }
 
   bool font(value& v, KWFont& font, bool everything) {
+    this->everything = everything;
+    const KWRecordFields& record = *font.classInfo().record;
     size_t index = 0;
-    std::set<std::string> masterIds;
-    bool good = fields(v, "font", [&](std::string_view k, value& x, const char* keyAt) {
+    bool good = fields(v, record.what, [&](std::string_view k, value& x, const char* keyAt) {
       if (index++ == 0) {
         if (k != "formatVersion") {
           r.fail(KWFontFormatErrorMissingVersion, keyAt, "the first key must be \"formatVersion\"");
@@ -1166,148 +801,8 @@ struct KWRecordReaderAccess {
         }
         return R::Ok;
       }
-      R result;
-      if (everything && kerningKey(k, x, font, result))
-        return result;
-      if (k == "appVersion")
-        return ok(str(x, font.appVersion));
-      if (k == "familyName")
-        return ok(str(x, font.familyName));
-      if (k == "versionMajor")
-        return ok(integer(x, font.versionMajor));
-      if (k == "versionMinor")
-        return ok(integer(x, font.versionMinor));
-      if (k == "unitsPerEm")
-        return ok(integer(x, font.unitsPerEm));
-      if (k == "date")
-        return ok(date(x, font.date));
-      if (k == "automaticAlignment")
-        return ok(integer(x, font.automaticAlignment));
-      if (k == "disablesNiceNames")
-        return ok(flag(x, font.disablesNiceNames));
-      if (k == "gridLength")
-        return ok(integer(x, font.gridLength));
-      if (k == "gridSubDivision")
-        return ok(integer(x, font.gridSubDivision));
-      if (k == "keepAlternatesTogether")
-        return ok(flag(x, font.keepAlternatesTogether));
-      if (k == "displayStrings")
-        return ok(any(x, font.displayStrings));
-      if (k == "userData")
-        return ok(any(x, font.userData));
-      if (k == "properties") {
-        std::vector<KWObjectRef> list;
-        if (!properties(x, list))
-          return R::Fail;
-        for (auto& p : list)
-          font.addProperty(p);
-        return R::Ok;
-      }
-      if (k == "customParameters")
-        return ok(customParameters(x, font));
-      if (k == "axes")
-        return ok(elements(x, "axes", [&](value& e) {
-          auto a = std::make_shared<KWAxis>();
-          font.addAxis(a);
-          return fields(e, "axis", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "axisId")
-              return ok(str(y, a->axisId));
-            if (kk == "name")
-              return ok(str(y, a->name));
-            if (kk == "tag")
-              return ok(str(y, a->tag));
-            if (kk == "hidden")
-              return ok(flag(y, a->hidden));
-            return R::Unknown;
-          });
-        }));
-      if (k == "metrics")
-        return ok(elements(x, "metrics", [&](value& e) {
-          auto m = std::make_shared<KWMetric>();
-          font.addMetric(m);
-          return fields(e, "metric", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "id")
-              return ok(str(y, m->id));
-            if (kk == "name")
-              return ok(str(y, m->name));
-            if (kk == "type")
-              return ok(str(y, m->type));
-            if (kk == "filter")
-              return ok(str(y, m->filter));
-            if (kk == "horizontal")
-              return ok(flag(y, m->horizontal));
-            return R::Unknown;
-          });
-        }));
-      if (k == "stems")
-        return ok(elements(x, "stems", [&](value& e) {
-          auto s = std::make_shared<KWStemDefinition>();
-          font.addStem(s);
-          return fields(e, "stem", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "id")
-              return ok(str(y, s->id));
-            if (kk == "name")
-              return ok(str(y, s->name));
-            if (kk == "horizontal")
-              return ok(flag(y, s->horizontal));
-            if (kk == "filter")
-              return ok(str(y, s->filter));
-            return R::Unknown;
-          });
-        }));
-      if (k == "numbers")
-        return ok(elements(x, "numbers", [&](value& e) {
-          auto n = std::make_shared<KWNumberDefinition>();
-          font.addNumber(n);
-          return fields(e, "number", [&](std::string_view kk, value& y, const char*) {
-            if (kk == "id")
-              return ok(str(y, n->id));
-            if (kk == "name")
-              return ok(str(y, n->name));
-            return R::Unknown;
-          });
-        }));
-      if (k == "fontMasters")
-        return ok(elements(x, "font masters", [&](value& e) {
-          auto m = std::make_shared<KWFontMaster>();
-          const char* at = pos(e);
-          if (!master(e, *m))
-            return false;
-          if (!masterIds.insert(m->id).second)
-            return r.fail(KWFontFormatErrorDuplicate, at,
-                          "master id \"" + m->id + "\" appears twice");
-          font.addFontMaster(m);
-          return true;
-        }));
-      if (k == "instances")
-        return ok(elements(x, "instances", [&](value& e) {
-          auto i = std::make_shared<KWInstance>();
-          if (!instance(e, *i))
-            return false;
-          font.addInstance(i);
-          return true;
-        }));
-      if (k == "featurePrefixes")
-        return ok(elements(x, "feature prefixes", [&](value& e) {
-          auto p = std::make_shared<KWFeaturePrefix>();
-          font.addFeaturePrefix(p);
-          return code(e, *p, "feature prefix");
-        }));
-      if (k == "classes")
-        return ok(elements(x, "classes", [&](value& e) {
-          auto c = std::make_shared<KWClass>();
-          font.addClass(c);
-          return code(e, *c, "class");
-        }));
-      if (k == "features")
-        return ok(elements(x, "features", [&](value& e) {
-          auto f = std::make_shared<KWFeature>();
-          font.addFeature(f);
-          return code(e, *f, "feature");
-        }));
-      if (everything && k == "glyphs")
-        return ok(elements(x, "glyphs", [&](value& e) { return addGlyph(e, font); }));
-      return R::Unknown;
+      const KWField* f = record.find(k);
+      return f ? field(*f, font, x, keyAt) : R::Unknown;
     });
     if (!good)
       return false;
