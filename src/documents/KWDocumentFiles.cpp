@@ -127,9 +127,16 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
   KWBeforeReplace unchangedOnDisk;
   if (overReadFile)
     unchangedOnDisk = [&](KWError* refusal) {
-      std::optional<KWFileIdentity> now = KWFileIdentity::ofPath(plain);
+      KWError unreadable;
+      std::optional<KWFileIdentity> now = KWFileIdentity::ofPath(plain, &unreadable);
       if (now && *now == *fileIdentity_)
         return true;
+      // A file that cannot be read (gone, or its folder replaced) is reported as it is.
+      if (!now && unreadable.code != ENOENT) {
+        if (refusal)
+          *refusal = unreadable;
+        return false;
+      }
       return kwSetError(refusal, KWKernwrightDomain, KWDocumentErrorFileChangedOnDisk,
                         "'" + plain.filename().string() +
                             "' was changed by another program since it was read; nothing was "
