@@ -23,7 +23,7 @@ std::string lockedMessage(const std::string& message) {
     if (start != std::string::npos)
       lockFile = "'" + message.substr(start + 1, end + 5 - start - 1) + "'";
   }
-  return "Unable to lock: " + lockFile +
+  return "The repository is locked: " + lockFile +
          " exists. Another git process seems to be running in this repository; if none is "
          "(one may have crashed), remove the file and try again.";
 }
