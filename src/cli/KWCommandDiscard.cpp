@@ -38,7 +38,9 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
   } else {
     session.checkRowNumbers(path, selectors);
     std::vector<size_t> numbers = KWRowNumbersForSelectors(rows, selectors, path);
-    discarded = KWDiscardSelectedChanges(rows.nodesToApplyForRows(numbers), &alerts, &session);
+    discarded =
+        KWDiscardSelectedChanges(rows.nodesToApplyForRows(numbers),
+                                 session.workflow().repositoryDifference(), &alerts, &session);
   }
   alerts.throwIfFailed();
   if (!discarded)

@@ -5,6 +5,7 @@
 
 #include "base/KWError.h"
 #include "documents/KWDazuraInfo.h"
+#include "documents/KWFileIdentity.h"
 
 #include <atomic>
 #include <filesystem>
@@ -19,6 +20,9 @@ namespace kw {
 class KWFont;
 
 inline constexpr const char* KWKernwrightDomain = "KWKernwrightDomain";
+// Writing over the document's own file was refused: another program changed it since it was
+// read.
+inline constexpr long KWDocumentErrorFileChangedOnDisk = 140;
 
 // Application-wide settings the documents change. The autosaving delay grows for fonts too
 // large to save every few seconds.
@@ -48,7 +52,9 @@ public:
 
   bool readFromURL(const std::filesystem::path& url, const std::string& type,
                    KWError* error = nullptr);
-  // False without an error object for a type this document cannot write.
+  // False without an error object for a type this document cannot write. Writing over the
+  // document's own file is refused (error 140, nothing written) when the file is no longer what
+  // the document read or last wrote.
   bool writeToURL(const std::filesystem::path& url, const std::string& type,
                   KWError* error = nullptr);
   bool revertToContentsOfURL(const std::filesystem::path& url, const std::string& type,
@@ -93,6 +99,10 @@ public:
   // out with CRLF endings); writing a single file keeps it, so a change touches only its lines.
   const std::string& lineEnding() const { return lineEnding_; }
 
+  // The document's file as it was read or last written by the document; none before that, or
+  // when the file could not be identified.
+  const std::optional<KWFileIdentity>& fileIdentity() const { return fileIdentity_; }
+
   // A locked (read-only) file is not safe to autosave over.
   bool checkAutosavingSafety() const;
   void autosaveDidFinish();
@@ -113,6 +123,8 @@ private:
   std::shared_ptr<const KWDazuraInfo> localDazuraInfo_;
   double lastAutosaveInterval_ = 0;
   std::filesystem::file_time_type openDate_{};
+  std::optional<KWFileIdentity> fileIdentity_;
+  std::filesystem::path fileIdentityPath_;
 };
 
 } // namespace kw

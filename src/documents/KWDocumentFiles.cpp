@@ -8,6 +8,7 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -50,6 +51,13 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
   bool ok = false;
   try {
     if (isNativeType(type)) {
+      // Taken before reading: a change while reading or later leaves the file different from
+      // it, so a save over the file is refused rather than losing that change.
+      std::optional<KWFileIdentity> identity = KWFileIdentity::ofPath(url, error);
+      if (!identity)
+        return false;
+      fileIdentity_ = std::move(identity);
+      fileIdentityPath_ = url.lexically_normal();
       KWError readError;
       std::shared_ptr<KWFont> font = KWReadFont(url.string(), &readError);
       if (!font) {
@@ -114,11 +122,33 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
   else
     return false;
   fs::path plain = url.lexically_normal();
+  // Over the file this document read, only while nobody else has saved it since.
+  const bool overReadFile = fileIdentity_ && plain == fileIdentityPath_;
+  KWBeforeReplace unchangedOnDisk;
+  if (overReadFile)
+    unchangedOnDisk = [&](KWError* refusal) {
+      KWError unreadable;
+      std::optional<KWFileIdentity> now = KWFileIdentity::ofPath(plain, &unreadable);
+      if (now && *now == *fileIdentity_)
+        return true;
+      // A file that cannot be read (gone, or its folder replaced) is reported as it is.
+      if (!now && unreadable.code != ENOENT) {
+        if (refusal)
+          *refusal = unreadable;
+        return false;
+      }
+      return kwSetError(refusal, KWKernwrightDomain, KWDocumentErrorFileChangedOnDisk,
+                        "'" + plain.filename().string() +
+                            "' was changed by another program since it was read; nothing was "
+                            "written.",
+                        "Load the file again and repeat the change.");
+    };
   bool ok = false;
-  if (serialiserType == KWFontFileTypeSingleFile && lineEnding_ != "\n") {
+  std::optional<std::uint64_t> writtenHash;
+  if (serialiserType == KWFontFileTypeSingleFile) {
     std::string text;
     ok = KWFontToJSON(*font(), text, error);
-    if (ok) {
+    if (ok && lineEnding_ != "\n") {
       // JSON strings escape their line breaks, so every raw one is a line ending.
       std::string converted;
       converted.reserve(text.size() + text.size() / 16);
@@ -128,10 +158,47 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
         else
           converted += c;
       }
-      ok = KWWriteFileAtomically(plain.string(), converted, error);
+      text = std::move(converted);
     }
-  } else {
+    if (ok)
+      ok = KWWriteFileAtomically(plain.string(), text, error, unchangedOnDisk);
+    if (ok)
+      writtenHash = KWFileIdentity::hashOf(text);
+  } else if (!overReadFile) {
     ok = KWWriteFont(*font(), plain.string(), serialiserType, error);
+  } else {
+    // The package is staged beside the old one, checked against, and swapped in.
+    std::string holder;
+    ok = KWMakeSiblingTemporaryFolder(plain.string(), holder, error);
+    if (ok) {
+      const std::string staged = holder + "/package";
+      ok = KWWriteFont(*font(), staged, serialiserType, error) &&
+           KWReplaceFolderAtomically(staged, plain.string(), error, unchangedOnDisk);
+      KWRemoveTree(holder);
+    }
+  }
+  if (ok && overReadFile) {
+    // What is on disk now is what this document holds. The file is identified by its
+    // attributes after the rename and the hash of the bytes written: should another save
+    // replace it in the meantime, the two no longer match and the next save is refused.
+    if (writtenHash) {
+      std::optional<KWFileIdentity> now;
+      struct stat info;
+      if (::stat(plain.c_str(), &info) == 0) {
+        now = KWFileIdentity{};
+        now->device = info.st_dev;
+        now->inode = info.st_ino;
+        now->size = static_cast<std::uint64_t>(info.st_size);
+        now->modifiedSeconds = info.st_mtim.tv_sec;
+        now->modifiedNanoseconds = info.st_mtim.tv_nsec;
+        now->contentHash = *writtenHash;
+      }
+      fileIdentity_ = now;
+    } else {
+      fileIdentity_ = KWFileIdentity::ofPath(plain);
+    }
+    if (!fileIdentity_)
+      fileIdentityPath_.clear();
   }
   if (ok && plain == fileURL_) {
     std::error_code ec;

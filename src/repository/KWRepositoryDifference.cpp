@@ -174,4 +174,14 @@ void KWRepositoryDifference::applyMarkedChanges() {
       node->useLeftIfMarked();
 }
 
+KWDifferenceList KWRepositoryDifference::compareDocuments() const {
+  if (!workingCopyDoc_ || !repositoryDoc_)
+    return {};
+  std::shared_ptr<KWFont> left = workingCopyDoc_->font();
+  std::shared_ptr<KWFont> right = repositoryDoc_->font();
+  if (left == right)
+    return {};
+  return comparison_(*left, *right, left->fontMasters(), right->fontMasters());
+}
+
 } // namespace kw

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kw {
@@ -77,6 +78,18 @@ public:
   int64_t markedState() const;
   // Writes every marked working-copy value into the HEAD document.
   void applyMarkedChanges();
+  // Compares the two documents as they are now (after changes were applied to one of them),
+  // leaving `results` and the delegate alone. Empty when either document is missing.
+  KWDifferenceList compareDocuments() const;
+
+  // The nodes a discard of chosen rows applied to the working copy, told by the code that
+  // applied them, so that the save can check each of them took effect.
+  void setDiscardedNodes(std::optional<KWDifferenceList> nodes) {
+    discardedNodes_ = std::move(nodes);
+  }
+  std::optional<KWDifferenceList> takeDiscardedNodes() {
+    return std::exchange(discardedNodes_, {});
+  }
 
 private:
   FontComparison comparison_;
@@ -87,6 +100,7 @@ private:
   std::optional<KWDifferenceList> results_;
   std::string filter_;
   KWRepositoryDifferenceDelegate* delegate_ = nullptr;
+  std::optional<KWDifferenceList> discardedNodes_;
 };
 
 } // namespace kw

@@ -2,6 +2,9 @@
 
 #include "base/KWLog.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace kw::detail {
 
 void ensureLibgit2() {
@@ -9,10 +12,48 @@ void ensureLibgit2() {
   (void)initialised;
 }
 
-// Passes libgit2's last error on unchanged.
+namespace {
+
+// libgit2's text for a lock held by someone else names neither what to do nor, for the index,
+// the file: say it as git does.
+std::string lockedMessage(const std::string& message) {
+  std::string lockFile = "the index lock file (index.lock in the .git folder)";
+  if (size_t end = message.find(".lock'"); end != std::string::npos) {
+    size_t start = message.rfind('\'', end);
+    if (start != std::string::npos)
+      lockFile = "'" + message.substr(start + 1, end + 5 - start - 1) + "'";
+  }
+  return "The repository is locked: " + lockFile +
+         " exists. Another git process seems to be running in this repository; if none is "
+         "(one may have crashed), remove the file and try again.";
+}
+
+} // namespace
+
+// Passes libgit2's last error on, with its code; a held lock is explained.
 bool setGitError(KWError* error, int code) {
+  const int systemError = errno;
   const git_error* last = git_error_last();
-  std::string message = last && last->message ? last->message : "Unknown libgit2 error";
+  std::string message = last && last->message ? last->message : "";
+  if (code == GIT_ELOCKED) {
+    message = lockedMessage(message);
+  } else if (message.empty()) {
+    // Some writes (a loose object on a full disk) fail without a message: the system's reason
+    // is the one that helps.
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EIO:
+    case EROFS:
+    case EFBIG:
+    case EACCES:
+    case EPERM:
+      message = std::strerror(systemError);
+      break;
+    default:
+      message = "Unknown libgit2 error";
+    }
+  }
   return kwSetError(error, KWLibgit2ErrorDomain, code, std::move(message));
 }
 

@@ -6,6 +6,7 @@
 #include "repository/KWPrivateTemporaryFolder.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
+#include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
 
 #include <cerrno>
@@ -102,8 +103,19 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   }
   lastCommit_.reset();
   lastCommitOtherPaths_.clear();
+  // The merged font is checked against the working copy before anything is written: every
+  // marked change must have arrived and nothing else may have moved.
+  const KWDifferenceList before = repositoryDifference_->results().value_or(KWDifferenceList{});
+  const KWDifferenceList marked = KWMarkedChanges(before);
   repositoryDifference_->applyMarkedChanges();
-  std::optional<std::string> data = repositoryDocDataWithError(error);
+  std::optional<std::string> data;
+  if (std::optional<KWError> refusal = KWCheckAppliedRows(
+          before, marked, repositoryDifference_->compareDocuments(), "committed")) {
+    if (error)
+      *error = *refusal;
+  } else {
+    data = repositoryDocDataWithError(error);
+  }
   if (data)
     lastCommit_ =
         repository_->stageAndCommitData(*data, relativeFontPath_, message, commitBase_, error);

@@ -4,6 +4,7 @@
 #include "documents/KWDocument.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
+#include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitKernwrightCommitViewController.h"
 
 namespace kw {
@@ -56,7 +57,12 @@ std::optional<KWDifferenceList> KWCommitKernwrightMainViewController::loadedRepo
 }
 
 void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNotification(
-    const KWNotification&) {
+    const KWNotification& notification) {
+  // What the discard applied: everything for a whole file, else what its code said.
+  std::optional<KWDifferenceList> discarded = repositoryDifference_->takeDiscardedNodes();
+  const std::optional<KWDifferenceList>& before = repositoryDifference_->results();
+  if (notification.sender == &repositoryOutline_)
+    discarded = before;
   std::shared_ptr<KWDocument> workingCopy = repositoryDifference_->workingCopyDoc();
   // Nothing loaded means nothing was changed that could be saved.
   if (!workingCopy) {
@@ -65,14 +71,25 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
         "No working copy to save");
     return;
   }
+  // A failed discard changes nothing, in the file or in memory: the file is loaded afresh, so a
+  // later save cannot write what the user was told did not happen.
+  auto fail = [&](const KWError& error) {
+    if (alertPresenter_)
+      alertPresenter_->presentError(error);
+    repositoryOutline_.selectionHasChanged();
+  };
+  if (before) {
+    if (std::optional<KWError> refusal = KWCheckAppliedRows(
+            *before, discarded, repositoryDifference_->compareDocuments(), "discarded"))
+      return fail(*refusal);
+  }
   KWError error;
+  // Refused when another program saved the file since it was read.
   if (!workingCopy->writeToURL(workingCopy->fileURL(), workingCopy->fileType(), &error)) {
     if (error.domain.empty())
       kwSetError(&error, KWCommitErrorDomain, KWCommitErrorUnwritableType,
                  "The font cannot be written as " + workingCopy->fileType() + ".");
-    if (alertPresenter_)
-      alertPresenter_->presentError(error);
-    return;
+    return fail(error);
   }
   repositoryOutline_.updateChangedFilesList();
 }

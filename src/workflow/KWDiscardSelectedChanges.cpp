@@ -8,8 +8,21 @@
 
 namespace kw {
 
+static bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
+                                     const void* sender, KWRepositoryDifference* difference);
+
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference& difference,
+                              KWAlertPresenter* presenter, const void* sender) {
+  return KWDiscardSelectedChanges(nodes, presenter, sender, &difference);
+}
+
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender) {
+  return KWDiscardSelectedChanges(nodes, presenter, sender, nullptr);
+}
+
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
+                              const void* sender, KWRepositoryDifference* difference) {
   if (!presenter)
     return false;
   KWConfirmation confirmation{
@@ -22,6 +35,8 @@ bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* p
   for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(nodes))
     if (node)
       node->useRight();
+  if (difference)
+    difference->setDiscardedNodes(nodes);
   KWNotificationCenter::defaultCenter().post(
       KWCommitKernwrightRepositoryDifferenceDidChangeNotification, sender);
   return true;

@@ -8,10 +8,15 @@
 namespace kw {
 
 class KWAlertPresenter;
+class KWRepositoryDifference;
 
 // Applies `nodes` in the order given. False, with nothing changed, when the user cancels or there
 // is no one to ask.
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender);
+// The same, telling `difference` which nodes were applied, so that saving checks each of them
+// took effect (a change that cannot be applied is refused instead of reported as discarded).
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference& difference,
+                              KWAlertPresenter* presenter, const void* sender);
 
 } // namespace kw

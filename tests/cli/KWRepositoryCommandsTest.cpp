@@ -6,11 +6,16 @@
 #include "repository/KWGitTestSupport.h"
 #include "workflow/KWDifferenceRows.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <simdjson.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
@@ -379,6 +384,274 @@ TEST_F(KWRepositoryCommandsTest, TemporaryCopiesAreRemoved) {
                 .status,
             0);
   EXPECT_TRUE(fs::is_empty(temporary));
+}
+
+// A repository of its own holding a generated font "F.kernwright" in HEAD.
+class KWGeneratedFontRepositoryTest : public ::testing::Test {
+protected:
+  fs::path folder = test::makeGitRepository();
+  fs::path fontFile = folder / "F.kernwright";
+
+  void commitGenerated(const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"generate", "-o", fontFile.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    Outcome generate = kwcommit(arguments);
+    ASSERT_EQ(generate.status, 0) << generate.err;
+    git(folder, {"add", "F.kernwright"});
+    git(folder, {"commit", "-q", "-m", "Font"});
+  }
+  std::string editedFamilyName(const std::string& bytes, const std::string& name) {
+    const std::string key = "\"familyName\": \"";
+    size_t start = bytes.find(key);
+    EXPECT_NE(start, std::string::npos);
+    start += key.size();
+    return bytes.substr(0, start) + name + bytes.substr(bytes.find('"', start));
+  }
+};
+
+// Another program (an editor) saves the font while a discard writes its result: the discard is
+// stopped at the moment its temporary file appears, the other save lands, and the discard must
+// then refuse instead of renaming its result over that save.
+TEST_F(KWGeneratedFontRepositoryTest, ADiscardNeverOverwritesAConcurrentSave) {
+  commitGenerated({"--glyphs", "3000", "--masters", "2", "--seed", "1"});
+  const std::string head = readFile(fontFile);
+  const std::string working = editedFamilyName(head, "Working Sans");
+  const std::string editorsSave = editedFamilyName(head, "Editor Sans");
+  test::writeFile(fontFile, working);
+  const std::string headSHA = git(folder, {"rev-parse", "HEAD"});
+
+  int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+  fs::path errFile = test::makeTemporaryFolder() / "err";
+  std::vector<std::string> words{KW_KWCOMMIT_PATH, "discard", "-C",   folder.string(),
+                                 "F.kernwright",   "--all",   "--yes"};
+  std::vector<char*> argv;
+  for (auto& w : words)
+    argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t discard = fork();
+  if (discard == 0) {
+    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(err, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // The editor: waits for the discard's temporary file, holds the discard there and saves.
+  pid_t editor = fork();
+  if (editor == 0) {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      ssize_t n = read(watch, buffer, sizeof buffer);
+      if (n <= 0)
+        _exit(1);
+      for (char* p = buffer; p < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(p);
+        if (event->len && std::string_view(event->name).starts_with(".F.kernwright.tmp-")) {
+          kill(discard, SIGSTOP);
+          fs::path saved = folder / "editor-save.tmp";
+          test::writeFile(saved, editorsSave);
+          fs::rename(saved, fontFile);
+          kill(discard, SIGCONT);
+          _exit(0);
+        }
+        p += sizeof(inotify_event) + event->len;
+      }
+    }
+  }
+  int raw = 0;
+  waitpid(discard, &raw, 0);
+  int editorRaw = 0;
+  waitpid(editor, &editorRaw, 0);
+  close(watch);
+  ASSERT_TRUE(WIFEXITED(editorRaw) && WEXITSTATUS(editorRaw) == 0) << "the editor never saw a save";
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_THAT(readFile(errFile), ::testing::HasSubstr("was changed by another program"));
+  EXPECT_EQ(readFile(fontFile), editorsSave);
+  EXPECT_EQ(git(folder, {"status", "--porcelain"}), " M F.kernwright\n");
+  EXPECT_EQ(git(folder, {"rev-parse", "HEAD"}), headSHA);
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".F.kernwright.tmp-"))
+        << entry.path();
+}
+
+// A kerning pair whose key names no glyph cannot be written into the other version: committing
+// or discarding it is refused with the row named, and nothing changes.
+TEST_F(KWGeneratedFontRepositoryTest, ARowThatCannotBeAppliedIsRefused) {
+  commitGenerated({"--glyphs", "20", "--masters", "1", "--seed", "3"});
+  const std::string plain = readFile(fontFile);
+  const size_t pairs = plain.find("\"kerningLTR\"");
+  ASSERT_NE(pairs, std::string::npos);
+  const size_t firstPair = plain.find("[\"", plain.find('[', pairs + 1));
+  ASSERT_NE(firstPair, std::string::npos);
+  const std::string dangling =
+      plain.substr(0, firstPair) + "[\"NOSUCHGLYPH\", \"@MMK_R_H\", -50],\n" +
+      std::string(firstPair - plain.rfind('\n', firstPair) - 1, ' ') + plain.substr(firstPair);
+  struct Case {
+    const char* name;
+    std::string head, working;
+    std::vector<std::string> command;
+  };
+  const std::string dir = folder.string();
+  const std::vector<Case> cases = {
+      {"discard the row",
+       dangling,
+       plain,
+       {"discard", "-C", dir, "F.kernwright", "Kerning/NOSUCHGLYPH @H", "--yes"}},
+      {"discard everything",
+       dangling,
+       plain,
+       {"discard", "-C", dir, "F.kernwright", "--all", "--yes"}},
+      {"commit the row",
+       plain,
+       dangling,
+       {"commit", "-C", dir, "F.kernwright", "-m", "x", "Kerning/NOSUCHGLYPH @H"}},
+      {"commit everything",
+       plain,
+       dangling,
+       {"commit", "-C", dir, "F.kernwright", "-m", "x", "--all"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::writeFile(fontFile, c.head);
+    git(folder, {"commit", "-q", "--allow-empty", "-am", c.name});
+    test::writeFile(fontFile, c.working);
+    const std::string state = test::repositoryState(folder);
+    Outcome outcome = kwcommit(c.command);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.err, ::testing::HasSubstr("could not be applied: Kerning/NOSUCHGLYPH @H"));
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(readFile(fontFile), c.working);
+    EXPECT_EQ(test::repositoryState(folder), state);
+  }
+}
+
+TEST_F(KWGeneratedFontRepositoryTest, ALeftoverOfAnInterruptedSaveIsRemovedByTheNextSave) {
+  commitGenerated({"--glyphs", "20", "--masters", "1", "--seed", "3"});
+  test::writeFile(fontFile, editedFamilyName(readFile(fontFile), "Working Sans"));
+  // One left by a killed save, one that a live save is still writing (it holds the lock).
+  const fs::path abandoned = folder / ".F.kernwright.tmp-Ab12Cd";
+  const fs::path inProgress = folder / ".F.kernwright.tmp-Xy34Zw";
+  test::writeFile(abandoned, "half a font");
+  test::writeFile(inProgress, "a font being written");
+  int held = open(inProgress.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  fs::path temporary = test::makeTemporaryFolder();
+  Outcome discard = kwcommit({"discard", "-C", folder.string(), "F.kernwright", "--all", "--yes"},
+                             {}, {{"TMPDIR", temporary}});
+  ASSERT_EQ(discard.status, 0) << discard.err;
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(inProgress));
+  close(held);
+  EXPECT_TRUE(fs::is_empty(temporary));
+  EXPECT_EQ(git(folder, {"status", "--porcelain"}), "?? .F.kernwright.tmp-Xy34Zw\n");
+}
+
+TEST_F(KWGeneratedFontRepositoryTest, AHeldLockNamesItsFileAndChangesNothing) {
+  commitGenerated({"--glyphs", "5", "--masters", "1", "--seed", "3"});
+  test::writeFile(fontFile, editedFamilyName(readFile(fontFile), "Working Sans"));
+  const std::string branch = git(folder, {"symbolic-ref", "--short", "HEAD"});
+  const std::vector<std::pair<fs::path, std::string>> locks = {
+      {folder / ".git" / "refs" / "heads" / (branch.substr(0, branch.size() - 1) + ".lock"),
+       "refs/heads/"},
+      {folder / ".git" / "index.lock", "index.lock"},
+  };
+  for (const auto& [lock, named] : locks) {
+    SCOPED_TRACE(lock.string());
+    test::writeFile(lock, "");
+    const std::string state = test::repositoryState(folder);
+    Outcome commit =
+        kwcommit({"commit", "-C", folder.string(), "F.kernwright", "-m", "x", "Font/familyName"});
+    EXPECT_EQ(commit.status, 1);
+    EXPECT_THAT(commit.err, ::testing::HasSubstr(named));
+    EXPECT_THAT(commit.err, ::testing::HasSubstr("if none is (one may have crashed), remove"));
+    fs::remove(lock);
+    EXPECT_EQ(test::repositoryState(folder), state);
+  }
+}
+
+// A repository on a full file system: the commit and the discard say so, and nothing changes.
+TEST_F(KWGeneratedFontRepositoryTest, AFullDiskSaysSoAndChangesNothing) {
+  fs::path mountPoint = test::makeTemporaryFolder();
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=512k") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Unmount {
+    fs::path path;
+    ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mountPoint};
+  folder = mountPoint / "repository";
+  fontFile = folder / "F.kernwright";
+  fs::create_directory(folder);
+  git(folder, {"init", "-q"});
+  git(folder, {"config", "user.name", "Test"});
+  git(folder, {"config", "user.email", "test@example.invalid"});
+  commitGenerated({"--glyphs", "3", "--masters", "1", "--seed", "3"});
+  const std::string working = editedFamilyName(readFile(fontFile), "Working Sans");
+  test::writeFile(fontFile, working);
+  git(folder, {"status", "--porcelain"}); // refreshes the index while there is room
+  {
+    std::ofstream filler(mountPoint / "filler", std::ios::binary);
+    std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size()))
+      ;
+  }
+  const std::string head = git(folder, {"rev-parse", "HEAD"});
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"commit", "-C", folder.string(), "F.kernwright", "-m", "x",
+                                 "Font/familyName"},
+        std::vector<std::string>{"discard", "-C", folder.string(), "F.kernwright", "--all",
+                                 "--yes"}}) {
+    SCOPED_TRACE(command[0]);
+    Outcome outcome = kwcommit(command);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.err, ::testing::HasSubstr("No space left on device"));
+    EXPECT_EQ(readFile(fontFile), working);
+  }
+  fs::remove(mountPoint / "filler");
+  EXPECT_EQ(git(folder, {"rev-parse", "HEAD"}), head);
+  EXPECT_EQ(git(folder, {"status", "--porcelain"}), " M F.kernwright\n");
+  EXPECT_EQ(test::runGit(folder, {"fsck", "--no-progress"}).status, 0);
+}
+
+TEST_F(KWGeneratedFontRepositoryTest, APipeIsReadToItsEndAndALinkIsWrittenThrough) {
+  commitGenerated({"--glyphs", "5", "--masters", "1", "--seed", "3"});
+  const std::string head = readFile(fontFile);
+  test::writeFile(fontFile, editedFamilyName(head, "Working Sans"));
+  // compare <(git show HEAD:F) F, through a shell for the process substitution.
+  pid_t child = fork();
+  fs::path outFile = test::makeTemporaryFolder() / "out";
+  if (child == 0) {
+    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    if (chdir(folder.c_str()) != 0)
+      _exit(126);
+    const std::string script = std::string("exec '") + KW_KWCOMMIT_PATH +
+                               "' compare F.kernwright <(git show HEAD:F.kernwright)";
+    execl("/bin/bash", "bash", "-c", script.c_str(), nullptr);
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(child, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  fs::path headCopy = test::makeTemporaryFolder() / "HEAD.kernwright";
+  test::writeFile(headCopy, head);
+  Outcome fromFile = kwcommit({"compare", fontFile.string(), headCopy.string()});
+  EXPECT_EQ(fromFile.status, 1);
+  EXPECT_EQ(readFile(outFile), fromFile.out);
+  EXPECT_THAT(fromFile.out, ::testing::HasSubstr("Working Sans"));
+
+  // normalize -o onto a link writes the file it points to; the link stays.
+  fs::path target = test::makeTemporaryFolder() / "target.kernwright";
+  test::writeFile(target, "old");
+  fs::path link = target.parent_path() / "link.kernwright";
+  fs::create_symlink(target, link);
+  Outcome normalize = kwcommit({"normalize", headCopy.string(), "-o", link.string()});
+  ASSERT_EQ(normalize.status, 0) << normalize.err;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(target), head);
 }
 
 } // namespace kw

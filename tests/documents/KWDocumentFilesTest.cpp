@@ -140,3 +140,69 @@ TEST_F(KWDocumentFilesTest, ExternalChangeAsksAndReloads) {
 }
 
 } // namespace kw
+
+namespace kw {
+
+// A save over the file the document read goes through only while the file is still what was
+// read (or last written): a change of the content, in place or by replacing the file, refuses it
+// with nothing written, for single files and packages alike; a save through a link writes the
+// file it points to.
+TEST_F(KWDocumentFilesTest, ASaveOverTheFileReadIsRefusedOnceAnotherProgramChangedIt) {
+  fs::path single = saveFont("Font.kernwright", 2);
+  {
+    KWDocument writer;
+    writer.font()->familyName = "Package Sans";
+    ASSERT_TRUE(writer.writeToURL(dir_ / "Font.kernwrightpackage", KWTypeKernwrightPackage));
+  }
+  struct Case {
+    fs::path path;
+    std::string type;
+  };
+  for (const Case& c : {Case{single, KWTypeKernwrightFile},
+                        Case{dir_ / "Font.kernwrightpackage", KWTypeKernwrightPackage}}) {
+    SCOPED_TRACE(c.path.string());
+    KWError error;
+    auto document = KWDocument::initWithContentsOfURL(c.path, c.type, &error);
+    ASSERT_TRUE(document) << error.message();
+    document->font()->familyName = "Ours";
+    ASSERT_TRUE(document->writeToURL(c.path, c.type, &error)) << error.message();
+    // Its own save does not count as a change by someone else.
+    document->font()->familyName = "Ours Again";
+    ASSERT_TRUE(document->writeToURL(c.path, c.type, &error)) << error.message();
+
+    // Another program rewrites one file in place, keeping size and modification time.
+    fs::path changed = c.path;
+    if (fs::is_directory(c.path))
+      for (const auto& entry : fs::recursive_directory_iterator(c.path))
+        if (entry.is_regular_file())
+          changed = entry.path();
+    const auto time = fs::last_write_time(changed);
+    std::string bytes;
+    {
+      std::ifstream in(changed, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string theirs = bytes;
+    theirs[theirs.size() / 2] = theirs[theirs.size() / 2] == ' ' ? '\t' : ' ';
+    {
+      std::fstream out(changed, std::ios::binary | std::ios::in | std::ios::out);
+      out << theirs;
+    }
+    fs::last_write_time(changed, time);
+
+    document->font()->familyName = "Lost";
+    EXPECT_FALSE(document->writeToURL(c.path, c.type, &error));
+    EXPECT_EQ(error.domain, KWKernwrightDomain);
+    EXPECT_EQ(error.code, KWDocumentErrorFileChangedOnDisk);
+    std::ifstream in(changed, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), theirs);
+    // Nothing is left beside the file.
+    for (const auto& entry : fs::directory_iterator(dir_))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    // Written elsewhere, the document saves as before.
+    EXPECT_TRUE(document->writeToURL(dir_ / ("Copy" + c.path.extension().string()), c.type, &error))
+        << error.message();
+  }
+}
+
+} // namespace kw

@@ -4,6 +4,7 @@
 
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "documents/KWDocument.h"
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
 #include "model/generator/KWFontGenerator.h"
@@ -15,6 +16,8 @@
 #include "workflow/KWRepositoryWorkflow.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kw {
 namespace {
@@ -276,9 +279,46 @@ TEST_F(KWCommitWorkflowTest, FailedSaveAfterDiscardIsPresentedAndListNotRefreshe
   KWDiscardSelectedChanges({row(results, "Font/familyName")}, &alerts, this);
   fs::remove(fontFile.parent_path());
   fs::rename(moved, fontFile.parent_path());
-  ASSERT_EQ(alerts.errors.size(), 1u);
+  // The save's own error comes first; the file is then loaded afresh, so the discard the user
+  // was told failed is not kept in memory for a later save to write.
+  ASSERT_GE(alerts.errors.size(), 1u);
+  EXPECT_EQ(alerts.errors[0].code, ENOTDIR) << alerts.errors[0].message();
   EXPECT_EQ(readFile(fontFile), workingBytes);
-  EXPECT_EQ(workflow.repositoryOutline().currentComparisonResults(), kept);
+  EXPECT_NE(workflow.repositoryOutline().currentComparisonResults(), kept);
+}
+
+// Another program saves the font after it was loaded and before a discard saves it: the discard
+// is refused, that save stays, and the comparison shows it.
+TEST_F(KWCommitWorkflowTest, ADiscardNeverOverwritesASaveMadeSinceLoading) {
+  const KWDifferenceList& results = selectFont();
+  auto other = parse(workingBytes);
+  other->familyName = "Editor Sans";
+  const std::string othersBytes = canonical(*other);
+  fs::path saved = test::makeTemporaryFolder() / "save";
+  test::writeFile(saved, othersBytes);
+  pid_t editor = fork();
+  if (editor == 0) {
+    execl("/bin/cp", "cp", saved.c_str(), fontFile.c_str(), nullptr);
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(editor, &raw, 0);
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+
+  KWDiscardSelectedChanges({row(results, "Font/unitsPerEm")}, *difference, &alerts, this);
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  EXPECT_EQ(alerts.errors[0].code, KWDocumentErrorFileChangedOnDisk);
+  EXPECT_EQ(readFile(fontFile), othersBytes);
+  EXPECT_EQ(git(folder, {"status", "--porcelain"}), " M " + std::string(kFontPath) + "\n");
+  const auto& now = workflow.repositoryOutline().currentComparisonResults();
+  ASSERT_TRUE(now);
+  EXPECT_EQ(row(*now, "Font/familyName")->leftValue(), Value(std::string("Editor Sans")));
+
+  // Loaded afresh, the same discard goes through.
+  KWDiscardSelectedChanges({row(*now, "Font/unitsPerEm")}, *difference, &alerts, this);
+  EXPECT_EQ(alerts.errors.size(), 1u);
+  other->unitsPerEm = parse(headBytes)->unitsPerEm;
+  EXPECT_EQ(readFile(fontFile), canonical(*other));
 }
 
 } // namespace kw

@@ -1,9 +1,13 @@
 #include "model/format/KWAtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +34,43 @@ std::string temporaryTemplate(const std::string& path) {
   return folderOf(path) + "/." + nameOf(path) + ".tmp-XXXXXX";
 }
 
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr size_t kTemporarySuffixLength = 6; // mkstemp's XXXXXX
+// A staged package folder nobody has written to for this long belongs to an interrupted save.
+constexpr time_t kAbandonedFolderSeconds = 10 * 60;
+
+// Temporary files and folders that earlier, interrupted saves of `path` left next to it. A file
+// still being written by another save is locked by its writer (the lock goes with the process,
+// also when it is killed); a staged folder is taken as abandoned once it has been left alone for
+// a while.
+void removeAbandonedTemporaries(const std::string& path) {
+  const std::string folder = folderOf(path);
+  const std::string prefix = "." + nameOf(path) + kTemporaryInfix;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir)
+    return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix))
+      continue;
+    const std::string full = folder + "/" + std::string(name);
+    struct stat info;
+    if (::lstat(full.c_str(), &info) != 0)
+      continue;
+    if (S_ISREG(info.st_mode)) {
+      int fd = ::open(full.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0)
+        continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(full.c_str());
+      ::close(fd);
+    } else if (S_ISDIR(info.st_mode) && ::time(nullptr) - info.st_mtime > kAbandonedFolderSeconds) {
+      KWRemoveTree(full);
+    }
+  }
+  ::closedir(dir);
+}
+
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -45,11 +86,35 @@ bool writeAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-bool KWWriteFileAtomically(const std::string& path, std::string_view bytes, KWError* error) {
+std::string KWResolvedPath(const std::string& path) {
+  std::string current = path;
+  // As the kernel does, give up on a loop after a number of links.
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return current;
+    char target[PATH_MAX];
+    ssize_t n = ::readlink(current.c_str(), target, sizeof target - 1);
+    if (n <= 0)
+      return current;
+    std::string next(target, size_t(n));
+    if (next[0] != '/')
+      next = folderOf(current) + "/" + next;
+    current = next;
+  }
+  return current;
+}
+
+bool KWWriteFileAtomically(const std::string& requestedPath, std::string_view bytes, KWError* error,
+                           const KWBeforeReplace& beforeReplace) {
+  // Replacing a link would cut it off from the file it shares.
+  const std::string path = KWResolvedPath(requestedPath);
   std::string temporary = temporaryTemplate(path);
   int fd = ::mkstemp(temporary.data());
   if (fd < 0)
     return kwSetPOSIXError(error, errno, path);
+  // Tells a later save that this temporary file is not abandoned.
+  ::flock(fd, LOCK_EX);
   // mkstemp creates 0600; keep the mode of the file being replaced, else the usual default.
   struct stat existing;
   mode_t mode;
@@ -66,29 +131,40 @@ bool KWWriteFileAtomically(const std::string& path, std::string_view bytes, KWEr
     ok = false;
     savedErrno = errno;
   }
-  if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    savedErrno = errno;
-  }
   if (!ok) {
     ::unlink(temporary.c_str());
     return kwSetPOSIXError(error, savedErrno, path);
   }
+  if (beforeReplace && !beforeReplace(error)) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    savedErrno = errno;
+    ::unlink(temporary.c_str());
+    return kwSetPOSIXError(error, savedErrno, path);
+  }
+  removeAbandonedTemporaries(path);
   return true;
 }
 
 bool KWMakeSiblingTemporaryFolder(const std::string& path, std::string& folder, KWError* error) {
-  folder = temporaryTemplate(path);
+  folder = temporaryTemplate(KWResolvedPath(path));
   if (!::mkdtemp(folder.data()))
     return kwSetPOSIXError(error, errno, path);
   return true;
 }
 
-bool KWReplaceFolderAtomically(const std::string& staged, const std::string& path, KWError* error) {
+bool KWReplaceFolderAtomically(const std::string& staged, const std::string& requestedPath,
+                               KWError* error, const KWBeforeReplace& beforeReplace) {
+  const std::string path = KWResolvedPath(requestedPath);
+  if (beforeReplace && !beforeReplace(error))
+    return false;
   struct stat existing;
   if (::lstat(path.c_str(), &existing) != 0) {
     if (::rename(staged.c_str(), path.c_str()) != 0)
       return kwSetPOSIXError(error, errno, path);
+    removeAbandonedTemporaries(path);
     return true;
   }
   if (!S_ISDIR(existing.st_mode))
@@ -97,6 +173,7 @@ bool KWReplaceFolderAtomically(const std::string& staged, const std::string& pat
   if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0)
     return kwSetPOSIXError(error, errno, path);
   KWRemoveTree(staged);
+  removeAbandonedTemporaries(path);
   return true;
 }
 
@@ -120,6 +197,13 @@ bool KWReadWholeFile(const std::string& path, std::string& out, KWError* error) 
     return kwSetPOSIXError(error, EISDIR, path);
   }
   out.clear();
+  if (!S_ISREG(info.st_mode)) {
+    // A pipe (`<(git show HEAD:F)`) or device has no size: read until it ends.
+    bool ok = KWReadToEnd(fd, out);
+    int e = errno;
+    ::close(fd);
+    return ok ? true : kwSetPOSIXError(error, e ? e : EIO, path);
+  }
   out.resize(size_t(info.st_size));
   size_t done = KWReadFully(fd, out.data(), out.size());
   int e = errno;
@@ -127,6 +211,21 @@ bool KWReadWholeFile(const std::string& path, std::string& out, KWError* error) 
   if (done != out.size())
     return kwSetPOSIXError(error, e ? e : EIO, path);
   return true;
+}
+
+bool KWReadToEnd(int fd, std::string& out) {
+  char buffer[65536];
+  errno = 0;
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return false;
+    if (n == 0)
+      return true;
+    out.append(buffer, size_t(n));
+  }
 }
 
 size_t KWReadFully(int fd, char* data, size_t size) {

@@ -20,6 +20,17 @@ bool KWReadPaddedFile(const std::string& path, simdjson::padded_string& out, KWE
     ::close(fd);
     return kwSetPOSIXError(error, e, path);
   }
+  if (!S_ISREG(info.st_mode)) {
+    // A pipe (`<(git show HEAD:F)`) has no size to read ahead: read it to its end.
+    std::string bytes;
+    bool ok = KWReadToEnd(fd, bytes);
+    int e = errno;
+    ::close(fd);
+    if (!ok)
+      return kwSetPOSIXError(error, e ? e : EIO, path);
+    out = simdjson::padded_string(bytes);
+    return true;
+  }
   // simdjson indexes documents with 32-bit offsets.
   if (uint64_t(info.st_size) >= simdjson::SIMDJSON_MAXSIZE_BYTES) {
     ::close(fd);
