@@ -12,6 +12,7 @@
 #include "repository/KWRepositoryTreeBuilder.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWDesktopServices.h"
+#include "workflow/KWSelectionLoading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -169,7 +170,10 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
       delegate_->repositoryOutlineViewControllerResetDocuments(*this);
     return;
   }
-  const std::string path = item->path();
+  if (selectionLoading_) {
+    selectionLoading_->loadDocumentsForItem(*this, item);
+    return;
+  }
 
   // The two versions are read at the same time: large fonts take a noticeable while each, and
   // the reads share nothing (the HEAD side only reads a blob and its own temporary file).
@@ -182,11 +186,19 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
                                                  if (!hasHead)
                                                    return nullptr;
                                                  std::optional<fs::path> headFile =
-                                                     fileForRepoHEAD(path);
+                                                     fileForRepoHEAD(item->path());
                                                  return headFile ? loadFont(*headFile) : nullptr;
                                                });
-  if (!workingCopy)
-    presentError(error);
+  didLoadDocuments(item, workingCopy, head,
+                   workingCopy ? std::nullopt : std::optional<KWError>(error));
+}
+
+void KWCommitKernwrightRepositoryOutlineViewController::didLoadDocuments(
+    const KWRepositoryItemRef& item, std::shared_ptr<KWDocument> workingCopy,
+    std::shared_ptr<KWDocument> head, const std::optional<KWError>& workingCopyError) {
+  if (workingCopyError)
+    presentError(*workingCopyError);
+  const std::string path = item->path();
 
   std::optional<KWDifferenceList> previous;
   if (auto found = previousResults_.find(path); found != previousResults_.end())
@@ -227,11 +239,19 @@ KWCommitKernwrightRepositoryOutlineViewController::loadFont(const std::optional<
 std::optional<fs::path>
 KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::string& relativePath,
                                                                    KWError* error) {
+  if (!repository_) {
+    KWLog("-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]",
+          "No previous file data found: '" + relativePath + "'");
+    return std::nullopt;
+  }
+  return fileForRepoHEAD(*repository_, relativePath, error);
+}
+
+std::optional<fs::path> KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(
+    KWRepository& repository, const std::string& relativePath, KWError* error) {
   static constexpr const char* kOperation =
       "-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]";
-  std::optional<std::string> data;
-  if (repository_)
-    data = repository_->dataForHEADVersionOfFile(relativePath, error);
+  std::optional<std::string> data = repository.dataForHEADVersionOfFile(relativePath, error);
   if (!data) {
     KWLog(kOperation, "No previous file data found: '" + relativePath + "'");
     return std::nullopt;

@@ -26,6 +26,7 @@ class KWAlertPresenter;
 class KWCommitKernwrightRepositoryOutlineViewController;
 class KWDesktopServices;
 class KWDocument;
+class KWSelectionLoading;
 
 // Error of loadFont for a file that is not a font document.
 inline constexpr const char* KWKernwrightErrorDomain = "KernwrightErrorDomain";
@@ -64,6 +65,9 @@ public:
   void setAlertPresenter(KWAlertPresenter* presenter) { alertPresenter_ = presenter; }
   void setDesktopServices(KWDesktopServices* services) { desktopServices_ = services; }
   void setChangedFilesView(KWChangedFilesView* view) { changedFilesView_ = view; }
+  // Loads a selected file's versions elsewhere (off the event loop's thread); without one the
+  // selection loads them before returning.
+  void setSelectionLoading(KWSelectionLoading* loading) { selectionLoading_ = loading; }
   // A one-shot command has no use for watching; set before repositoryForURL.
   void setWatchesRepository(bool watches) { watchesRepository_ = watches; }
 
@@ -89,6 +93,11 @@ public:
   // The index path of the item for a relative path, none when it is not in the tree.
   std::optional<KWIndexPath> indexPathForPath(const std::string& relativePath) const;
   void selectionHasChanged();
+  // The second half of a selection change, once both versions of `item` are loaded (either may
+  // be null): present the working copy's load error, compare and keep the results.
+  void didLoadDocuments(const KWRepositoryItemRef& item, std::shared_ptr<KWDocument> workingCopy,
+                        std::shared_ptr<KWDocument> head,
+                        const std::optional<KWError>& workingCopyError);
 
   const std::optional<KWDifferenceList>& currentComparisonResults() const {
     return currentComparisonResults_;
@@ -106,6 +115,10 @@ public:
   // file or the copy cannot be written.
   std::optional<std::filesystem::path> fileForRepoHEAD(const std::string& relativePath,
                                                        KWError* error = nullptr);
+  // The same from any repository object (a loading thread opens its own).
+  static std::optional<std::filesystem::path>
+  fileForRepoHEAD(KWRepository& repository, const std::string& relativePath,
+                  KWError* error = nullptr);
 
   // --- Actions
   // Asks for confirmation, then makes the working copy take the HEAD value of everything the
@@ -133,6 +146,7 @@ private:
   KWAlertPresenter* alertPresenter_ = nullptr;
   KWDesktopServices* desktopServices_ = nullptr;
   KWChangedFilesView* changedFilesView_ = nullptr;
+  KWSelectionLoading* selectionLoading_ = nullptr;
   bool watchesRepository_ = true;
 };
 

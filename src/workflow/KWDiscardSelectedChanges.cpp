@@ -10,13 +10,18 @@ namespace kw {
 
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender) {
+  return KWDiscardSelectedChanges(
+      nodes, presenter, sender,
+      {KWLocalizedString("Discard Selected Changes?"),
+       KWLocalizedString("This will permanently discard the selected changes. This operation can "
+                         "not be undone. Do you want to proceed?"),
+       KWLocalizedString("Discard"), KWLocalizedString("Cancel")});
+}
+
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
+                              const void* sender, const KWConfirmation& confirmation) {
   if (!presenter)
     return false;
-  KWConfirmation confirmation{
-      KWLocalizedString("Discard Selected Changes?"),
-      KWLocalizedString("This will permanently discard the selected changes. This operation can "
-                        "not be undone. Do you want to proceed?"),
-      KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
   if (!presenter->confirmDestructiveCommand(confirmation))
     return false;
   for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(nodes))

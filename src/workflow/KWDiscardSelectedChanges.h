@@ -4,14 +4,16 @@
 // controller to save the working copy and refresh the listing.
 
 #include "difference/KWDifferenceBase.h"
+#include "workflow/KWAlertPresenter.h"
 
 namespace kw {
-
-class KWAlertPresenter;
 
 // Applies `nodes` in the order given. False, with nothing changed, when the user cancels or there
 // is no one to ask.
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender);
+// The same with another confirmation text (the file outline names the font).
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
+                              const void* sender, const KWConfirmation& confirmation);
 
 } // namespace kw
