@@ -40,10 +40,12 @@ KWRepositoryWindow* KWApplicationDelegate::openRepository(const QString& folder)
   }
   auto* window = new KWRepositoryWindow(identity);
   windows_[key] = window;
-  connect(window, &KWRepositoryWindow::openRequested, this, [this, window] { openDocument(window); });
+  connect(window, &KWRepositoryWindow::openRequested, this,
+          [this, window] { openDocument(window); });
   connect(window, &KWRepositoryWindow::openRecentRequested, this,
           [this](const QString& recent) { openRepository(recent); });
-  connect(window, &KWRepositoryWindow::aboutRequested, this, &KWApplicationDelegate::showAboutWindow);
+  connect(window, &KWRepositoryWindow::aboutRequested, this,
+          &KWApplicationDelegate::showAboutWindow);
   window->show();
 
   QSettings settings;

@@ -34,7 +34,7 @@ KWCollapsibleSplitView::KWCollapsibleSplitView(Qt::Orientation orientation, QWid
 void KWCollapsibleSplitView::addPane(QWidget* pane) {
   pane->setParent(this);
   panes_.push_back(pane);
-  layout_ = KWSplitLayout(panes_.size(), layout_.orientation());
+  layout_.setPaneCount(panes_.size());
   handle_->raise();
   relayout();
 }
@@ -53,10 +53,17 @@ QColor KWCollapsibleSplitView::handleColor() const {
   return isDark(palette()) ? QColor::fromRgbF(0.1f, 0.1f, 0.1f) : QColor(Qt::lightGray);
 }
 
-void KWCollapsibleSplitView::resizeEvent(QResizeEvent*) { relayout(); }
+void KWCollapsibleSplitView::resizeEvent(QResizeEvent*) {
+  relayout();
+}
+
+void KWCollapsibleSplitView::showEvent(QShowEvent*) {
+  relayout();
+}
 
 void KWCollapsibleSplitView::relayout() {
-  if (panes_.empty() || width() <= 0 || height() <= 0)
+  // Sizes are first taken when the view is shown at its real size.
+  if (panes_.empty() || !isVisible() || width() <= 0 || height() <= 0)
     return;
   if (!laidOut_) {
     laidOut_ = true;
@@ -97,8 +104,8 @@ void KWCollapsibleSplitView::paintEvent(QPaintEvent* event) {
     KWSplitRect h = layout_.rectOfHandleAtIndex(i);
     QRectF line = layout_.orientation() == 0
                       ? QRectF(h.x, h.y, KWSplitLayout::handleWidth, h.height)
-                      : QRectF(h.x, h.y + h.height / 2 - KWSplitLayout::handleWidth / 2,
-                               h.width, KWSplitLayout::handleWidth);
+                      : QRectF(h.x, h.y + h.height / 2 - KWSplitLayout::handleWidth / 2, h.width,
+                               KWSplitLayout::handleWidth);
     if (line.intersects(event->rect()))
       painter.fillRect(line, handleColor());
   }

@@ -6,7 +6,6 @@
 #include "workflow/KWSplitLayout.h"
 
 #include <QWidget>
-
 #include <vector>
 
 namespace kw {
@@ -37,6 +36,7 @@ public slots:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -31,12 +31,12 @@ void KWDifferenceTreeModel::setContent(KWDifferenceList roots) {
   // Every mark change below a root reaches the root's observers.
   for (const KWDifferenceRef& root : roots_)
     if (root)
-      observations_.push_back(KWObserve(
-          root->observationIdentity(), KWMarkedStateKey,
-          [this](const void*, std::string_view, KWObservationPhase phase, const Value&) {
-            if (phase == KWObservationPhase::DidChange)
-              scheduleMarksRefresh();
-          }));
+      observations_.push_back(
+          KWObserve(root->observationIdentity(), KWMarkedStateKey,
+                    [this](const void*, std::string_view, KWObservationPhase phase, const Value&) {
+                      if (phase == KWObservationPhase::DidChange)
+                        scheduleMarksRefresh();
+                    }));
   endResetModel();
 }
 
@@ -144,7 +144,9 @@ bool KWDifferenceTreeModel::hasChildren(const QModelIndex& parent) const {
   return rowCount(parent) > 0;
 }
 
-int KWDifferenceTreeModel::columnCount(const QModelIndex&) const { return ColumnCount; }
+int KWDifferenceTreeModel::columnCount(const QModelIndex&) const {
+  return ColumnCount;
+}
 
 QVariant KWDifferenceTreeModel::data(const QModelIndex& index, int role) const {
   KWDifferenceBase* node = nodeForIndex(index);

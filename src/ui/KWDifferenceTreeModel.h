@@ -8,7 +8,6 @@
 #include "difference/KWDifferenceBase.h"
 
 #include <QAbstractItemModel>
-
 #include <functional>
 #include <memory>
 #include <vector>

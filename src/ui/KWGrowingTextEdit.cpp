@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QTextDocument>
-
 #include <cmath>
 
 namespace kw {

@@ -4,7 +4,6 @@
 // per-row context menu supplied by its owner.
 
 #include <QTreeView>
-
 #include <functional>
 
 class QMenu;

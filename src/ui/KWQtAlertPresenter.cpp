@@ -10,14 +10,16 @@ void KWQtAlertPresenter::presentError(QWidget* window, const KWError& error) {
   box.setObjectName("KWErrorAlert");
   box.setIcon(QMessageBox::Warning);
   box.setWindowModality(Qt::WindowModal);
-  box.setText(QString::fromStdString(error.localizedDescription.empty() ? error.message()
-                                                                        : error.localizedDescription));
+  box.setText(QString::fromStdString(
+      error.localizedDescription.empty() ? error.message() : error.localizedDescription));
   if (!error.failureReason.empty())
     box.setInformativeText(QString::fromStdString(error.failureReason));
   box.exec();
 }
 
-void KWQtAlertPresenter::presentError(const KWError& error) { presentError(window_, error); }
+void KWQtAlertPresenter::presentError(const KWError& error) {
+  presentError(window_, error);
+}
 
 bool KWQtAlertPresenter::confirmDestructiveCommand(const KWConfirmation& confirmation) {
   QMessageBox box(window_);

@@ -23,15 +23,14 @@ void KWRepositoryTreeModel::index(const KWRepositoryItemList& items, KWRepositor
   for (size_t i = 0; i < items.size(); ++i) {
     KWRepositoryItem* item = items[i].get();
     places_[item] = {parent, static_cast<int>(i)};
-    observations_.push_back(KWObserve(item, KWMarkedStateKey,
-                                      [this](const void*, std::string_view, KWObservationPhase phase,
-                                             const Value&) {
-                                        if (phase != KWObservationPhase::DidChange ||
-                                            refreshScheduled_)
-                                          return;
-                                        refreshScheduled_ = true;
-                                        QTimer::singleShot(0, this, [this] { refreshMarks(); });
-                                      }));
+    observations_.push_back(
+        KWObserve(item, KWMarkedStateKey,
+                  [this](const void*, std::string_view, KWObservationPhase phase, const Value&) {
+                    if (phase != KWObservationPhase::DidChange || refreshScheduled_)
+                      return;
+                    refreshScheduled_ = true;
+                    QTimer::singleShot(0, this, [this] { refreshMarks(); });
+                  }));
     if (const KWRepositoryItemList* children = item->children())
       index(*children, item);
   }
@@ -105,7 +104,9 @@ int KWRepositoryTreeModel::rowCount(const QModelIndex& parent) const {
   return static_cast<int>(childrenOf(itemForIndex(parent)).size());
 }
 
-int KWRepositoryTreeModel::columnCount(const QModelIndex&) const { return ColumnCount; }
+int KWRepositoryTreeModel::columnCount(const QModelIndex&) const {
+  return ColumnCount;
+}
 
 QVariant KWRepositoryTreeModel::data(const QModelIndex& index, int role) const {
   KWRepositoryItem* item = itemForIndex(index);

@@ -6,7 +6,6 @@
 #include "repository/KWRepositoryItem.h"
 
 #include <QAbstractItemModel>
-
 #include <unordered_map>
 #include <vector>
 

@@ -32,7 +32,6 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QVBoxLayout>
-
 #include <chrono>
 
 namespace kw {
@@ -137,9 +136,8 @@ QWidget* KWRepositoryWindow::buildRepositoryPane() {
   header->setMinimumSectionSize(20);
   connect(repositoryView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { repositorySelectionChanged(); });
-  repositoryView_->setMenuProvider([this](const QModelIndex& index) {
-    return repositoryMenuForIndex(index);
-  });
+  repositoryView_->setMenuProvider(
+      [this](const QModelIndex& index) { return repositoryMenuForIndex(index); });
   layout->addWidget(repositoryView_);
   return pane;
 }
@@ -154,8 +152,9 @@ QWidget* KWRepositoryWindow::buildFilePane() {
   searchField_->setPlaceholderText(localized("Search"));
   searchField_->setClearButtonEnabled(true);
   // Filtering follows the field as the user types, and the clear button.
-  connect(searchField_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { fileOutline_.controlTextDidEndEditing(text.toStdString()); });
+  connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    fileOutline_.controlTextDidEndEditing(text.toStdString());
+  });
   auto* searchRow = new QHBoxLayout;
   searchRow->setContentsMargins(6, 6, 6, 6);
   searchRow->addWidget(searchField_);
@@ -287,17 +286,18 @@ void KWRepositoryWindow::buildMenus() {
   discardSelectedAction_ = changes->addAction(localized("Discard Selected Changes…"), this,
                                               [this] { fileOutline_.discardSelectedChanges(); });
   discardSelectedAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
-  discardFileAction_ = changes->addAction(localized("Discard File Changes…"), this,
-                                          [this] { workflow_->repositoryOutline().discardFileChanges(); });
+  discardFileAction_ = changes->addAction(localized("Discard File Changes…"), this, [this] {
+    workflow_->repositoryOutline().discardFileChanges();
+  });
   changes->addSeparator();
   QAction* commit =
       changes->addAction(localized("Commit"), this, [this] { workflow_->commit().handleCommit(); });
-  commit->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
-                        QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+  commit->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
   QMenu* view = menuBar()->addMenu(localized("&View"));
-  QAction* sidebar = view->addAction(localized("Show Changed Files"), mainSplit_,
-                                     &KWCollapsibleSplitView::toggle);
+  QAction* sidebar =
+      view->addAction(localized("Show Changed Files"), mainSplit_, &KWCollapsibleSplitView::toggle);
   sidebar->setCheckable(true);
   sidebar->setChecked(true);
   sidebar->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
@@ -306,7 +306,7 @@ void KWRepositoryWindow::buildMenus() {
   help->addAction(localized("Check for Updates..."), this, [this] {
     QMessageBox::information(this, localized("Check for Updates..."),
                              localized("CommitKernwright is updated through your system's package "
-                                "manager or by building a newer version from its sources."));
+                                       "manager or by building a newer version from its sources."));
   });
   help->addAction(localized("About CommitKernwright"), this, [this] { emit aboutRequested(); });
 }
@@ -387,8 +387,8 @@ void KWRepositoryWindow::showChangedFiles(const KWRepositoryItemList& roots,
   repositoryView_->expandAll();
   if (selection) {
     QModelIndex index = repositoryModel_->indexForIndexPath(*selection);
-    repositoryView_->selectionModel()->select(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    repositoryView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
     repositoryView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   }
   updatingViews_ = false;
@@ -411,8 +411,8 @@ bool KWRepositoryWindow::selectFile(const std::string& relativePath) {
   if (!path)
     return false;
   QModelIndex index = repositoryModel_->indexForIndexPath(*path);
-  repositoryView_->selectionModel()->select(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  repositoryView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
   repositoryView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   return true;
 }
@@ -455,7 +455,9 @@ void KWRepositoryWindow::loadingChanged(bool loading, const std::string& relativ
   }
 }
 
-bool KWRepositoryWindow::isLoading() const { return loader_ && loader_->isLoading(); }
+bool KWRepositoryWindow::isLoading() const {
+  return loader_ && loader_->isLoading();
+}
 
 // --- File outline
 

@@ -11,7 +11,6 @@
 #include "workflow/KWCommitKernwrightFileOutlineViewController.h"
 
 #include <QMainWindow>
-
 #include <filesystem>
 #include <functional>
 #include <memory>

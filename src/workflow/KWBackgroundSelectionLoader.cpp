@@ -4,6 +4,7 @@
 #include "documents/KWDocument.h"
 #include "model/KWFont.h"
 #include "repository/KWRepository.h"
+#include "workflow/KWCarryMarks.h"
 #include "workflow/KWCommitKernwrightRepositoryOutlineViewController.h"
 
 namespace kw {
@@ -82,8 +83,8 @@ KWBackgroundSelectionLoader::load(const Request& request) {
     loaded->workingCopyError = error;
   if (request.hasHead) {
     // Its own handle: libgit2 objects are not shared between threads.
-    if (std::unique_ptr<KWRepository> repository = KWRepository::initRepoWithURL(
-            request.repositoryURL)) {
+    if (std::unique_ptr<KWRepository> repository =
+            KWRepository::initRepoWithURL(request.repositoryURL)) {
       if (auto headFile = Outline::fileForRepoHEAD(*repository, request.relativePath))
         loaded->head = Outline::loadFont(*headFile);
     }
@@ -99,9 +100,13 @@ KWBackgroundSelectionLoader::load(const Request& request) {
 
 void KWBackgroundSelectionLoader::finish(Request request, std::shared_ptr<Loaded> loaded) {
   running_ = false;
-  const bool current = request.generation == generation_ &&
-                       request.sender->selectedItem() == request.item;
+  const bool current =
+      request.generation == generation_ && request.sender->selectedItem() == request.item;
   if (current) {
+    // Marks are read here, on the thread where the user sets them.
+    const auto& earlier = request.sender->previousComparisonResultsByRelativeFontPath();
+    if (auto found = earlier.find(request.relativePath); found != earlier.end() && loaded->results)
+      KWCarryMarksOfEveryRoot(found->second, *loaded->results);
     if (loaded->results)
       *prepared_ = Prepared{loaded->workingCopy->font().get(), loaded->head->font().get(),
                             std::move(*loaded->results)};

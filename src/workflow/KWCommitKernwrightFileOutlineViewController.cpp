@@ -128,7 +128,7 @@ void KWCommitKernwrightFileOutlineViewController::selectionDidChange() {
 void KWCommitKernwrightFileOutlineViewController::toggleMarkedStateForSelection() {
   for (const KWDifferenceRef& node : selectedObjects())
     node->setMarkedState(node->markedState() == KWMarkedStateOn ? KWMarkedStateOff
-                                                                 : KWMarkedStateOn);
+                                                                : KWMarkedStateOn);
 }
 
 bool KWCommitKernwrightFileOutlineViewController::discardSelectedChanges() {

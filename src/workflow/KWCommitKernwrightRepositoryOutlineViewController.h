@@ -116,9 +116,9 @@ public:
   std::optional<std::filesystem::path> fileForRepoHEAD(const std::string& relativePath,
                                                        KWError* error = nullptr);
   // The same from any repository object (a loading thread opens its own).
-  static std::optional<std::filesystem::path>
-  fileForRepoHEAD(KWRepository& repository, const std::string& relativePath,
-                  KWError* error = nullptr);
+  static std::optional<std::filesystem::path> fileForRepoHEAD(KWRepository& repository,
+                                                              const std::string& relativePath,
+                                                              KWError* error = nullptr);
 
   // --- Actions
   // Asks for confirmation, then makes the working copy take the HEAD value of everything the

@@ -9,6 +9,13 @@ namespace kw {
 KWSplitLayout::KWSplitLayout(size_t paneCount, int orientation)
     : orientation_(orientation), lengths_(paneCount, 0.0), frames_(paneCount) {}
 
+void KWSplitLayout::setPaneCount(size_t count) {
+  lengths_.resize(count, 0.0);
+  frames_.resize(count);
+  sizing_.reset();
+  drag_.reset();
+}
+
 void KWSplitLayout::setOrientation(int orientation) {
   orientation_ = orientation;
   sizing_.reset();
@@ -61,8 +68,8 @@ const std::vector<KWSplitRect>& KWSplitLayout::layout(double width, double heigh
   } else {
     for (size_t i = 0; i < count; ++i)
       if (!held[i])
-        lengths[i] = weights > 0 ? remaining * lengths_[i] / weights
-                                 : remaining / static_cast<double>(free);
+        lengths[i] =
+            weights > 0 ? remaining * lengths_[i] / weights : remaining / static_cast<double>(free);
   }
 
   double position = 0;

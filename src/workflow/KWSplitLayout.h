@@ -39,6 +39,8 @@ public:
   explicit KWSplitLayout(size_t paneCount = 2, int orientation = 0);
 
   size_t paneCount() const { return lengths_.size(); }
+  // New panes start with no size of their own; the kept size is taken again at the next layout.
+  void setPaneCount(size_t count);
   size_t numberOfHandles() const { return lengths_.empty() ? 0 : lengths_.size() - 1; }
   int orientation() const { return orientation_; }
   // Drops the kept size; the next layout takes it from the panes as they are.

@@ -1,15 +1,15 @@
+#include "workflow/KWBackgroundSelectionLoader.h"
+
 #include "documents/KWDocument.h"
 #include "repository/KWGitTestSupport.h"
 #include "repository/KWRepositoryDifference.h"
-#include "workflow/KWBackgroundSelectionLoader.h"
 #include "workflow/KWCommitKernwrightRepositoryOutlineViewController.h"
 #include "workflow/KWDifferenceRows.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <mutex>
 
 namespace kw {
@@ -83,16 +83,15 @@ protected:
   std::vector<bool> loadingReports;
 
   void SetUp() override {
-    std::string command = std::string(KW_KWCOMMIT_PATH) + " demo '" + folder.string() +
-                          "' > /dev/null";
+    std::string command =
+        std::string(KW_KWCOMMIT_PATH) + " demo '" + folder.string() + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     delegate.difference = std::make_shared<KWRepositoryDifference>(loader.fontComparison());
     outline.setDelegate(&delegate);
     outline.setWatchesRepository(false);
     outline.setSelectionLoading(&loader);
-    loader.setLoadingObserver([this](bool loading, const std::string&) {
-      loadingReports.push_back(loading);
-    });
+    loader.setLoadingObserver(
+        [this](bool loading, const std::string&) { loadingReports.push_back(loading); });
     ASSERT_TRUE(outline.repositoryForURL(folder));
   }
 };

@@ -18,7 +18,9 @@ struct Leaf : KWDifferenceKeyValue {
   void useRight() override { ++discards; }
 };
 
-std::shared_ptr<Leaf> leaf(std::string title) { return std::make_shared<Leaf>(std::move(title)); }
+std::shared_ptr<Leaf> leaf(std::string title) {
+  return std::make_shared<Leaf>(std::move(title));
+}
 
 KWDifferenceRef group(std::string title, KWDifferenceList children) {
   return KWDifferenceGroup::make(std::move(title), std::move(children));
@@ -159,8 +161,8 @@ TEST_F(KWFileOutlineTest, SearchFiltersThroughTheRepositoryDifferenceAndKeepsMar
       [&](KWFont&, KWFont&, const auto&, const auto&) { return tree; });
   outline.setRepositoryDifference(difference);
   EXPECT_EQ(difference->delegate(), &outline);
-  difference->setRepositoryDocument(std::make_shared<KWDocument>(),
-                                    std::make_shared<KWDocument>(), std::nullopt);
+  difference->setRepositoryDocument(std::make_shared<KWDocument>(), std::make_shared<KWDocument>(),
+                                    std::nullopt);
   ASSERT_EQ(outline.content().size(), 2u);
 
   outline.controlTextDidEndEditing("beta");

@@ -1,7 +1,6 @@
 #include "workflow/KWSplitLayout.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace kw {
@@ -17,7 +16,9 @@ KWSplitLayout twoPanes(size_t paneIndex = 0) {
   return layout;
 }
 
-double rightEdge(const KWSplitRect& rect) { return rect.x + rect.width; }
+double rightEdge(const KWSplitRect& rect) {
+  return rect.x + rect.width;
+}
 
 TEST(KWSplitLayoutTest, DragRuleValueAndThePaneEdgeItGives) {
   KWSplitLayout layout = twoPanes();

@@ -13,13 +13,13 @@ TEST(KWTextGrowthTest, HeightFollowsTheTextWithinBounds) {
     KWTextGrowthSize expected;
   };
   const Case cases[] = {
-      {{200, 17}, false, std::nullopt, {200, 22}},  // empty field: standard height, at least 22
-      {{200, 30}, false, std::nullopt, {200, 30}},  // a taller standard height stays
-      {{200, 17}, true, 400.0, {200, 300}},         // long text stops at 300
-      {{200, 17}, true, 60.0, {200, 65}},           // laid-out height + 5
-      {{200, 17}, true, std::nullopt, {200, 22}},   // no layout: 5, raised to 22
-      {{60, 17}, false, std::nullopt, {100, 22}},   // narrow standard width raised to 100
-      {{-1, 17}, false, std::nullopt, {-1, 22}},    // no preferred width: none
+      {{200, 17}, false, std::nullopt, {200, 22}}, // empty field: standard height, at least 22
+      {{200, 30}, false, std::nullopt, {200, 30}}, // a taller standard height stays
+      {{200, 17}, true, 400.0, {200, 300}},        // long text stops at 300
+      {{200, 17}, true, 60.0, {200, 65}},          // laid-out height + 5
+      {{200, 17}, true, std::nullopt, {200, 22}},  // no layout: 5, raised to 22
+      {{60, 17}, false, std::nullopt, {100, 22}},  // narrow standard width raised to 100
+      {{-1, 17}, false, std::nullopt, {-1, 22}},   // no preferred width: none
   };
   for (const Case& c : cases) {
     KWTextGrowth growth;

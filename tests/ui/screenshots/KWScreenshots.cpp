@@ -16,7 +16,6 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdio>
 
 using namespace kw;
