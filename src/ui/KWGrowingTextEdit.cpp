@@ -42,6 +42,9 @@ void KWGrowingTextEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void KWGrowingTextEdit::keyPressEvent(QKeyEvent* event) {
+  // Typing is editing, even where the window system reports no focus (no window manager).
+  if (!growth_.isEditing())
+    growth_.textDidBeginEditing();
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       (event->modifiers() & Qt::ControlModifier)) {
     emit submitRequested();

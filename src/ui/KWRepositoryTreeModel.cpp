@@ -117,7 +117,7 @@ QVariant KWRepositoryTreeModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
       return QString::fromStdString(KWStatusLetterForDeltaType(item->deltaType()));
     if (role == Qt::TextAlignmentRole)
-      return int(Qt::AlignCenter);
+      return int(Qt::AlignLeft | Qt::AlignVCenter);
     break;
   case FilenameColumn:
     if (role == Qt::DisplayRole)

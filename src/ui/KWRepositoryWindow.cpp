@@ -127,11 +127,13 @@ QWidget* KWRepositoryWindow::buildRepositoryPane() {
   repositoryView_->setModel(repositoryModel_);
   repositoryView_->setSelectionMode(QAbstractItemView::SingleSelection);
   repositoryView_->setFrameShape(QFrame::NoFrame);
+  // Folders open at the name, so the status letters line up.
+  repositoryView_->setTreePosition(KWRepositoryTreeModel::FilenameColumn);
   QHeaderView* header = repositoryView_->header();
   header->setSectionResizeMode(KWRepositoryTreeModel::StatusColumn, QHeaderView::Fixed);
   header->setSectionResizeMode(KWRepositoryTreeModel::FilenameColumn, QHeaderView::Stretch);
   header->setSectionResizeMode(KWRepositoryTreeModel::CheckboxColumn, QHeaderView::Fixed);
-  header->resizeSection(KWRepositoryTreeModel::StatusColumn, 28);
+  header->resizeSection(KWRepositoryTreeModel::StatusColumn, 30);
   header->resizeSection(KWRepositoryTreeModel::CheckboxColumn, 32);
   header->setMinimumSectionSize(20);
   connect(repositoryView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -210,12 +212,23 @@ QWidget* KWRepositoryWindow::buildDifferencePane() {
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
+  auto* heading = new QLabel(localized("Selected Changes"));
+  heading->setObjectName("DetailHeading");
+  QFont headingFont = heading->font();
+  headingFont.setBold(true);
+  heading->setFont(headingFont);
+  heading->setContentsMargins(10, 8, 10, 4);
+  layout->addWidget(heading);
   detailView_ = new QListWidget;
   detailView_->setObjectName("DetailPlaceholder");
   detailView_->setFrameShape(QFrame::NoFrame);
   detailView_->setSelectionMode(QAbstractItemView::NoSelection);
   detailView_->setFocusPolicy(Qt::NoFocus);
-  layout->addWidget(detailView_, 1);
+  detailView_->setSpacing(2);
+  auto* detailRow = new QHBoxLayout;
+  detailRow->setContentsMargins(8, 0, 8, 0);
+  detailRow->addWidget(detailView_);
+  layout->addLayout(detailRow, 1);
   layout->addWidget(new KWSeparatorLine(Qt::Horizontal));
 
   auto* commitPane = new QWidget;

@@ -5,9 +5,11 @@
 
 #include "app/KWApplicationIcon.h"
 #include "ui/KWDifferenceTreeModel.h"
+#include "ui/KWGrowingTextEdit.h"
 #include "ui/KWOutlineView.h"
 #include "ui/KWRepositoryWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -23,11 +25,13 @@ using namespace kw;
 namespace {
 
 QPalette darkPalette() {
-  QPalette p;
+  // Derived roles (borders, shadows) from the window and button shades, then the rest.
+  // Lists a shade lighter than the window, so the style's outlines show on them.
+  QPalette p(QColor(62, 62, 66), QColor(40, 40, 43));
   p.setColor(QPalette::Window, QColor(45, 45, 48));
   p.setColor(QPalette::WindowText, QColor(230, 230, 230));
-  p.setColor(QPalette::Base, QColor(30, 30, 32));
-  p.setColor(QPalette::AlternateBase, QColor(40, 40, 43));
+  p.setColor(QPalette::Base, QColor(52, 52, 56));
+  p.setColor(QPalette::AlternateBase, QColor(58, 58, 62));
   p.setColor(QPalette::Text, QColor(230, 230, 230));
   p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
   p.setColor(QPalette::Button, QColor(55, 55, 58));
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
   window->resize(1180, 720);
   window->move(0, 0);
   window->show();
-  QTest::qWaitForWindowExposed(window);
+  if (!QTest::qWaitForWindowExposed(window))
+    return 1;
   save(output, prefix + "1-opened");
 
   window->selectFile("Demo.kernwright");
@@ -105,11 +110,14 @@ int main(int argc, char** argv) {
   save(output, prefix + "3-file-selected");
 
   if (glyphs.isValid()) {
-    for (int row : {0, 2, 3})
+    for (int row : {0, 1, 3})
       model->setData(model->index(row, 1, glyphs), Qt::Checked, Qt::CheckStateRole);
   }
+  QTest::qWait(50);
   window->messageField()->setFocus();
-  QTest::keyClicks(window->messageField(), "Tighten the round glyphs\nand adjust their spacing");
+  QTest::keyClicks(window->messageField(), "Tighten the round glyphs");
+  QTest::keyClick(window->messageField(), Qt::Key_Return);
+  QTest::keyClicks(window->messageField(), "and adjust their spacing");
   save(output, prefix + "4-rows-ticked");
 
   QTest::keyClicks(window->searchField(), "a");
