@@ -6,7 +6,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config git
   libgit2-dev libsimdjson-dev libpugixml-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format ccache
+  clang-format ccache clang libclang-rt-14-dev
   qt6-base-dev xvfb xauth
 )
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs each fuzz harness for SECONDS (default 600) from seeds made of the test fixtures and of
+# generated fonts. Usage: scripts/fuzz.sh BUILD_DIR [SECONDS]. A finding stops with the crash
+# input saved as BUILD_DIR/fuzz-findings/crash-*; the scripts exit non-zero then.
+set -euo pipefail
+build=${1:?build folder}
+seconds=${2:-600}
+root="$(cd "$(dirname "$0")/.." && pwd)"
+work="$build/fuzz-work"
+mkdir -p "$work/reader" "$work/compare" "$build/fuzz-findings"
+
+kwcommit="$build/kwcommit"
+cp "$root"/tests/fixtures/*.kernwright "$work/reader/"
+"$kwcommit" generate -o "$work/small.kernwright" --glyphs 12 --masters 2 --seed 3 >/dev/null
+for seed in 1 2 3; do
+  "$kwcommit" generate -o "$work/edited$seed.kernwright" --from "$work/small.kernwright" \
+    --edit-percent 40 --edit-seed "$seed" >/dev/null
+  cp "$work/edited$seed.kernwright" "$work/reader/"
+  # A compare input is the working copy, a NUL byte, then HEAD.
+  { cat "$work/edited$seed.kernwright"; printf '\0'; cat "$work/small.kernwright"; } \
+    >"$work/compare/pair$seed"
+done
+for fixture in "$root"/tests/fixtures/*.kernwright; do
+  { cat "$fixture"; printf '\0'; cat "$work/small.kernwright"; } \
+    >"$work/compare/$(basename "$fixture").pair"
+done
+
+run() { # harness corpus
+  echo "== $1 for ${seconds}s"
+  "$build/fuzz/$1" "$work/$2" -seed=1 -max_total_time="$seconds" -max_len=262144 \
+    -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$build/fuzz-findings/" -print_final_stats=1 \
+    2>"$work/$1.log" || { tail -50 "$work/$1.log"; return 1; }
+  grep -E '^stat::number_of_executed_units|^stat::new_units_added' "$work/$1.log" || true
+}
+run reader_fuzzer reader
+run compare_apply_fuzzer compare
