@@ -18,7 +18,6 @@ void KWDifferenceTreeModel::setPolicies(NodePolicy opens, NodePolicy selectable)
 
 void KWDifferenceTreeModel::setContent(KWDifferenceList roots) {
   beginResetModel();
-  observations_.clear();
   roots_ = std::move(roots);
   rootRows_.clear();
   recordCount_ = 0;
@@ -28,19 +27,10 @@ void KWDifferenceTreeModel::setContent(KWDifferenceList roots) {
     rootRows_[i].row = static_cast<int>(i);
   }
   recordCount_ = rootRows_.size();
-  // Every mark change below a root reaches the root's observers.
-  for (const KWDifferenceRef& root : roots_)
-    if (root)
-      observations_.push_back(
-          KWObserve(root->observationIdentity(), KWMarkedStateKey,
-                    [this](const void*, std::string_view, KWObservationPhase phase, const Value&) {
-                      if (phase == KWObservationPhase::DidChange)
-                        scheduleMarksRefresh();
-                    }));
   endResetModel();
 }
 
-void KWDifferenceTreeModel::scheduleMarksRefresh() {
+void KWDifferenceTreeModel::refreshMarksSoon() {
   if (refreshScheduled_)
     return;
   refreshScheduled_ = true;
@@ -181,8 +171,7 @@ bool KWDifferenceTreeModel::setData(const QModelIndex& index, const QVariant& va
   if (!node || index.column() != CheckboxColumn || role != Qt::CheckStateRole)
     return false;
   node->setMarkedState(value.toInt() == Qt::Checked ? KWMarkedStateOn : KWMarkedStateOff);
-  // The announcement refreshes the rows; without observers (an informational root) do it here.
-  scheduleMarksRefresh();
+  refreshMarksSoon();
   return true;
 }
 

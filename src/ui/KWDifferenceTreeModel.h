@@ -1,10 +1,11 @@
 #pragma once
 // The file outline's rows over the difference tree itself: a row record is made only when the
 // view first asks for a row of that level, and the check column reads and writes `markedState`.
-// Mark changes anywhere below a root (announced by the roots) refresh the check column of the
-// rows made so far, once per turn of the event loop however many marks changed.
+// A mark change refreshes the check column of the rows made so far, once per turn of the event
+// loop however many marks changed. The model does not observe the tree: an observer on a group
+// makes the group recompute its mark for every child a bulk change sets, so whoever changes
+// marks other than through setData calls refreshMarksSoon().
 
-#include "base/KWObservation.h"
 #include "difference/KWDifferenceBase.h"
 
 #include <QAbstractItemModel>
@@ -26,6 +27,8 @@ public:
 
   void setPolicies(NodePolicy opens, NodePolicy selectable);
   void setContent(KWDifferenceList roots);
+  // Marks changed elsewhere (a command, another outline): redraw the check boxes.
+  void refreshMarksSoon();
   const KWDifferenceList& content() const { return roots_; }
 
   KWDifferenceBase* nodeForIndex(const QModelIndex& index) const;
@@ -58,7 +61,6 @@ private:
   };
   std::vector<Row>& childRows(Row* parent) const;
   int shownChildCount(const KWDifferenceBase& node) const;
-  void scheduleMarksRefresh();
   void refreshMarks();
   void refreshMarks(const QModelIndex& parent, const std::vector<Row>& rows);
 
@@ -67,7 +69,6 @@ private:
   mutable size_t recordCount_ = 0;
   NodePolicy opens_;
   NodePolicy selectable_;
-  std::vector<KWObservationToken> observations_;
   bool refreshScheduled_ = false;
 };
 

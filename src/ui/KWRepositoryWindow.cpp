@@ -138,6 +138,12 @@ QWidget* KWRepositoryWindow::buildRepositoryPane() {
   header->setMinimumSectionSize(20);
   connect(repositoryView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { repositorySelectionChanged(); });
+  // A file's check box sets every mark of its comparison.
+  connect(repositoryModel_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (roles.contains(Qt::CheckStateRole) && !refreshingMarks_)
+              fileModel_->refreshMarksSoon();
+          });
   repositoryView_->setMenuProvider(
       [this](const QModelIndex& index) { return repositoryMenuForIndex(index); });
   layout->addWidget(repositoryView_);
@@ -199,8 +205,9 @@ QWidget* KWRepositoryWindow::buildFilePane() {
   connect(fileView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { fileSelectionChanged(); });
   connect(fileModel_, &KWDifferenceTreeModel::marksChanged, this, [this] {
-    // Marks set under a filter reach the filtered groups, not the file's own roots.
+    refreshingMarks_ = true;
     repositoryModel_->refreshMarks();
+    refreshingMarks_ = false;
     reportDetailState();
   });
   layout->addWidget(fileView_);
@@ -295,7 +302,7 @@ void KWRepositoryWindow::buildMenus() {
 
   QMenu* changes = menuBar()->addMenu(localized("&Changes"));
   toggleAction_ = changes->addAction(localized("Toggle Selected Changes\tSpace"), this,
-                                     [this] { fileOutline_.toggleMarkedStateForSelection(); });
+                                     [this] { toggleSelectedChanges(); });
   discardSelectedAction_ = changes->addAction(localized("Discard Selected Changes…"), this,
                                               [this] { fileOutline_.discardSelectedChanges(); });
   discardSelectedAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
@@ -510,11 +517,16 @@ void KWRepositoryWindow::fileSelectionChanged() {
   updateActions();
 }
 
+void KWRepositoryWindow::toggleSelectedChanges() {
+  fileOutline_.toggleMarkedStateForSelection();
+  fileModel_->refreshMarksSoon();
+}
+
 bool KWRepositoryWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == fileView_ && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
       static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-    fileOutline_.toggleMarkedStateForSelection();
+    toggleSelectedChanges();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);

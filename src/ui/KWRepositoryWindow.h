@@ -109,6 +109,7 @@ private:
   void repositorySelectionChanged();
   void fileSelectionChanged();
   void reportDetailState();
+  void toggleSelectedChanges();
   void loadingChanged(bool loading, const std::string& relativePath);
   void updateActions();
   void updateOtherStagedPaths();
@@ -143,7 +144,8 @@ private:
 
   int modalDepth_ = 0;
   std::vector<std::function<void()>> deferred_;
-  bool updatingViews_ = false; // a controller is pushing state into the widgets
+  bool updatingViews_ = false;   // a controller is pushing state into the widgets
+  bool refreshingMarks_ = false; // the file outline is redrawing the files' check boxes
 };
 
 } // namespace kw

@@ -1,5 +1,6 @@
 #include "workflow/KWBackgroundSelectionLoader.h"
 
+#include "base/KWConcurrently.h"
 #include "difference/KWCompareFonts.h"
 #include "documents/KWDocument.h"
 #include "model/KWFont.h"
