@@ -14,7 +14,9 @@ namespace kw {
 
 KWApplicationDelegate::KWApplicationDelegate(QObject* parent) : QObject(parent) {}
 
-KWApplicationDelegate::~KWApplicationDelegate() = default;
+KWApplicationDelegate::~KWApplicationDelegate() {
+  delete about_;
+}
 
 int KWApplicationDelegate::windowCount() const {
   int count = 0;

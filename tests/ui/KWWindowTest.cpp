@@ -2,6 +2,7 @@
 
 #include "app/KWApplicationDelegate.h"
 #include "difference/KWDifferenceBase.h"
+#include "ui/KWCollapsibleSplitView.h"
 #include "ui/KWDifferenceTreeModel.h"
 #include "ui/KWGrowingTextEdit.h"
 #include "ui/KWOutlineView.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -145,6 +147,8 @@ private slots:
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName("KernwrightTests");
     QCoreApplication::setApplicationName("CommitKernwrightTests");
+    // Saved window and pane geometry must not carry over from an earlier run.
+    QSettings().clear();
   }
 
   void init() {
@@ -326,6 +330,35 @@ private slots:
     QCOMPARE(QString::fromStdString(window_->workflow().repositoryOutline().selectedItem()->path()),
              QString("Demo.kernwright"));
   }
+
+  void paneWidthIsDraggedCollapsedAndKeptForTheNextWindow() {
+    QWidget* handle = window_->mainSplitView()->findChild<QWidget*>("KWSplitHandle");
+    QWidget* files = window_->repositoryOutlineView()->parentWidget();
+    QVERIFY(handle && files);
+    const int before = files->width();
+    const QPoint start = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    QTest::mouseMove(handle, start + QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(60, 0));
+    QVERIFY2(qAbs(files->width() - before - 60) <= 1, qPrintable(QString::number(files->width())));
+    const int dragged = files->width();
+
+    // Wider window: the changed files keep their width.
+    window_->resize(window_->width() + 200, window_->height());
+    QTRY_COMPARE(files->width(), dragged);
+
+    window_->mainSplitView()->toggle();
+    QTRY_VERIFY(!files->isVisible());
+    window_->mainSplitView()->toggle();
+    QTRY_COMPARE(files->width(), dragged);
+
+    window_->close();
+    QTRY_VERIFY(!window_);
+    window_ = new KWRepositoryWindow(folder_.toStdString());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QTRY_COMPARE(window_->repositoryOutlineView()->parentWidget()->width(), dragged);
+  }
 };
 
 // Opening folders goes through the application delegate.
@@ -353,6 +386,22 @@ private slots:
     QCOMPARE(alert->informativeText, "This is not a git repository");
     QCOMPARE(delegate.windowCount(), 1);
     delete first;
+  }
+
+  void aboutWindowShowsVersionAndBuildAndIsReused() {
+    KWApplicationDelegate delegate;
+    delegate.showAboutWindow();
+    QWidget* about = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->findChild<QLabel*>("VersionField"))
+        about = widget;
+    QVERIFY(about);
+    QCOMPARE(about->findChild<QLabel*>("VersionField")->text(),
+             QString("%1 (%2)").arg(KW_VERSION, KW_BUILD));
+    QVERIFY(!about->findChild<QLabel*>("RightsField")->text().isEmpty());
+    about->hide();
+    delegate.showAboutWindow();
+    QVERIFY(about->isVisible());
   }
 };
 
