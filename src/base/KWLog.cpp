@@ -1,9 +1,9 @@
 #include "base/KWLog.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <syslog.h>
-#include <unistd.h>
 
 namespace kw {
 namespace {
@@ -13,8 +13,8 @@ std::function<void(const std::string&)>& captureSink() {
   return sink;
 }
 
-bool echoToStderr() {
-  static const bool echo = isatty(STDERR_FILENO) || std::getenv("KW_LOG_STDERR") != nullptr;
+std::atomic<bool>& echoToStderr() {
+  static std::atomic<bool> echo = std::getenv("KW_LOG_STDERR") != nullptr;
   return echo;
 }
 
@@ -25,10 +25,14 @@ void KWLog(std::string_view function, std::string_view message) {
   line.reserve(function.size() + 2 + message.size());
   line.append(function).append("  ").append(message);
   syslog(LOG_NOTICE, "%s", line.c_str());
-  if (echoToStderr())
+  if (echoToStderr().load())
     std::fprintf(stderr, "%s\n", line.c_str());
   if (auto& sink = captureSink())
     sink(line);
+}
+
+void KWLogEchoToStandardError(bool echo) {
+  echoToStderr() = echo;
 }
 
 KWLogCapture::KWLogCapture(std::function<void(const std::string&)> sink)
@@ -36,6 +40,8 @@ KWLogCapture::KWLogCapture(std::function<void(const std::string&)> sink)
   captureSink() = std::move(sink);
 }
 
-KWLogCapture::~KWLogCapture() { captureSink() = std::move(previous_); }
+KWLogCapture::~KWLogCapture() {
+  captureSink() = std::move(previous_);
+}
 
 } // namespace kw

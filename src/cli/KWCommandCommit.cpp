@@ -31,6 +31,7 @@ int runCommit(const std::vector<std::string>& arguments, std::ostream& out) {
 
   // Tick exactly the chosen rows.
   KWDifferenceRows rows(*results);
+  session.checkRowNumbers(path, selectors);
   std::vector<size_t> numbers = KWRowNumbersForSelectors(rows, selectors, path);
   for (const KWDifferenceRef& root : *results)
     root->setMarkedState(line.has("--all") ? 1 : 0);
@@ -48,9 +49,16 @@ int runCommit(const std::vector<std::string>& arguments, std::ostream& out) {
   const std::optional<KWGitCommit>& commit = pane.lastCommit();
   if (!commit)
     throw KWCommandFailure("no commit was created");
-  out << "[" << commit->SHA.substr(0, 7) << "] " << message->substr(0, message->find('\n')) << "\n"
+  out << "[" << commit->SHA.substr(0, 7) << "] "
+      << commit->message.substr(0, commit->message.find('\n')) << "\n"
       << "Committed the chosen changes of " << path
       << " on HEAD; the working-copy file is unchanged.\n";
+  // The commit records the whole index, as git commit does: say what else went in.
+  if (!pane.lastCommitOtherPaths().empty()) {
+    out << "Also committed, staged earlier:\n";
+    for (const std::string& other : pane.lastCommitOtherPaths())
+      out << "  " << other << "\n";
+  }
   return 0;
 }
 

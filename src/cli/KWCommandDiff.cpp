@@ -38,8 +38,9 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-void printText(const std::string& path, const KWDifferenceRows& rows, std::ostream& out) {
-  out << path << ": working copy (left) | HEAD (right)\n";
+void printText(const std::string& path, const std::string& fingerprint,
+               const KWDifferenceRows& rows, std::ostream& out) {
+  out << path << ": working copy (left) | HEAD (right), rows " << fingerprint << "\n";
   const size_t width = std::to_string(rows.rows().size()).size();
   for (const KWDifferenceRow& row : rows.rows()) {
     out << std::setw(static_cast<int>(width)) << row.number << "  "
@@ -51,9 +52,11 @@ void printText(const std::string& path, const KWDifferenceRows& rows, std::ostre
   }
 }
 
-void printJSON(const std::string& path, const KWDifferenceRows& rows, std::ostream& out) {
+void printJSON(const std::string& path, const std::string& fingerprint,
+               const KWDifferenceRows& rows, std::ostream& out) {
   out << "{\n  \"file\": " << jsonString(path)
-      << ",\n  \"left\": \"working copy\",\n  \"right\": \"HEAD\",\n  \"rows\": [";
+      << ",\n  \"left\": \"working copy\",\n  \"right\": \"HEAD\",\n  \"listing\": "
+      << jsonString(fingerprint) << ",\n  \"rows\": [";
   bool first = true;
   for (const KWDifferenceRow& row : rows.rows()) {
     out << (first ? "\n" : ",\n") << "    {\"row\": " << row.number
@@ -77,12 +80,14 @@ int runDiff(const std::vector<std::string>& arguments, std::ostream& out) {
   const std::string path = session.relativePath(line.positional()[0]);
   std::optional<KWDifferenceList> results = session.compareFont(path);
   KWDifferenceRows rows(results ? *results : KWDifferenceList{});
+  // Later row numbers of commit and discard refer to exactly these rows.
+  session.recordListedRows(path);
   if (line.has("--json"))
-    printJSON(path, rows, out);
+    printJSON(path, session.rowsFingerprint(), rows, out);
   else if (rows.rows().empty())
     out << path << ": no differences against HEAD\n";
   else
-    printText(path, rows, out);
+    printText(path, session.rowsFingerprint(), rows, out);
   return 0;
 }
 

@@ -36,6 +36,7 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
   if (line.has("--all")) {
     discarded = session.workflow().repositoryOutline().discardFileChanges();
   } else {
+    session.checkRowNumbers(path, selectors);
     std::vector<size_t> numbers = KWRowNumbersForSelectors(rows, selectors, path);
     discarded = KWDiscardSelectedChanges(rows.nodesToApplyForRows(numbers), &alerts, &session);
   }

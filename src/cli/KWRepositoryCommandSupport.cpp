@@ -1,12 +1,16 @@
 #include "cli/KWRepositoryCommandSupport.h"
 
+#include "base/KWLog.h"
 #include "cli/KWCommand.h"
 #include "difference/KWCompareFonts.h"
+#include "model/format/KWAtomicFile.h"
+#include "repository/KWRepository.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWDifferenceRows.h"
 
 #include <algorithm>
 #include <cctype>
+#include <git2.h>
 #include <iostream>
 #include <unistd.h>
 
@@ -25,6 +29,8 @@ KWRepositoryCommandLine::KWRepositoryCommandLine(const std::vector<std::string>&
       optionsEnded = true;
     } else if (flags.count(a)) {
       flags_.insert(a);
+    } else if (a == "-v" || a == "--verbose") {
+      KWLogEchoToStandardError(true);
     } else if (a == "-C" || valueOptions.count(a)) {
       if (i + 1 >= arguments.size())
         throw KWCommandFailure("option '" + a + "' needs a value", true);
@@ -97,8 +103,17 @@ bool KWCommandAlerts::confirmDestructiveCommand(const KWConfirmation& confirmati
 }
 
 void KWCommandAlerts::throwIfFailed() const {
-  if (firstError_)
-    throw KWCommandFailure(KWOneLineMessage(*firstError_));
+  if (!firstError_)
+    return;
+  const KWError& error = *firstError_;
+  if (error.domain == KWRepositoryErrorDomain &&
+      (error.code == KWRepositoryErrorHookFailed || error.code == KWRepositoryErrorSigningFailed)) {
+    if (!error.failureReason.empty())
+      std::cerr << error.failureReason << "\n";
+    throw KWCommandFailure(
+        KWOneLineMessage(KWError{error.domain, error.code, error.localizedDescription, ""}));
+  }
+  throw KWCommandFailure(KWOneLineMessage(error));
 }
 
 namespace {
@@ -114,21 +129,46 @@ std::shared_ptr<KWRepositoryDifference> makeRepositoryDifference() {
 } // namespace
 
 KWRepositorySession::KWRepositorySession(const fs::path& directory, KWCommandAlerts& alerts)
-    : alerts_(alerts), workflow_(makeRepositoryDifference()) {
+    : directory_(directory), alerts_(alerts), workflow_(makeRepositoryDifference()) {
   workflow_.setAlertPresenter(&alerts_);
   workflow_.repositoryOutline().setWatchesRepository(false);
-  workflow_.main().setRepositoryURL(directory);
+  // As git: the repository of a folder inside a working copy is found by searching upwards.
+  std::unique_ptr<KWRepository> found = KWRepository::discoverRepositoryFromURL(directory);
+  if (!found || found->fileURL().empty())
+    throw KWCommandFailure("'" + directory.string() + "' is not inside a Git working directory");
+  workflow_.main().setRepositoryURL(found->fileURL());
   alerts_.throwIfFailed();
   if (!workflow_.commit().repository())
     throw KWCommandFailure("'" + directory.string() + "' is not a Git working directory");
 }
 
+namespace {
+
+// The real location of a path: symbolic links in its folders resolved, the last component kept
+// (a tracked symbolic link is itself the file).
+fs::path realLocation(const fs::path& path) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(path, ec).lexically_normal();
+  if (ec)
+    return path.lexically_normal();
+  fs::path name = absolute.filename();
+  fs::path parent = absolute.has_filename() ? absolute.parent_path() : absolute;
+  fs::path resolved = fs::weakly_canonical(parent, ec);
+  if (ec)
+    resolved = parent;
+  return name.empty() || name == "." ? resolved : resolved / name;
+}
+
+} // namespace
+
 std::string KWRepositorySession::relativePath(const std::string& argument) const {
-  const fs::path& root = workflow_.repositoryOutline().repositoryURL();
+  std::error_code ec;
+  fs::path root = fs::weakly_canonical(workflow_.repositoryOutline().repositoryURL(), ec);
+  if (ec)
+    root = workflow_.repositoryOutline().repositoryURL();
   fs::path given(argument);
-  fs::path relative = given.is_absolute()
-                          ? given.lexically_normal().lexically_relative(root.lexically_normal())
-                          : given.lexically_normal();
+  fs::path full = realLocation(given.is_absolute() ? given : directory_ / given);
+  fs::path relative = full.lexically_relative(root.lexically_normal());
   std::string text = relative.generic_string();
   if (text.empty() || text == "." || text.starts_with("../") || text == "..")
     throw KWCommandFailure("'" + argument + "' is not a file inside the repository");
@@ -137,8 +177,28 @@ std::string KWRepositorySession::relativePath(const std::string& argument) const
   return text;
 }
 
+namespace {
+
+std::optional<std::string> readBytes(const fs::path& file) {
+  std::string bytes;
+  if (!KWReadWholeFile(file.string(), bytes, nullptr))
+    return std::nullopt;
+  return bytes;
+}
+
+std::string hashText(const std::string& text) {
+  git_oid id;
+  git_odb_hash(&id, text.data(), text.size(), GIT_OBJECT_BLOB);
+  char hex[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(hex, sizeof hex, &id);
+  return hex;
+}
+
+} // namespace
+
 std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::string& path) {
   auto& outline = workflow_.repositoryOutline();
+  rowsFingerprint_.clear();
   std::optional<KWIndexPath> indexPath = outline.indexPathForPath(path);
   if (!indexPath) {
     if (!fs::exists(outline.repositoryURL() / path))
@@ -150,15 +210,100 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
     throw KWCommandFailure("'" + path + "' is a folder; name a font file");
   if (item->deltaType() == KWGitDeltaDeleted)
     throw KWCommandFailure("'" + path + "' is deleted in the working copy; nothing to compare");
+  // The fingerprint names the working-copy bytes that were compared: read before and after
+  // loading, so an editor's save in between cannot go unnoticed.
+  const fs::path file = outline.repositoryURL() / path;
+  const std::optional<std::string> before = readBytes(file);
   outline.setSelectionIndexPath(indexPath);
   alerts_.throwIfFailed();
   const std::optional<KWDifferenceList>& results = outline.currentComparisonResults();
+  const std::string headPath = item->oldPath().value_or(path);
   if (!results) {
-    if (!workflow_.commit().repository()->dataForHEADVersionOfFile(path))
-      throw KWCommandFailure("'" + path + "' has no version in HEAD to compare with");
-    throw KWCommandFailure("the HEAD version of '" + path + "' cannot be read as a font");
+    if (item->deltaType() == KWGitDeltaUntracked &&
+        workflow_.commit().repository()->dataForHEADVersionOfFile(headPath))
+      throw KWCommandFailure("'" + path +
+                             "' is untracked while HEAD has it (its deletion is "
+                             "staged); nothing to compare until 'git add " +
+                             path + "'");
+    if (!workflow_.commit().repository()->dataForHEADVersionOfFile(headPath))
+      throw KWCommandFailure("'" + headPath + "' has no version in HEAD to compare with");
+    throw KWCommandFailure("the HEAD version of '" + headPath + "' cannot be read as a font");
   }
+  if (!before || readBytes(file) != before)
+    throw KWCommandFailure("'" + path + "' changed while it was being read; try again");
+  const KWFileCommitBase& base = outline.loadedCommitBase();
+  std::optional<KWHEADVersion> head =
+      workflow_.commit().repository()->HEADVersionOfFile(base.basePath);
+  rowsFingerprint_ =
+      hashText(hashText(*before) + "\n" + base.basePath + "\n" + (head ? hashText(head->data) : ""))
+          .substr(0, 12);
   return results;
+}
+
+namespace {
+
+// `diff` leaves one line "FINGERPRINT PATH" per listed file in the repository's own folder, as
+// git keeps its own state there.
+fs::path listingRecordFile(KWRepository& repository) {
+  return fs::path(git_repository_path(repository.gitRepository())) / "kwcommit-rows";
+}
+
+std::map<std::string, std::string> readListingRecord(const fs::path& file) {
+  std::map<std::string, std::string> record;
+  std::string text;
+  if (!KWReadWholeFile(file.string(), text, nullptr))
+    return record;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (size_t space = line.find(' '); space != std::string::npos)
+      record[line.substr(space + 1)] = line.substr(0, space);
+    start = end + 1;
+  }
+  return record;
+}
+
+bool isRowNumber(const std::string& selector) {
+  return !selector.empty() && std::all_of(selector.begin(), selector.end(),
+                                          [](unsigned char c) { return std::isdigit(c); });
+}
+
+} // namespace
+
+void KWRepositorySession::recordListedRows(const std::string& path) {
+  if (rowsFingerprint_.empty() || path.find('\n') != std::string::npos)
+    return;
+  const fs::path file = listingRecordFile(*workflow_.commit().repository());
+  std::map<std::string, std::string> record = readListingRecord(file);
+  if (record[path] == rowsFingerprint_)
+    return;
+  record[path] = rowsFingerprint_;
+  std::string text;
+  for (const auto& [listed, fingerprint] : record)
+    text += fingerprint + " " + listed + "\n";
+  // Only a convenience for the next command: a failure to record shows up there.
+  KWWriteFileAtomically(file.string(), text, nullptr);
+}
+
+void KWRepositorySession::checkRowNumbers(const std::string& path,
+                                          const std::vector<std::string>& selectors) const {
+  if (std::none_of(selectors.begin(), selectors.end(), isRowNumber))
+    return;
+  std::map<std::string, std::string> record =
+      readListingRecord(listingRecordFile(*workflow_.repositoryOutline().repository()));
+  auto listed = record.find(path);
+  if (listed == record.end())
+    throw KWCommandFailure("row numbers refer to the rows 'kwcommit diff " + path +
+                           "' lists; list them first (or name rows by their title path)");
+  if (listed->second != rowsFingerprint_)
+    throw KWCommandFailure("'" + path +
+                           "' or its HEAD version changed since 'kwcommit diff' "
+                           "listed its rows, so the numbers may name other rows; nothing was "
+                           "changed. List the rows again with 'kwcommit diff " +
+                           path + "'");
 }
 
 } // namespace kw

@@ -18,8 +18,9 @@ namespace kw {
 
 class KWRepositoryCommandLine {
 public:
-  // "-C DIR" is always accepted; `valueOptions` take a value, `flags` stand alone. Anything
-  // else starting with "-" is a usage error; "--" ends the options.
+  // "-C DIR" and "-v" (log lines to stderr) are always accepted; `valueOptions` take a value,
+  // `flags` stand alone. Anything else starting with "-" is a usage error; "--" ends the
+  // options.
   KWRepositoryCommandLine(const std::vector<std::string>& arguments,
                           const std::set<std::string>& valueOptions,
                           const std::set<std::string>& flags);
@@ -44,7 +45,8 @@ public:
   void presentError(const KWError& error) override;
   bool confirmDestructiveCommand(const KWConfirmation& confirmation) override;
   const std::optional<KWError>& firstError() const { return firstError_; }
-  // Throws the first presented error as the command's failure, if there was one.
+  // Throws the first presented error as the command's failure, if there was one. A hook's or
+  // signing program's output is printed to stderr first, as git shows it.
   void throwIfFailed() const;
 
 private:
@@ -65,20 +67,34 @@ std::string KWOneLineMessage(const KWError& error);
 
 class KWRepositorySession {
 public:
-  // Opens `directory` as a repository (no watching) and lists its changes.
+  // Opens the repository `directory` belongs to (searching upwards, as git does; no watching)
+  // and lists its changes.
   KWRepositorySession(const std::filesystem::path& directory, KWCommandAlerts& alerts);
 
   KWRepositoryWorkflow& workflow() { return workflow_; }
   // A path as given on the command line (relative to the directory, or absolute inside the
-  // working copy) as a "/"-separated path relative to the working directory.
+  // working copy, also through a symbolic link to it) as a "/"-separated path relative to the
+  // working directory.
   std::string relativePath(const std::string& argument) const;
   // Selects the font file and compares its working copy with HEAD. None when the file has no
   // changes; throws when it cannot be compared (no HEAD version, not a font, deleted ...).
   std::optional<KWDifferenceList> compareFont(const std::string& relativePath);
+  // Names the two versions the last compareFont compared: row numbers stay valid exactly as
+  // long as it does not change.
+  const std::string& rowsFingerprint() const { return rowsFingerprint_; }
+
+  // Remembers that `diff` showed the rows of `relativePath` for the current versions.
+  void recordListedRows(const std::string& relativePath);
+  // Throws unless row numbers among `selectors` refer to the rows `diff` listed for the
+  // versions just compared; rows named by title paths need no listing.
+  void checkRowNumbers(const std::string& relativePath,
+                       const std::vector<std::string>& selectors) const;
 
 private:
+  std::filesystem::path directory_;
   KWCommandAlerts& alerts_;
   KWRepositoryWorkflow workflow_;
+  std::string rowsFingerprint_;
 };
 
 } // namespace kw

@@ -1,6 +1,7 @@
 // kwcommit: the command-line companion. Dispatches to one KWCommand per subcommand; every failure
 // ends as one line "kwcommit: ..." on stderr and a non-zero exit status (2 for usage mistakes).
 
+#include "base/KWLog.h"
 #include "cli/KWCommand.h"
 
 #include <exception>
@@ -9,7 +10,7 @@
 namespace {
 
 void printUsage(std::ostream& out) {
-  out << "usage: kwcommit COMMAND [ARGUMENTS]\n\ncommands:\n";
+  out << "usage: kwcommit [-v] COMMAND [ARGUMENTS]\n\ncommands:\n";
   for (const kw::KWCommand& c : kw::KWCommands())
     out << "  " << c.usage << "\n      " << c.description << "\n";
   out << "\n'kwcommit COMMAND --help' shows one command.\n";
@@ -23,6 +24,11 @@ bool isHelp(const std::string& a) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Diagnostic lines go to the system log; "-v" before the command also shows them on stderr.
+  while (!arguments.empty() && (arguments[0] == "-v" || arguments[0] == "--verbose")) {
+    kw::KWLogEchoToStandardError(true);
+    arguments.erase(arguments.begin());
+  }
   if (arguments.empty()) {
     printUsage(std::cerr);
     return 2;

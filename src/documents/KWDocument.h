@@ -89,6 +89,10 @@ public:
                            const std::string& reloadButton, const std::string& keepButton)>& ask,
                        const std::function<void(const KWError&)>& presentError);
 
+  // The line ending the file read last uses ("\r\n" for a file written on Windows or checked
+  // out with CRLF endings); writing a single file keeps it, so a change touches only its lines.
+  const std::string& lineEnding() const { return lineEnding_; }
+
   // A locked (read-only) file is not safe to autosave over.
   bool checkAutosavingSafety() const;
   void autosaveDidFinish();
@@ -105,6 +109,7 @@ private:
   std::filesystem::path fileURL_;
   std::string fileType_;
   bool watchesPath_ = true;
+  std::string lineEnding_ = "\n";
   std::shared_ptr<const KWDazuraInfo> localDazuraInfo_;
   double lastAutosaveInterval_ = 0;
   std::filesystem::file_time_type openDate_{};

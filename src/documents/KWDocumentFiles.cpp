@@ -1,6 +1,7 @@
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
 #include "model/KWFont.h"
+#include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontArchive.h"
 #include "model/format/KWFontFormat.h"
 
@@ -12,6 +13,19 @@ namespace kw {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The line ending of a text file: that of its first line.
+std::string lineEndingOfFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char buffer[4096];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    std::string_view chunk(buffer, static_cast<size_t>(in.gcount()));
+    if (size_t newline = chunk.find('\n'); newline != std::string_view::npos)
+      return newline > 0 && chunk[newline - 1] == '\r' ? "\r\n" : "\n";
+  }
+  return "\n";
+}
 
 std::string extensionOf(const fs::path& path) {
   std::string ext = path.extension().string();
@@ -45,6 +59,8 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
           *error = readError;
       } else {
         attachFont(std::move(font));
+        std::error_code ec;
+        lineEnding_ = fs::is_regular_file(url, ec) ? lineEndingOfFile(url) : "\n";
         std::string ext = extensionOf(fileURL_.empty() ? url : fileURL_);
         if (ext == "otf")
           fileType_ = KWTypeOpenTypeFont;
@@ -98,7 +114,25 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
   else
     return false;
   fs::path plain = url.lexically_normal();
-  bool ok = KWWriteFont(*font(), plain.string(), serialiserType, error);
+  bool ok = false;
+  if (serialiserType == KWFontFileTypeSingleFile && lineEnding_ != "\n") {
+    std::string text;
+    ok = KWFontToJSON(*font(), text, error);
+    if (ok) {
+      // JSON strings escape their line breaks, so every raw one is a line ending.
+      std::string converted;
+      converted.reserve(text.size() + text.size() / 16);
+      for (char c : text) {
+        if (c == '\n')
+          converted += lineEnding_;
+        else
+          converted += c;
+      }
+      ok = KWWriteFileAtomically(plain.string(), converted, error);
+    }
+  } else {
+    ok = KWWriteFont(*font(), plain.string(), serialiserType, error);
+  }
   if (ok && plain == fileURL_) {
     std::error_code ec;
     openDate_ = fs::last_write_time(plain, ec);

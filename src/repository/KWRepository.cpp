@@ -3,6 +3,7 @@
 #include "base/KWAdditions.h"
 #include "base/KWLog.h"
 #include "repository/KWGitHandles.h"
+#include "repository/KWRepositorySupport.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@ extern char** environ;
 
 namespace kw {
 namespace fs = std::filesystem;
+using namespace detail;
 
 // The delta kinds and option flags are stored and compared as plain numbers by the callers;
 // make sure libgit2 agrees with them.
@@ -36,126 +38,6 @@ static_assert(kChangeListingFindFlags ==
               (GIT_DIFF_FIND_RENAMES | GIT_DIFF_FIND_RENAMES_FROM_REWRITES |
                GIT_DIFF_FIND_REWRITES | GIT_DIFF_BREAK_REWRITES | GIT_DIFF_FIND_FOR_UNTRACKED |
                GIT_DIFF_BREAK_REWRITES_FOR_RENAMES_ONLY));
-
-void ensureLibgit2() {
-  static const int initialised = git_libgit2_init();
-  (void)initialised;
-}
-
-// Passes libgit2's last error on unchanged.
-bool setGitError(KWError* error, int code) {
-  const git_error* last = git_error_last();
-  std::string message = last && last->message ? last->message : "Unknown libgit2 error";
-  return kwSetError(error, KWLibgit2ErrorDomain, code, std::move(message));
-}
-
-// Hands a locally collected error to the caller, when the caller asked for one.
-void deliver(const KWError& local, KWError* error) {
-  if (error)
-    *error = local;
-}
-
-std::string oidString(const git_oid* oid) {
-  char text[GIT_OID_HEXSZ + 1];
-  git_oid_tostr(text, sizeof text, oid);
-  return text;
-}
-
-KWGitSignature signatureValue(const git_signature* signature) {
-  if (!signature)
-    return {};
-  return {signature->name ? signature->name : "", signature->email ? signature->email : "",
-          static_cast<std::int64_t>(signature->when.time), signature->when.offset};
-}
-
-KWGitCommit commitValue(const git_commit* commit) {
-  KWGitCommit value;
-  value.SHA = oidString(git_commit_id(commit));
-  value.treeSHA = oidString(git_commit_tree_id(commit));
-  for (unsigned i = 0, n = git_commit_parentcount(commit); i < n; ++i)
-    value.parentSHAs.push_back(oidString(git_commit_parent_id(commit, i)));
-  const char* message = git_commit_message_raw(commit);
-  value.message = message ? message : "";
-  value.author = signatureValue(git_commit_author(commit));
-  value.committer = signatureValue(git_commit_committer(commit));
-  return value;
-}
-
-// The repository's index, re-read from disk. The index object is shared by the repository, so
-// re-reading drops whatever an earlier failed operation left in memory and picks up staging by
-// other programs; writing a stale copy back would undo their work.
-KWGitIndexHandle loadIndex(git_repository* repository, KWError* error) {
-  git_index* index = nullptr;
-  if (int rc = git_repository_index(&index, repository); rc < 0) {
-    setGitError(error, rc);
-    return nullptr;
-  }
-  KWGitIndexHandle handle(index);
-  if (int rc = git_index_read(index, 1); rc < 0) {
-    setGitError(error, rc);
-    return nullptr;
-  }
-  return handle;
-}
-
-// After a failed change, forget it so that a later commit cannot pick it up.
-void discardUnwrittenChanges(git_index* index) {
-  // A failure here leaves an index that the next operation re-reads anyway.
-  git_index_read(index, 1);
-}
-
-std::string configString(git_config* config, const char* name) {
-  git_buf value = GIT_BUF_INIT;
-  std::string result;
-  if (git_config_get_string_buf(&value, config, name) == 0 && value.ptr)
-    result = value.ptr;
-  git_buf_dispose(&value);
-  return result;
-}
-
-// The configured user as author and committer. Git's own rule: no identity is made up, the user
-// is told how to set one.
-KWGitSignatureHandle defaultSignature(git_repository* repository, KWError* error) {
-  git_config* config = nullptr;
-  if (int rc = git_repository_config_snapshot(&config, repository); rc < 0) {
-    setGitError(error, rc);
-    return nullptr;
-  }
-  KWGitConfigHandle configHandle(config);
-  if (configString(config, "user.name").empty() || configString(config, "user.email").empty()) {
-    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorMissingIdentity,
-               "Author identity unknown: Git has no user name or e-mail address configured.",
-               "Run\n\n  git config --global user.email \"you@example.com\"\n"
-               "  git config --global user.name \"Your Name\"\n\n"
-               "to set your account's default identity.");
-    return nullptr;
-  }
-  git_signature* signature = nullptr;
-  if (int rc = git_signature_default(&signature, repository); rc < 0) {
-    setGitError(error, rc);
-    return nullptr;
-  }
-  return KWGitSignatureHandle(signature);
-}
-
-// HEAD resolved to its commit, logging under the name of HEADCommitWithError:.
-KWGitCommitHandle headCommit(git_repository* repository, KWError* error) {
-  static constexpr const char* kOperation = "-[KWRepository HEADCommitWithError:]";
-  git_reference* reference = nullptr;
-  if (int rc = git_repository_head(&reference, repository); rc < 0) {
-    setGitError(error, rc);
-    KWLog(kOperation, "Failed to get HEAD reference.");
-    return nullptr;
-  }
-  KWGitReferenceHandle referenceHandle(reference);
-  git_object* target = nullptr;
-  if (int rc = git_reference_peel(&target, reference, GIT_OBJECT_COMMIT); rc < 0) {
-    setGitError(error, rc);
-    KWLog(kOperation, "Failed to get HEAD commit.");
-    return nullptr;
-  }
-  return KWGitCommitHandle(reinterpret_cast<git_commit*>(target));
-}
 
 std::string objectDescription(const git_object* object) {
   return std::string("<") + git_object_type2string(git_object_type(object)) + " " +
@@ -183,6 +65,17 @@ std::unique_ptr<KWRepository> KWRepository::initRepoWithURL(const fs::path& url,
   ensureLibgit2();
   git_repository* repository = nullptr;
   if (int rc = git_repository_open(&repository, url.c_str()); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return std::unique_ptr<KWRepository>(new KWRepository(KWGitRepositoryPtr(repository)));
+}
+
+std::unique_ptr<KWRepository> KWRepository::discoverRepositoryFromURL(const fs::path& url,
+                                                                      KWError* error) {
+  ensureLibgit2();
+  git_repository* repository = nullptr;
+  if (int rc = git_repository_open_ext(&repository, url.c_str(), 0, nullptr); rc < 0) {
     setGitError(error, rc);
     return nullptr;
   }
@@ -304,111 +197,42 @@ bool KWRepository::stageData(std::string_view data, const std::string& path, KWE
   return editIndex(
       repository_.get(), kOperation, "Failed to add data to index",
       [&](git_index* index) {
+        std::string stored;
+        git_oid id;
+        KWError local;
+        if (!blobForPath(repository_.get(), path, data, stored, id, &local))
+          return static_cast<int>(local.code ? local.code : -1);
         git_index_entry entry;
         std::memset(&entry, 0, sizeof entry);
         entry.path = path.c_str();
-        entry.mode = GIT_FILEMODE_BLOB;
-        return git_index_add_from_buffer(index, &entry, data.empty() ? "" : data.data(),
-                                         data.size());
+        entry.mode = entryModeFor(index, path);
+        return git_index_add_from_buffer(index, &entry, stored.data(), stored.size());
       },
       error);
 }
 
-std::optional<KWGitCommit> KWRepository::commitStagedChangesWithMessage(const std::string& message,
-                                                                        KWError* error) {
-  static constexpr const char* kOperation = "-[KWRepository commitStagedChangesWithMessage:error:]";
+namespace {
+
+struct HEADBlob {
+  KWGitCommitHandle commit;
+  KWGitObjectHandle blob;
+  std::uint32_t mode = 0;
+};
+
+// The blob of `path` in the HEAD commit, each failure logged under `operation`.
+std::optional<HEADBlob> headBlob(git_repository* repository, const std::string& path,
+                                 const char* operation, KWError* error) {
   KWError local;
-  auto index = loadIndex(repository_.get(), &local);
-  if (!index) {
-    KWLog(kOperation, "Failed to get repository index: " + local.message());
-    deliver(local, error);
-    return std::nullopt;
-  }
-  git_oid treeId;
-  if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0) {
-    setGitError(&local, rc);
-    KWLog(kOperation, "Failed to write index as tree: " + local.message());
+  HEADBlob found;
+  found.commit = headCommit(repository, &local);
+  if (!found.commit) {
     deliver(local, error);
     return std::nullopt;
   }
   git_tree* tree = nullptr;
-  if (int rc = git_tree_lookup(&tree, repository_.get(), &treeId); rc < 0) {
+  if (int rc = git_commit_tree(&tree, found.commit.get()); rc < 0) {
     setGitError(&local, rc);
-    KWLog(kOperation, "Failed to write index as tree: " + local.message());
-    deliver(local, error);
-    return std::nullopt;
-  }
-  KWGitTreeHandle treeHandle(tree);
-
-  KWGitCommitHandle parent;
-  if (!isHEADUnborn()) {
-    parent = headCommit(repository_.get(), &local);
-    if (!parent) {
-      deliver(local, error);
-      return std::nullopt;
-    }
-  }
-
-  auto signature = defaultSignature(repository_.get(), &local);
-  if (!signature) {
-    KWLog(kOperation, "Failed to create commit: " + local.message());
-    deliver(local, error);
-    return std::nullopt;
-  }
-  const git_commit* parents[] = {parent.get()};
-  git_oid commitId;
-  // libgit2 moves HEAD's branch only while its tip is still the parent read above, so a commit
-  // made meanwhile by another program is never dropped from the branch.
-  if (int rc =
-          git_commit_create(&commitId, repository_.get(), "HEAD", signature.get(), signature.get(),
-                            nullptr, message.c_str(), tree, parent ? 1 : 0, parents);
-      rc < 0) {
-    setGitError(&local, rc);
-    KWLog(kOperation, "Failed to create commit: " + local.message());
-    deliver(local, error);
-    return std::nullopt;
-  }
-  git_commit* commit = nullptr;
-  if (int rc = git_commit_lookup(&commit, repository_.get(), &commitId); rc < 0) {
-    setGitError(&local, rc);
-    KWLog(kOperation, "Failed to create commit: " + local.message());
-    deliver(local, error);
-    return std::nullopt;
-  }
-  KWGitCommitHandle commitHandle(commit);
-  return commitValue(commit);
-}
-
-std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& path,
-                                                            const std::string& message,
-                                                            KWError* error) {
-  if (!stageFile(path, error))
-    return std::nullopt;
-  return commitStagedChangesWithMessage(message, error);
-}
-
-std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view data,
-                                                            const std::string& path,
-                                                            const std::string& message,
-                                                            KWError* error) {
-  if (!stageData(data, path, error))
-    return std::nullopt;
-  return commitStagedChangesWithMessage(message, error);
-}
-
-std::optional<std::string> KWRepository::dataForHEADVersionOfFile(const std::string& path,
-                                                                  KWError* error) {
-  static constexpr const char* kOperation = "-[KWRepository dataForHEADVersionOfFile:error:]";
-  KWError local;
-  auto commit = headCommit(repository_.get(), &local);
-  if (!commit) {
-    deliver(local, error);
-    return std::nullopt;
-  }
-  git_tree* tree = nullptr;
-  if (int rc = git_commit_tree(&tree, commit.get()); rc < 0) {
-    setGitError(&local, rc);
-    KWLog(kOperation, "Failed to get tree of HEAD commit: " + local.message());
+    KWLog(operation, "Failed to get tree of HEAD commit: " + local.message());
     deliver(local, error);
     return std::nullopt;
   }
@@ -416,30 +240,69 @@ std::optional<std::string> KWRepository::dataForHEADVersionOfFile(const std::str
   git_tree_entry* entry = nullptr;
   if (int rc = git_tree_entry_bypath(&entry, tree, path.c_str()); rc < 0) {
     setGitError(&local, rc);
-    KWLog(kOperation, "Failed to get tree entry for '" + path + "': " + local.message());
+    KWLog(operation, "Failed to get tree entry for '" + path + "': " + local.message());
     deliver(local, error);
     return std::nullopt;
   }
   KWGitTreeEntryHandle entryHandle(entry);
+  found.mode = static_cast<std::uint32_t>(git_tree_entry_filemode(entry));
   git_object* object = nullptr;
-  if (int rc = git_tree_entry_to_object(&object, repository_.get(), entry); rc < 0) {
+  if (int rc = git_tree_entry_to_object(&object, repository, entry); rc < 0) {
     setGitError(&local, rc);
-    KWLog(kOperation, "Failed to convert tree entry into object: " + local.message());
+    KWLog(operation, "Failed to convert tree entry into object: " + local.message());
     deliver(local, error);
     return std::nullopt;
   }
-  KWGitObjectHandle objectHandle(object);
+  found.blob.reset(object);
   if (git_object_type(object) != GIT_OBJECT_BLOB) {
     const std::string description = objectDescription(object);
-    KWLog(kOperation, "Expected Git object " + description + " to be a blob.");
+    KWLog(operation, "Expected Git object " + description + " to be a blob.");
     kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
                "'" + path + "' is not a file in the HEAD commit.",
                "Expected Git object " + description + " to be a blob.");
     return std::nullopt;
   }
-  const auto* blob = reinterpret_cast<const git_blob*>(object);
+  return found;
+}
+
+} // namespace
+
+std::optional<std::string> KWRepository::dataForHEADVersionOfFile(const std::string& path,
+                                                                  KWError* error) {
+  std::optional<HEADBlob> found =
+      headBlob(repository_.get(), path, "-[KWRepository dataForHEADVersionOfFile:error:]", error);
+  if (!found)
+    return std::nullopt;
+  const auto* blob = reinterpret_cast<const git_blob*>(found->blob.get());
   const auto* bytes = static_cast<const char*>(git_blob_rawcontent(blob));
   return std::string(bytes, static_cast<std::size_t>(git_blob_rawsize(blob)));
+}
+
+std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& path,
+                                                             KWError* error) {
+  std::optional<HEADBlob> found =
+      headBlob(repository_.get(), path, "-[KWRepository HEADVersionOfFile:error:]", error);
+  if (!found)
+    return std::nullopt;
+  auto* blob = reinterpret_cast<git_blob*>(found->blob.get());
+  // As `git checkout` would write it: line endings and other filters of the repository's
+  // configuration and attributes applied.
+  git_blob_filter_options options = GIT_BLOB_FILTER_OPTIONS_INIT;
+  options.flags = 0;
+  git_buf filtered = GIT_BUF_INIT;
+  if (int rc = git_blob_filter(&filtered, blob, path.c_str(), &options); rc < 0) {
+    git_buf_dispose(&filtered);
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWHEADVersion version;
+  version.commitSHA = oidString(git_commit_id(found->commit.get()));
+  version.path = path;
+  version.blobSHA = oidString(git_blob_id(blob));
+  version.mode = found->mode;
+  version.data.assign(filtered.ptr ? filtered.ptr : "", filtered.size);
+  git_buf_dispose(&filtered);
+  return version;
 }
 
 std::optional<KWGitCommit> KWRepository::HEADCommitWithError(KWError* error) {
@@ -452,6 +315,39 @@ std::optional<KWGitCommit> KWRepository::HEADCommitWithError(KWError* error) {
 bool KWRepository::isHEADUnborn() const {
   return git_repository_head_unborn(repository_.get()) == 1;
 }
+
+namespace {
+
+// Through the index, a file whose deletion is staged while it still sits in the working copy
+// (`git rm --cached`) shows only as deleted. Git lists it twice, deleted and untracked; so do we.
+bool addUntrackedCopiesOfStagedDeletions(git_repository* repository,
+                                         std::vector<KWGitDelta>& deltas, KWError* error) {
+  std::vector<std::string> deleted;
+  for (const KWGitDelta& delta : deltas)
+    if (delta.type == KWGitDeltaDeleted)
+      deleted.push_back(delta.oldPath);
+  if (deleted.empty())
+    return true;
+  std::vector<char*> pathspec;
+  for (std::string& path : deleted)
+    pathspec.push_back(path.data());
+  git_diff_options options;
+  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+  options.flags = kChangeListingDiffFlags | GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+  options.pathspec = {pathspec.data(), pathspec.size()};
+  git_diff* diff = nullptr;
+  if (int rc = git_diff_index_to_workdir(&diff, repository, nullptr, &options); rc < 0)
+    return setGitError(error, rc);
+  KWGitDiffHandle diffHandle(diff);
+  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    if (delta->status == GIT_DELTA_UNTRACKED && delta->new_file.path)
+      deltas.push_back({delta->new_file.path, delta->new_file.path, KWGitDeltaUntracked});
+  }
+  return true;
+}
+
+} // namespace
 
 std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* error) const {
   // Without a commit there is no HEAD tree; libgit2 compares with an empty tree instead.
@@ -497,6 +393,8 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
                       delta->new_file.path ? delta->new_file.path : "",
                       static_cast<KWGitDeltaType>(delta->status)});
   }
+  if (!addUntrackedCopiesOfStagedDeletions(repository_.get(), deltas, error))
+    return std::nullopt;
   return deltas;
 }
 

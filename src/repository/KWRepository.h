@@ -24,9 +24,16 @@ namespace kw {
 // Errors this class reports itself (where libgit2 gave no error object to pass on).
 inline constexpr const char* KWRepositoryErrorDomain = "KWRepositoryErrorDomain";
 enum KWRepositoryErrorCode : long {
-  KWRepositoryErrorNotABlob = 1,         // the HEAD entry is a folder (or a submodule)
-  KWRepositoryErrorMissingIdentity = 2,  // no user.name / user.email to commit with
-  KWRepositoryErrorCannotEmptyFolder = 3 // the folder for a new repository could not be emptied
+  KWRepositoryErrorNotABlob = 1,            // the HEAD entry is a folder (or a submodule)
+  KWRepositoryErrorMissingIdentity = 2,     // no user.name / user.email to commit with
+  KWRepositoryErrorCannotEmptyFolder = 3,   // the folder for a new repository could not be emptied
+  KWRepositoryErrorOperationInProgress = 4, // a merge, rebase, cherry-pick... is unfinished
+  KWRepositoryErrorUnmergedIndex = 5,       // the index holds conflicts
+  KWRepositoryErrorHEADMoved = 6,           // HEAD is no longer the commit the bytes build on
+  KWRepositoryErrorStagedChanges = 7,       // the index holds other work on the same path
+  KWRepositoryErrorNothingToCommit = 8,     // the bytes equal the HEAD version
+  KWRepositoryErrorHookFailed = 9,          // a pre-commit or commit-msg hook refused
+  KWRepositoryErrorSigningFailed = 10       // the commit should be signed and cannot be
 };
 
 struct KWGitSignature {
@@ -46,6 +53,24 @@ struct KWGitCommit {
   KWGitSignature committer;
 };
 
+// A file's version in HEAD as Git would check it out (through the repository's filters), with
+// what identifies it: the commit read, the path in it, its blob and mode.
+struct KWHEADVersion {
+  std::string commitSHA;
+  std::string path;
+  std::string blobSHA;
+  std::uint32_t mode = 0;
+  std::string data;
+};
+
+// What a commit of bytes for one path builds on. The bytes were made from the version of
+// `basePath` (the old path of a renamed file; `path` when empty) in `baseCommitSHA` (HEAD at the
+// time of the call when empty); the commit is refused when HEAD is no longer that commit.
+struct KWFileCommitBase {
+  std::string baseCommitSHA;
+  std::string basePath;
+};
+
 struct KWGitRepositoryFree {
   void operator()(git_repository* repository) const;
 };
@@ -56,6 +81,9 @@ public:
   // Opens the repository whose working directory is `url` (no search upwards).
   static std::unique_ptr<KWRepository> initRepoWithURL(const std::filesystem::path& url,
                                                        KWError* error = nullptr);
+  // Opens the repository `url` belongs to, searching upwards from it as git does.
+  static std::unique_ptr<KWRepository> discoverRepositoryFromURL(const std::filesystem::path& url,
+                                                                 KWError* error = nullptr);
   // Empties `url` (creating it when missing) and initialises a new repository there.
   // An empty url is refused with a log line and no error.
   static std::unique_ptr<KWRepository>
@@ -84,22 +112,48 @@ public:
   // Removes the path's index entry (for a file in HEAD that stages its deletion). The file must
   // still exist in the working copy.
   bool unstageFile(const std::string& path, KWError* error = nullptr);
-  // Makes `data` the index content of `path` as a regular file; the working copy is not touched.
+  // Makes `data` (working-copy form) the index content of `path` as `git add` would: through
+  // the repository's filters, keeping the mode of the existing entry (a regular file when
+  // new). The working copy is not touched.
   bool stageData(std::string_view data, const std::string& path, KWError* error = nullptr);
 
-  // Commits the whole index on the branch HEAD names (creating it when unborn), with the
-  // message unchanged and the configured user as author and committer.
+  // Commits the whole index on the branch HEAD names (creating it when unborn), as `git commit`
+  // does: refused during an unfinished merge, rebase, cherry-pick or revert, with conflicts or
+  // without an identity; pre-commit, prepare-commit-msg and commit-msg hooks may refuse;
+  // signed when commit.gpgsign asks for it; post-commit runs afterwards. The message is
+  // committed unchanged unless a hook edits it.
   std::optional<KWGitCommit> commitStagedChangesWithMessage(const std::string& message,
                                                             KWError* error = nullptr);
+  // Stage and commit as one step. Everything that can refuse is checked before the index is
+  // touched, and a failure after staging puts the path's earlier index entry back.
   std::optional<KWGitCommit> stageAndCommitFile(const std::string& path, const std::string& message,
                                                 KWError* error = nullptr);
+  // Also refused when HEAD moved away from the base, when the index holds staged work on
+  // `path` that differs from both the base version and `data`, and when `data` leaves the
+  // path's HEAD version unchanged.
   std::optional<KWGitCommit> stageAndCommitData(std::string_view data, const std::string& path,
                                                 const std::string& message,
                                                 KWError* error = nullptr);
+  std::optional<KWGitCommit> stageAndCommitData(std::string_view data, const std::string& path,
+                                                const std::string& message,
+                                                const KWFileCommitBase& base,
+                                                KWError* error = nullptr);
+
+  // Why a commit cannot be made right now (an unfinished operation, conflicts, no identity,
+  // HEAD no longer the base commit of `path`); none when it can.
+  std::optional<KWError> commitRefusal(const std::string& path = {},
+                                       const KWFileCommitBase& base = {}) const;
+  // The paths a commit changed against its first parent, sorted.
+  std::optional<std::vector<std::string>> pathsChangedByCommit(const std::string& commitSHA,
+                                                               KWError* error = nullptr) const;
+  // Paths whose index entry differs from HEAD (staged changes), sorted.
+  std::optional<std::vector<std::string>> stagedPaths(KWError* error = nullptr) const;
 
   // The bytes of `path` in the HEAD commit; none for a path missing in HEAD or naming a folder.
   std::optional<std::string> dataForHEADVersionOfFile(const std::string& path,
                                                       KWError* error = nullptr);
+  // The path's HEAD version as it would be checked out, and what identifies it.
+  std::optional<KWHEADVersion> HEADVersionOfFile(const std::string& path, KWError* error = nullptr);
   std::optional<KWGitCommit> HEADCommitWithError(KWError* error = nullptr);
   // True for a repository (or branch) without any commit yet.
   bool isHEADUnborn() const;

@@ -78,10 +78,23 @@ std::optional<KWDifferenceList> KWRepositoryDifference::runComparisonWithPreviou
     return std::nullopt;
   }
   KWDifferenceList results = comparison_(*left, *right, *workingCopyMasters_, *repositoryMasters_);
-  // Marks are carried over into the first root only.
-  if (!results.empty() && previousResults && !previousResults->empty() && results.front() &&
-      previousResults->front())
-    results.front()->applyMarkedStateOfDifference(*previousResults->front());
+  // Every root takes the marks of the earlier root with its title (a refresh must not clear
+  // the ticks of any group).
+  if (previousResults) {
+    std::vector<bool> used(previousResults->size(), false);
+    for (const KWDifferenceRef& root : results) {
+      if (!root)
+        continue;
+      for (size_t i = 0; i < previousResults->size(); ++i) {
+        const KWDifferenceRef& earlier = (*previousResults)[i];
+        if (used[i] || !earlier || earlier->title() != root->title())
+          continue;
+        used[i] = true;
+        root->applyMarkedStateOfDifference(*earlier);
+        break;
+      }
+    }
+  }
   std::optional<KWDifferenceList> shown = filterResults(results);
   notifyDelegateWithResults(shown);
   return results;

@@ -56,40 +56,57 @@ KWRepositoryTreeBuilder::treeFromFlatRepositoryItems(const KWRepositoryItemList&
     list += (i ? ", " : "") + sortedPaths[i];
   KWLog("+[KWRepositoryTreeBuilder treeFromFlatRepositoryItems:]", "sortedPaths: " + list + ")");
 
+  // A path can stand twice: a staged deletion next to the same file untracked (after
+  // `git rm --cached`), as git status lists it.
+  // Otherwise the later item of a path wins.
+  std::unordered_map<std::string, KWRepositoryItemList> allByPath;
+  for (const auto& item : items) {
+    if (!item)
+      continue;
+    KWRepositoryItemList& listed = allByPath[item->path()];
+    auto pairs = [&](const KWRepositoryItemRef& earlier) {
+      const KWGitDeltaType a = earlier->deltaType(), b = item->deltaType();
+      return (a == KWGitDeltaDeleted && b == KWGitDeltaUntracked) ||
+             (a == KWGitDeltaUntracked && b == KWGitDeltaDeleted);
+    };
+    std::erase_if(listed, [&](const KWRepositoryItemRef& earlier) { return !pairs(earlier); });
+    listed.insert(item->deltaType() == KWGitDeltaDeleted ? listed.begin() : listed.end(), item);
+  }
+
   KWRepositoryItemList roots;
   std::unordered_map<std::string, std::shared_ptr<KWRepositoryDirectory>> folders;
-  for (const std::string& path : sortedPaths) {
-    const KWRepositoryItemRef& item = itemsByPath[path];
-    std::vector<std::string> components = splitPath(path);
-    if (!components.empty() && components.front() == "/")
-      components.erase(components.begin());
-    if (components.empty())
-      continue;
-
-    std::string running;
-    for (size_t i = 0; i + 1 < components.size(); ++i) {
-      std::string parentPath = running;
-      running = running.empty() ? components[i] : running + "/" + components[i];
-      if (folders.count(running))
+  for (const std::string& path : sortedPaths)
+    for (const KWRepositoryItemRef& item : allByPath[path]) {
+      std::vector<std::string> components = splitPath(path);
+      if (!components.empty() && components.front() == "/")
+        components.erase(components.begin());
+      if (components.empty())
         continue;
-      auto folder = std::make_shared<KWRepositoryDirectory>();
-      folder->setPath(running);
-      folder->setDeltaType(item->deltaType());
-      if (item->oldPath())
-        folder->setOldPath(item->oldPath());
-      folders[running] = folder;
-      if (parentPath.empty())
-        roots.push_back(folder);
+
+      std::string running;
+      for (size_t i = 0; i + 1 < components.size(); ++i) {
+        std::string parentPath = running;
+        running = running.empty() ? components[i] : running + "/" + components[i];
+        if (folders.count(running))
+          continue;
+        auto folder = std::make_shared<KWRepositoryDirectory>();
+        folder->setPath(running);
+        folder->setDeltaType(item->deltaType());
+        if (item->oldPath())
+          folder->setOldPath(item->oldPath());
+        folders[running] = folder;
+        if (parentPath.empty())
+          roots.push_back(folder);
+        else
+          folders[parentPath]->addChild(folder);
+      }
+      if (auto folder = std::dynamic_pointer_cast<KWRepositoryDirectory>(item))
+        folders[item->path()] = folder;
+      if (components.size() == 1)
+        roots.push_back(item);
       else
-        folders[parentPath]->addChild(folder);
+        folders[running]->addChild(item);
     }
-    if (auto folder = std::dynamic_pointer_cast<KWRepositoryDirectory>(item))
-      folders[item->path()] = folder;
-    if (components.size() == 1)
-      roots.push_back(item);
-    else
-      folders[running]->addChild(item);
-  }
   return roots;
 }
 

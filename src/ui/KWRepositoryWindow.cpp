@@ -558,7 +558,6 @@ void KWRepositoryWindow::reportDetailState() {
     combiner.addState(node->markedState());
   workflow_->commit().didUpdateMarkedState(nullptr,
                                            detailNodes_.empty() ? 0 : combiner.combinedState());
-  updateOtherStagedPaths();
 }
 
 // --- Commit pane
@@ -577,10 +576,15 @@ void KWRepositoryWindow::setMessageText(const std::string& text) {
   updatingViews_ = false;
 }
 
-void KWRepositoryWindow::updateOtherStagedPaths() {
-  // HOOK(other staged paths): the commit controller is gaining the list of other staged paths a
-  // commit also records; show it here once it exists.
-  otherStagedLabel_->hide();
+void KWRepositoryWindow::setOtherStagedPaths(const std::vector<std::string>& paths) {
+  // A commit takes the whole index, as git does: say what else it records.
+  QStringList names;
+  for (const std::string& path : paths)
+    names << QString::fromStdString(path);
+  otherStagedLabel_->setText(localized("The commit also records the changes staged in: %1")
+                                 .arg(names.join(QString::fromUtf8(", "))));
+  otherStagedLabel_->setToolTip(names.join('\n'));
+  otherStagedLabel_->setVisible(!paths.empty());
 }
 
 void KWRepositoryWindow::updateActions() {

@@ -62,6 +62,7 @@ public:
   QLineEdit* searchField() const { return searchField_; }
   KWGrowingTextEdit* messageField() const { return messageField_; }
   QPushButton* commitButton() const { return commitButton_; }
+  QLabel* otherStagedPathsLabel() const { return otherStagedLabel_; }
   QListWidget* detailView() const { return detailView_; }
   QProgressBar* progressBar() const { return progress_; }
   KWCollapsibleSplitView* mainSplitView() const { return mainSplit_; }
@@ -93,6 +94,7 @@ private:
   void setMessageFieldEnabled(bool enabled) override;
   void setCommitButtonEnabled(bool enabled) override;
   void setMessageText(const std::string& text) override;
+  void setOtherStagedPaths(const std::vector<std::string>& paths) override;
   // KWCommitKernwrightFileOutlineViewControllerDelegate: the detail pane.
   void didChangeSelectionIndexPath(KWCommitKernwrightFileOutlineViewController& sender,
                                    const std::optional<KWIndexPath>& selectionIndexPath,
@@ -112,7 +114,6 @@ private:
   void toggleSelectedChanges();
   void loadingChanged(bool loading, const std::string& relativePath);
   void updateActions();
-  void updateOtherStagedPaths();
   QMenu* repositoryMenuForIndex(const QModelIndex& index);
 
   std::filesystem::path folder_;

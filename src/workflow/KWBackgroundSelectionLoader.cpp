@@ -14,6 +14,7 @@ struct KWBackgroundSelectionLoader::Loaded {
   std::shared_ptr<KWDocument> workingCopy;
   std::shared_ptr<KWDocument> head;
   std::optional<KWError> workingCopyError;
+  KWFileCommitBase commitBase;
   std::optional<KWDifferenceList> results;
 };
 
@@ -41,6 +42,7 @@ void KWBackgroundSelectionLoader::loadDocumentsForItem(
   request.item = item;
   request.repositoryURL = sender.repositoryURL();
   request.relativePath = item->path();
+  request.headPath = item->oldPath().value_or(item->path());
   request.hasHead = item->deltaType() != KWGitDeltaUntracked;
   waiting_ = std::move(request);
   if (observer_)
@@ -79,17 +81,25 @@ KWBackgroundSelectionLoader::load(const Request& request) {
   using Outline = KWCommitKernwrightRepositoryOutlineViewController;
   auto loaded = std::make_shared<Loaded>();
   KWError error;
-  loaded->workingCopy = Outline::loadFont(request.repositoryURL / request.relativePath, &error);
+  std::optional<KWHEADVersion> headVersion;
+  // The two versions share nothing; large fonts take a while each.
+  auto [workingCopy, head] = KWRunConcurrently(
+      [&] { return Outline::loadFont(request.repositoryURL / request.relativePath, &error); },
+      [&]() -> std::shared_ptr<KWDocument> {
+        if (!request.hasHead)
+          return nullptr;
+        // Its own handle: libgit2 objects are not shared between threads.
+        std::unique_ptr<KWRepository> repository =
+            KWRepository::initRepoWithURL(request.repositoryURL);
+        return repository ? Outline::loadHEADVersion(*repository, request.headPath, headVersion)
+                          : nullptr;
+      });
+  loaded->workingCopy = std::move(workingCopy);
+  loaded->head = std::move(head);
   if (!loaded->workingCopy)
     loaded->workingCopyError = error;
-  if (request.hasHead) {
-    // Its own handle: libgit2 objects are not shared between threads.
-    if (std::unique_ptr<KWRepository> repository =
-            KWRepository::initRepoWithURL(request.repositoryURL)) {
-      if (auto headFile = Outline::fileForRepoHEAD(*repository, request.relativePath))
-        loaded->head = Outline::loadFont(*headFile);
-    }
-  }
+  if (loaded->head && headVersion)
+    loaded->commitBase = KWFileCommitBase{headVersion->commitSHA, request.headPath};
   if (loaded->workingCopy && loaded->head) {
     std::shared_ptr<KWFont> left = loaded->workingCopy->font();
     std::shared_ptr<KWFont> right = loaded->head->font();
@@ -112,7 +122,7 @@ void KWBackgroundSelectionLoader::finish(Request request, std::shared_ptr<Loaded
       *prepared_ = Prepared{loaded->workingCopy->font().get(), loaded->head->font().get(),
                             std::move(*loaded->results)};
     request.sender->didLoadDocuments(request.item, loaded->workingCopy, loaded->head,
-                                     loaded->workingCopyError);
+                                     loaded->workingCopyError, loaded->commitBase);
     // Unused when the comparison was not asked for (no delegate).
     prepared_->reset();
   }

@@ -55,6 +55,7 @@ private:
     KWRepositoryItemRef item;
     std::filesystem::path repositoryURL;
     std::string relativePath;
+    std::string headPath; // a renamed file's HEAD version is under its old path
     bool hasHead = false;
   };
   struct Loaded;

@@ -3,6 +3,7 @@
 #include "base/KWAdditions.h"
 #include "base/KWLocalization.h"
 #include "documents/KWDocument.h"
+#include "repository/KWPrivateTemporaryFolder.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWCommitControlsView.h"
@@ -44,6 +45,19 @@ void KWCommitKernwrightCommitViewController::didUpdateMarkedState(
     KWCommitKernwrightDifferenceViewController*, int64_t state) {
   lastDetailMarkedState_ = state;
   updateCommitControls();
+  if (view_)
+    view_->setOtherStagedPaths(otherStagedPaths());
+}
+
+std::vector<std::string> KWCommitKernwrightCommitViewController::otherStagedPaths() const {
+  std::optional<std::vector<std::string>> staged =
+      repository_ ? repository_->stagedPaths() : std::nullopt;
+  std::vector<std::string> others;
+  if (staged)
+    for (std::string& path : *staged)
+      if (path != relativeFontPath_)
+        others.push_back(std::move(path));
+  return others;
 }
 
 void KWCommitKernwrightCommitViewController::handleCommit() {
@@ -55,6 +69,8 @@ void KWCommitKernwrightCommitViewController::handleCommit() {
   if (commitMarkedChangesWithMessage(message, &error)) {
     // Both controls stay disabled until the next report or edit.
     setMessageText("");
+    if (view_)
+      view_->setOtherStagedPaths(otherStagedPaths());
     return;
   }
   if (alertPresenter_)
@@ -73,12 +89,36 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
       relativeFontPath_.empty())
     return kwSetError(error, KWCommitErrorDomain, KWCommitErrorNothingCompared,
                       KWLocalizedString("No compared font to commit."));
+  // Refusals that do not depend on the merged bytes come before the HEAD document takes the
+  // marked changes, so that they leave everything as it was.
+  if (std::optional<KWError> refusal = repository_->commitRefusal(relativeFontPath_, commitBase_)) {
+    if (error)
+      *error = *refusal;
+    // A commit made elsewhere: show the comparison with the new HEAD, marks kept.
+    if (refusal->domain == KWRepositoryErrorDomain && refusal->code == KWRepositoryErrorHEADMoved &&
+        reloadComparison_)
+      reloadComparison_();
+    return false;
+  }
+  lastCommit_.reset();
+  lastCommitOtherPaths_.clear();
   repositoryDifference_->applyMarkedChanges();
   std::optional<std::string> data = repositoryDocDataWithError(error);
-  if (!data)
+  if (data)
+    lastCommit_ =
+        repository_->stageAndCommitData(*data, relativeFontPath_, message, commitBase_, error);
+  if (!lastCommit_) {
+    // The HEAD document now holds the marked changes; a later attempt must start from the
+    // HEAD version again, or changes unmarked meanwhile would slip into it.
+    if (reloadComparison_)
+      reloadComparison_();
     return false;
-  lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, message, error);
-  return lastCommit_.has_value();
+  }
+  if (auto changed = repository_->pathsChangedByCommit(lastCommit_->SHA))
+    for (std::string& path : *changed)
+      if (path != relativeFontPath_)
+        lastCommitOtherPaths_.push_back(std::move(path));
+  return true;
 }
 
 std::optional<std::string>
@@ -90,10 +130,11 @@ KWCommitKernwrightCommitViewController::repositoryDocDataWithError(KWError* erro
                KWLocalizedString("No compared font to commit."));
     return std::nullopt;
   }
-  std::optional<fs::path> folder = kw_createTemporaryDirectoryURLWithName(std::nullopt, error);
+  // A private folder, removed when done: the font may be unreleased.
+  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create(error);
   if (!folder)
     return std::nullopt;
-  const fs::path target = *folder / "Font.kernwright";
+  const fs::path target = folder->path() / "Font.kernwright";
   KWError writeError;
   if (!document->writeToURL(target, document->fileType(), &writeError)) {
     // A type the document cannot write answers false without an error of its own.

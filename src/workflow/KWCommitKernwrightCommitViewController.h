@@ -9,9 +9,11 @@
 #include "workflow/KWCommitKernwrightDifferenceViewControllerDelegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kw {
 
@@ -44,6 +46,13 @@ public:
   // Set each time a file's documents are loaded; not cleared on reset.
   void setRelativeFontPath(std::string path) { relativeFontPath_ = std::move(path); }
   const std::string& relativeFontPath() const { return relativeFontPath_; }
+  // The HEAD commit (and path in it) the compared HEAD document was read from, set with the
+  // documents: a commit is made on exactly that commit or refused.
+  void setCommitBase(KWFileCommitBase base) { commitBase_ = std::move(base); }
+  const KWFileCommitBase& commitBase() const { return commitBase_; }
+  // Called when a commit failed after the HEAD document took the marked changes, so the
+  // comparison is loaded afresh (with the marks carried over) before the next attempt.
+  void setReloadComparison(std::function<void()> reload) { reloadComparison_ = std::move(reload); }
 
   void setControlsView(KWCommitControlsView* view) { view_ = view; }
   void setAlertPresenter(KWAlertPresenter* presenter) { alertPresenter_ = presenter; }
@@ -71,6 +80,12 @@ public:
   bool isCommitButtonEnabled() const { return commitButtonEnabled_; }
   // The commit the last successful commit created.
   const std::optional<KWGitCommit>& lastCommit() const { return lastCommit_; }
+  // The paths other than the compared font whose staged changes a commit records as well (a
+  // commit takes the whole index, as `git commit` does). Also pushed to the controls view
+  // whenever the marked state is reported.
+  std::vector<std::string> otherStagedPaths() const;
+  // The paths besides the compared font that the last successful commit recorded.
+  const std::vector<std::string>& lastCommitOtherPaths() const { return lastCommitOtherPaths_; }
 
 private:
   void setControlsEnabled(bool messageField, bool commitButton);
@@ -79,6 +94,9 @@ private:
   std::shared_ptr<KWRepository> repository_;
   std::shared_ptr<KWRepositoryDifference> repositoryDifference_;
   std::string relativeFontPath_;
+  KWFileCommitBase commitBase_;
+  std::function<void()> reloadComparison_;
+  std::vector<std::string> lastCommitOtherPaths_;
   KWCommitControlsView* view_ = nullptr;
   KWAlertPresenter* alertPresenter_ = nullptr;
   int64_t lastDetailMarkedState_ = 0;

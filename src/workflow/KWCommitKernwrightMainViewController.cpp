@@ -16,6 +16,8 @@ KWCommitKernwrightMainViewController::KWCommitKernwrightMainViewController(
       repositoryOutline_(repositoryOutlineViewController), commit_(commitViewController) {
   repositoryOutline_.setDelegate(this);
   commit_.setRepositoryDifference(repositoryDifference_);
+  // A failed commit leaves the merged HEAD document behind; the file is loaded afresh.
+  commit_.setReloadComparison([this] { repositoryOutline_.selectionHasChanged(); });
   // The token ends the registration with this controller, so the callback never sees it gone.
   notificationToken_ = KWNotificationCenter::defaultCenter().addObserver(
       KWCommitKernwrightRepositoryDifferenceDidChangeNotification, nullptr,
@@ -37,10 +39,11 @@ void KWCommitKernwrightMainViewController::setRepositoryURL(const std::filesyste
 void KWCommitKernwrightMainViewController::repositoryOutlineViewControllerResetDocuments(
     KWCommitKernwrightRepositoryOutlineViewController&) {
   repositoryDifference_->setRepositoryDocument(nullptr, nullptr, std::nullopt);
+  commit_.setCommitBase({});
 }
 
 std::optional<KWDifferenceList> KWCommitKernwrightMainViewController::loadedRepositoryDocument(
-    KWCommitKernwrightRepositoryOutlineViewController&,
+    KWCommitKernwrightRepositoryOutlineViewController& sender,
     std::shared_ptr<KWDocument> repositoryDocument, std::shared_ptr<KWDocument> workingCopyDocument,
     std::optional<KWDifferenceList> previousComparisonResults,
     const std::string& relativeFontPath) {
@@ -48,6 +51,7 @@ std::optional<KWDifferenceList> KWCommitKernwrightMainViewController::loadedRepo
       std::move(repositoryDocument), std::move(workingCopyDocument),
       std::move(previousComparisonResults));
   commit_.setRelativeFontPath(relativeFontPath);
+  commit_.setCommitBase(sender.loadedCommitBase());
   return results;
 }
 

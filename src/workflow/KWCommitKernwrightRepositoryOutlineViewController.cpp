@@ -8,6 +8,7 @@
 #include "difference/KWCompareFonts.h"
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
+#include "repository/KWPrivateTemporaryFolder.h"
 #include "repository/KWRepositoryDifference.h"
 #include "repository/KWRepositoryTreeBuilder.h"
 #include "workflow/KWAlertPresenter.h"
@@ -140,7 +141,9 @@ std::optional<KWIndexPath> KWCommitKernwrightRepositoryOutlineViewController::in
   std::function<bool(const KWRepositoryItemList&)> search = [&](const KWRepositoryItemList& list) {
     for (size_t i = 0; i < list.size(); ++i) {
       path.push_back(i);
-      if (list[i]->path() == relativePath)
+      const bool listedAgain = i + 1 < list.size() && list[i + 1]->path() == relativePath;
+      if (list[i]->path() == relativePath &&
+          !(listedAgain && list[i]->deltaType() == KWGitDeltaDeleted))
         return true;
       if (const KWRepositoryItemList* children = list[i]->children(); children && search(*children))
         return true;
@@ -174,28 +177,34 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
     selectionLoading_->loadDocumentsForItem(*this, item);
     return;
   }
+  const std::string path = item->path();
+
+  // A renamed file is compared with the HEAD version under its old path.
+  const std::string headPath = item->oldPath().value_or(path);
 
   // The two versions are read at the same time: large fonts take a noticeable while each, and
   // the reads share nothing (the HEAD side only reads a blob and its own temporary file).
   KWError error;
   const bool hasHead = item->deltaType() != KWGitDeltaUntracked;
-  auto [workingCopy, head] = KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
-                                               [&]() -> std::shared_ptr<KWDocument> {
-                                                 // A missing or unreadable HEAD version only means
-                                                 // there is nothing to compare.
-                                                 if (!hasHead)
-                                                   return nullptr;
-                                                 std::optional<fs::path> headFile =
-                                                     fileForRepoHEAD(item->path());
-                                                 return headFile ? loadFont(*headFile) : nullptr;
-                                               });
+  std::optional<KWHEADVersion> headVersion;
+  auto [workingCopy, head] =
+      KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
+                        [&]() -> std::shared_ptr<KWDocument> {
+                          // A missing or unreadable HEAD version only means there is nothing to
+                          // compare.
+                          return hasHead ? loadHEADVersion(headPath, headVersion) : nullptr;
+                        });
   didLoadDocuments(item, workingCopy, head,
-                   workingCopy ? std::nullopt : std::optional<KWError>(error));
+                   workingCopy ? std::nullopt : std::optional<KWError>(error),
+                   head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath}
+                                       : KWFileCommitBase{});
 }
 
 void KWCommitKernwrightRepositoryOutlineViewController::didLoadDocuments(
     const KWRepositoryItemRef& item, std::shared_ptr<KWDocument> workingCopy,
-    std::shared_ptr<KWDocument> head, const std::optional<KWError>& workingCopyError) {
+    std::shared_ptr<KWDocument> head, const std::optional<KWError>& workingCopyError,
+    const KWFileCommitBase& commitBase) {
+  loadedCommitBase_ = commitBase;
   if (workingCopyError)
     presentError(*workingCopyError);
   const std::string path = item->path();
@@ -236,39 +245,60 @@ KWCommitKernwrightRepositoryOutlineViewController::loadFont(const std::optional<
   return document;
 }
 
+namespace {
+
+constexpr const char* kFileForRepoHEADOperation =
+    "-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]";
+// Always the native single-file extension, so the copy is read as a native font file.
+constexpr const char* kHEADCopyName = "Font_HEAD.kernwright";
+
+} // namespace
+
 std::optional<fs::path>
 KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::string& relativePath,
                                                                    KWError* error) {
-  if (!repository_) {
-    KWLog("-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]",
-          "No previous file data found: '" + relativePath + "'");
+  std::optional<KWHEADVersion> version;
+  if (repository_)
+    version = repository_->HEADVersionOfFile(relativePath, error);
+  if (!version) {
+    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
     return std::nullopt;
   }
-  return fileForRepoHEAD(*repository_, relativePath, error);
-}
-
-std::optional<fs::path> KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(
-    KWRepository& repository, const std::string& relativePath, KWError* error) {
-  static constexpr const char* kOperation =
-      "-[KWCommitKernwrightRepositoryOutlineViewController fileForRepoHEAD:error:]";
-  std::optional<std::string> data = repository.dataForHEADVersionOfFile(relativePath, error);
-  if (!data) {
-    KWLog(kOperation, "No previous file data found: '" + relativePath + "'");
-    return std::nullopt;
-  }
-  std::optional<fs::path> folder = kw_createTemporaryDirectoryURLWithName(std::nullopt, error);
+  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create(error);
   if (!folder)
     return std::nullopt;
-  // Always the native single-file extension, so the copy is read as a native font file.
-  fs::path file = *folder / "Font_HEAD.kernwright";
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(data->data(), static_cast<std::streamsize>(data->size()));
-  out.close();
-  if (!out) {
-    kwSetPOSIXError(error, errno ? errno : EIO, file.string());
-    return std::nullopt;
-  }
+  std::optional<fs::path> file = folder->writeFile(kHEADCopyName, version->data, error);
+  if (file)
+    folder->keep();
   return file;
+}
+
+std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
+    const std::string& relativePath, std::optional<KWHEADVersion>& version) {
+  version.reset();
+  if (!repository_) {
+    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
+    return nullptr;
+  }
+  return loadHEADVersion(*repository_, relativePath, version);
+}
+
+std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
+    KWRepository& repository, const std::string& relativePath,
+    std::optional<KWHEADVersion>& version) {
+  version = repository.HEADVersionOfFile(relativePath);
+  if (!version) {
+    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
+    return nullptr;
+  }
+  // Unreleased fonts are confidential: the copy lives in a private folder, removed once read.
+  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create();
+  std::optional<fs::path> file =
+      folder ? folder->writeFile(kHEADCopyName, version->data) : std::nullopt;
+  std::shared_ptr<KWDocument> document = file ? loadFont(*file) : nullptr;
+  version->data.clear();
+  version->data.shrink_to_fit();
+  return document;
 }
 
 bool KWCommitKernwrightRepositoryOutlineViewController::discardFileChanges() {

@@ -90,14 +90,21 @@ public:
   bool setSelectionIndexPath(const std::optional<KWIndexPath>& indexPath);
   KWRepositoryItemRef selectedItem() const;
   KWRepositoryItemRef itemAtIndexPath(const KWIndexPath& indexPath) const;
-  // The index path of the item for a relative path, none when it is not in the tree.
+  // The index path of the item for a relative path, none when it is not in the tree. A path
+  // listed twice (a staged deletion and the untracked file) answers the file.
   std::optional<KWIndexPath> indexPathForPath(const std::string& relativePath) const;
   void selectionHasChanged();
   // The second half of a selection change, once both versions of `item` are loaded (either may
-  // be null): present the working copy's load error, compare and keep the results.
+  // be null): present the working copy's load error, compare and keep the results. `commitBase`
+  // names the HEAD commit and path the HEAD document was read from.
   void didLoadDocuments(const KWRepositoryItemRef& item, std::shared_ptr<KWDocument> workingCopy,
                         std::shared_ptr<KWDocument> head,
-                        const std::optional<KWError>& workingCopyError);
+                        const std::optional<KWError>& workingCopyError,
+                        const KWFileCommitBase& commitBase);
+
+  // The HEAD commit and path the selected file's HEAD document was read from (empty when none
+  // was loaded).
+  const KWFileCommitBase& loadedCommitBase() const { return loadedCommitBase_; }
 
   const std::optional<KWDifferenceList>& currentComparisonResults() const {
     return currentComparisonResults_;
@@ -111,14 +118,19 @@ public:
   // file that is not a font document, the type lookup's or reader's error otherwise.
   static std::shared_ptr<KWDocument> loadFont(const std::optional<std::filesystem::path>& url,
                                               KWError* error = nullptr);
-  // A temporary "Font_HEAD.kernwright" holding the file's HEAD bytes; none when HEAD has no such
-  // file or the copy cannot be written.
+  // A temporary "Font_HEAD.kernwright" holding the file's HEAD version as Git would check it
+  // out; none when HEAD has no such file or the copy cannot be written. The folder holding it
+  // is private to the user and left to the caller to remove.
   std::optional<std::filesystem::path> fileForRepoHEAD(const std::string& relativePath,
                                                        KWError* error = nullptr);
+  // The HEAD version of `relativePath` loaded as a document (its temporary copy already
+  // removed), with the commit it was read from.
+  std::shared_ptr<KWDocument> loadHEADVersion(const std::string& relativePath,
+                                              std::optional<KWHEADVersion>& version);
   // The same from any repository object (a loading thread opens its own).
-  static std::optional<std::filesystem::path> fileForRepoHEAD(KWRepository& repository,
-                                                              const std::string& relativePath,
-                                                              KWError* error = nullptr);
+  static std::shared_ptr<KWDocument> loadHEADVersion(KWRepository& repository,
+                                                     const std::string& relativePath,
+                                                     std::optional<KWHEADVersion>& version);
 
   // --- Actions
   // Asks for confirmation, then makes the working copy take the HEAD value of everything the
@@ -141,6 +153,7 @@ private:
   std::optional<KWIndexPath> selectionIndexPath_;
   std::unique_ptr<KWRepositoryWatcher> repositoryWatcher_;
   std::optional<KWDifferenceList> currentComparisonResults_;
+  KWFileCommitBase loadedCommitBase_;
   ResultsByPath previousResults_;
   KWCommitKernwrightRepositoryOutlineViewControllerDelegate* delegate_ = nullptr;
   KWAlertPresenter* alertPresenter_ = nullptr;

@@ -7,6 +7,7 @@
 #include "workflow/KWDifferenceRows.h"
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <simdjson.h>
@@ -25,8 +26,10 @@ struct Outcome {
   std::string out, err;
 };
 
-// Runs kwcommit without a shell, stdin from /dev/null (so never a terminal).
-Outcome kwcommit(const std::vector<std::string>& arguments) {
+// Runs kwcommit without a shell, stdin from /dev/null (so never a terminal), in `directory`
+// when given, with `environment` added.
+Outcome kwcommit(const std::vector<std::string>& arguments, const fs::path& directory = {},
+                 const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   fs::path folder = test::makeTemporaryFolder();
   fs::path outFile = folder / "out", errFile = folder / "err";
   std::vector<std::string> words{KW_KWCOMMIT_PATH};
@@ -43,6 +46,10 @@ Outcome kwcommit(const std::vector<std::string>& arguments) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (!directory.empty() && chdir(directory.c_str()) != 0)
+      _exit(126);
+    for (const auto& [name, value] : environment)
+      setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -191,6 +198,7 @@ TEST_F(KWRepositoryCommandsTest, DiscardOfOneRowChangesWorkingCopyByExactlyThatR
   const KWDifferenceRow* chosen = firstGlyphRow(before);
   ASSERT_TRUE(chosen);
   const std::string number = std::to_string(chosen->number);
+  ASSERT_EQ(kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"}).status, 0);
 
   Outcome refused = kwcommit({"discard", "-C", folder.string(), "Demo.kernwright", number});
   EXPECT_NE(refused.status, 0);
@@ -240,6 +248,137 @@ TEST_F(KWRepositoryCommandsTest, FailuresAreOneLineAndChangeNothing) {
   EXPECT_EQ(git(folder, {"rev-parse", "HEAD"}), head);
   EXPECT_EQ(readFile(fontFile), workingBytes);
   EXPECT_EQ(readFile(folder / "New.kernwright"), workingBytes);
+}
+
+TEST_F(KWRepositoryCommandsTest, NumberedRowsReferToExactlyTheRowsDiffListed) {
+  const std::string dir = folder.string();
+  KWDifferenceRows rows(compare(workingBytes, headBytes));
+  const KWDifferenceRow* chosen = firstGlyphRow(rows);
+  ASSERT_TRUE(chosen);
+  const std::string number = std::to_string(chosen->number);
+  const std::string before = test::repositoryState(folder);
+
+  // Without a listing a number is a guess.
+  Outcome unlisted = kwcommit({"commit", "-C", dir, "Demo.kernwright", "-m", "x", number});
+  EXPECT_NE(unlisted.status, 0);
+  EXPECT_THAT(unlisted.err, ::testing::HasSubstr("list them first"));
+
+  // The listing's fingerprint is printed; an edit of the working copy (here a discard of
+  // another row, named by its title path) makes the numbers stale.
+  Outcome listed = kwcommit({"diff", "-C", dir, "Demo.kernwright"});
+  ASSERT_EQ(listed.status, 0);
+  EXPECT_THAT(listed.out.substr(0, listed.out.find('\n')), ::testing::HasSubstr(", rows "));
+  const KWDifferenceRow* other = nullptr;
+  for (const KWDifferenceRow& row : rows.rows())
+    if (row.depth == 1 && row.titlePath.starts_with("Dazura/") && row.number != chosen->number)
+      other = &row;
+  ASSERT_TRUE(other);
+  ASSERT_EQ(kwcommit({"discard", "-C", dir, "Demo.kernwright", other->titlePath, "--yes"}).status,
+            0);
+  const std::string afterDiscard = test::repositoryState(folder);
+  const std::string discardedBytes = readFile(fontFile);
+  for (const std::vector<std::string>& stale :
+       {std::vector<std::string>{"commit", "-C", dir, "Demo.kernwright", "-m", "x", number},
+        std::vector<std::string>{"discard", "-C", dir, "Demo.kernwright", number, "--yes"}}) {
+    Outcome refused = kwcommit(stale);
+    SCOPED_TRACE(stale[0]);
+    EXPECT_NE(refused.status, 0);
+    EXPECT_THAT(refused.err, ::testing::HasSubstr("List the rows again with 'kwcommit diff"));
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1);
+  }
+  EXPECT_EQ(test::repositoryState(folder), afterDiscard);
+  EXPECT_EQ(readFile(fontFile), discardedBytes);
+  EXPECT_NE(afterDiscard, before);
+
+  // Listed again, the numbers are those of the new rows.
+  ASSERT_EQ(kwcommit({"diff", "-C", dir, "Demo.kernwright"}).status, 0);
+  KWDifferenceRows now(compare(discardedBytes, headBytes));
+  std::string current;
+  for (const KWDifferenceRow& row : now.rows())
+    if (row.titlePath == chosen->titlePath)
+      current = std::to_string(row.number);
+  ASSERT_FALSE(current.empty());
+  Outcome commit = kwcommit({"commit", "-C", dir, "Demo.kernwright", "-m", "Glyph", current});
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  // A new HEAD version makes the listing stale as well.
+  Outcome afterCommit = kwcommit({"commit", "-C", dir, "Demo.kernwright", "-m", "Again", "1"});
+  EXPECT_THAT(afterCommit.err, ::testing::HasSubstr("changed since"));
+}
+
+TEST_F(KWRepositoryCommandsTest, CommitNamesTheOtherStagedPathsItRecorded) {
+  test::writeFile(folder / "notes.txt", "notes\n");
+  git(folder, {"add", "notes.txt"});
+  Outcome commit =
+      kwcommit({"commit", "-C", folder.string(), "Demo.kernwright", "-m", "All", "--all"});
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_THAT(commit.out, ::testing::EndsWith("Also committed, staged earlier:\n  notes.txt\n"));
+  EXPECT_EQ(git(folder, {"diff", "--name-only", "HEAD~1", "HEAD"}), "Demo.kernwright\nnotes.txt\n");
+}
+
+TEST_F(KWRepositoryCommandsTest, FindsTheRepositoryFromASubfolderAndThroughASymbolicLink) {
+  fs::create_directories(folder / "sub/deeper");
+  Outcome fromRoot = kwcommit({"diff", "Demo.kernwright"}, folder);
+  ASSERT_EQ(fromRoot.status, 0) << fromRoot.err;
+  Outcome fromSub = kwcommit({"diff", "../../Demo.kernwright"}, folder / "sub/deeper");
+  ASSERT_EQ(fromSub.status, 0) << fromSub.err;
+  EXPECT_EQ(fromSub.out, fromRoot.out);
+  EXPECT_EQ(kwcommit({"status"}, folder / "sub").out, "M  Demo.kernwright\n");
+
+  const fs::path link = parent / "link";
+  fs::create_directory_symlink(folder, link);
+  Outcome throughLink =
+      kwcommit({"diff", "-C", link.string(), (link / "Demo.kernwright").string()});
+  ASSERT_EQ(throughLink.status, 0) << throughLink.err;
+  EXPECT_EQ(throughLink.out, fromRoot.out);
+  EXPECT_NE(kwcommit({"diff", "-C", link.string(), (parent / "Demo.kernwright").string()}).status,
+            0);
+}
+
+TEST_F(KWRepositoryCommandsTest, LogLinesReachStandardErrorOnlyWithV) {
+  Outcome quiet = kwcommit({"status", "-C", folder.string()});
+  EXPECT_EQ(quiet.err, "");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-v", "status", "-C", folder.string()},
+        std::vector<std::string>{"status", "-C", folder.string(), "-v"}}) {
+    Outcome verbose = kwcommit(arguments);
+    EXPECT_EQ(verbose.out, quiet.out);
+    EXPECT_THAT(verbose.err, ::testing::HasSubstr("+[KWRepositoryTreeBuilder"));
+  }
+}
+
+TEST_F(KWRepositoryCommandsTest, AFailingHookShowsItsOutputAndChangesNothing) {
+  test::writeHook(folder, "pre-commit",
+                  "echo 'Demo.kernwright: glyph A has no unicode' >&2\nexit 1\n");
+  const std::string before = test::repositoryState(folder);
+  Outcome commit =
+      kwcommit({"commit", "-C", folder.string(), "Demo.kernwright", "-m", "All", "--all"});
+  EXPECT_EQ(commit.status, 1);
+  EXPECT_EQ(commit.err, "Demo.kernwright: glyph A has no unicode\n"
+                        "kwcommit: The pre-commit hook refused the commit; nothing was "
+                        "committed.\n");
+  EXPECT_EQ(test::repositoryState(folder), before);
+}
+
+TEST_F(KWRepositoryCommandsTest, StatusMatchesGitAfterRmCached) {
+  git(folder, {"rm", "-q", "--cached", "Demo.kernwright"});
+  EXPECT_EQ(git(folder, {"status", "--porcelain"}), "D  Demo.kernwright\n?? Demo.kernwright\n");
+  EXPECT_EQ(kwcommit({"status", "-C", folder.string()}).out,
+            "D  Demo.kernwright\n?  Demo.kernwright\n");
+  Outcome diff = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"});
+  EXPECT_NE(diff.status, 0);
+  EXPECT_THAT(diff.err, ::testing::HasSubstr("its deletion is staged"));
+}
+
+TEST_F(KWRepositoryCommandsTest, TemporaryCopiesAreRemoved) {
+  fs::path temporary = test::makeTemporaryFolder();
+  const std::vector<std::pair<std::string, std::string>> environment{{"TMPDIR", temporary}};
+  ASSERT_EQ(kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"}, {}, environment).status,
+            0);
+  ASSERT_EQ(kwcommit({"commit", "-C", folder.string(), "Demo.kernwright", "-m", "All", "--all"}, {},
+                     environment)
+                .status,
+            0);
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 } // namespace kw

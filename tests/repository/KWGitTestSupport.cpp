@@ -120,6 +120,30 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string repositoryState(const fs::path& folder) {
+  std::string state;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"rev-parse", "--verify", "-q", "HEAD"},
+                                             {"symbolic-ref", "-q", "HEAD"},
+                                             {"for-each-ref", "--format=%(refname) %(objectname)"},
+                                             {"reflog", "--format=%H %gs"},
+                                             {"ls-files", "--stage"},
+                                             {"diff", "--binary"},
+                                             {"status", "--porcelain", "--untracked-files=all"}}) {
+    state += "$ git";
+    for (const auto& arg : args)
+      state += " " + arg;
+    state += "\n" + runGit(folder, args).output;
+  }
+  return state;
+}
+
+void writeHook(const fs::path& folder, const std::string& name, const std::string& script) {
+  fs::path hook = folder / ".git/hooks" / name;
+  writeFile(hook, "#!/bin/sh\n" + script);
+  fs::permissions(hook, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+}
+
 fs::path makeGitRepository() {
   fs::path folder = makeTemporaryFolder();
   git(folder, {"init", "-q", "-b", "main"});

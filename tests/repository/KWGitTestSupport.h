@@ -29,6 +29,15 @@ std::filesystem::path makeTemporaryFolder();
 // `git init` on branch "main" in a new folder, with a test identity in the repository's config.
 std::filesystem::path makeGitRepository();
 
+// Everything a failed operation must leave as it was, as git reports it: HEAD and the branches,
+// the reflog of HEAD, every index entry (all stages), the working copy against the index and
+// untracked files. Equal states mean nothing changed.
+std::string repositoryState(const std::filesystem::path& folder);
+
+// Makes `name` an executable hook of the repository with the given shell script body.
+void writeHook(const std::filesystem::path& folder, const std::string& name,
+               const std::string& script);
+
 // The empty folder HOME points at while the tests run.
 const std::filesystem::path& emptyHome();
 

@@ -86,19 +86,26 @@ TEST_F(KWRepositoryDifferenceTest, FiltersCaseSensitivelyWithSharedLeaves) {
   EXPECT_EQ(difference.markedState(), -1); // "Font" off, "Kerning" partly on
 }
 
-TEST_F(KWRepositoryDifferenceTest, MarksCarryOverIntoTheFirstRootOnly) {
+TEST_F(KWRepositoryDifferenceTest, MarksCarryOverIntoEveryRootMatchedByTitle) {
   auto first = *difference.setRepositoryDocument(head, work, std::nullopt);
   first[0]->setMarkedState(1);
-  first[1]->setMarkedState(1);
-  EXPECT_EQ(difference.markedState(), 1);
+  first[1]->children()->at(1)->setMarkedState(1);
+  EXPECT_EQ(difference.markedState(), -1);
   auto second = *difference.setRepositoryDocument(head, work, first);
   EXPECT_EQ(second[0]->markedState(), 1);
-  EXPECT_EQ(second[1]->markedState(), 0);
-  EXPECT_EQ(difference.markedState(), -1);
+  EXPECT_EQ(second[1]->children()->at(0)->markedState(), 0);
+  EXPECT_EQ(second[1]->children()->at(1)->markedState(), 1);
+
+  // A root is matched by its title, wherever it stands.
+  const KWDifferenceList reversed{first[1], first[0]};
+  auto third = *difference.setRepositoryDocument(head, work, reversed);
+  EXPECT_EQ(third[0]->markedState(), 1);
+  EXPECT_EQ(third[1]->markedState(), -1);
 
   // Without earlier results given, the last comparison's results are the source.
-  auto third = *difference.setRepositoryDocument(head, work, std::nullopt);
-  EXPECT_EQ(third[0]->markedState(), 1);
+  auto fourth = *difference.setRepositoryDocument(head, work, std::nullopt);
+  EXPECT_EQ(fourth[0]->markedState(), 1);
+  EXPECT_EQ(fourth[1]->markedState(), -1);
 }
 
 TEST_F(KWRepositoryDifferenceTest, ApplyWritesExactlyTheMarkedChangesIntoHead) {

@@ -272,7 +272,7 @@ TEST(KWRepositoryEmpty, FirstCommitHasNoParentAndCreatesTheBranch) {
   EXPECT_EQ(second->parentSHAs, std::vector<std::string>{commit->SHA});
 }
 
-TEST(KWRepositoryEmpty, MissingIdentityFailsWithInstructionsAndKeepsTheStagedEntry) {
+TEST(KWRepositoryEmpty, MissingIdentityFailsWithInstructionsBeforeAnythingIsStaged) {
   // HOME is an empty folder and the system config is off, so only the repository's own config
   // could name the user.
   for (const auto& config : std::vector<std::vector<std::string>>{
@@ -296,7 +296,7 @@ TEST(KWRepositoryEmpty, MissingIdentityFailsWithInstructionsAndKeepsTheStagedEnt
         "-[KWRepository commitStagedChangesWithMessage:error:]  Failed to create commit: "));
 
     EXPECT_NE(runGit(folder, {"rev-parse", "--verify", "-q", "HEAD"}).status, 0);
-    EXPECT_EQ(git(folder, {"ls-files", "--stage"}).substr(0, 7), "100644 ");
+    EXPECT_EQ(git(folder, {"ls-files", "--stage"}), "");
   }
 }
 

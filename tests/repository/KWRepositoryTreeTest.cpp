@@ -55,6 +55,15 @@ TEST(KWRepositoryTreeBuilder, NumericCaseInsensitiveOrderAndRenames) {
                             "  new/Font.kernwright 4 <- old/Font.kernwright\n");
 }
 
+TEST(KWRepositoryTreeBuilder, AStagedDeletionAndTheUntrackedFileAreBothListed) {
+  // After `git rm --cached`, as git status lists it: deleted first, then untracked.
+  auto roots = KWRepositoryTreeBuilder::treeFromFlatRepositoryItems(
+      {file("f/Font.kernwright", 7), file("f/Font.kernwright", 2)});
+  EXPECT_EQ(outline(roots), "f 2\n"
+                            "  f/Font.kernwright 2\n"
+                            "  f/Font.kernwright 7\n");
+}
+
 TEST(KWRepositoryItem, MarkedStateCombinesDifferencesAndIsAnnounced) {
   auto a = std::make_shared<KWDifferenceKeyValue>();
   auto b = std::make_shared<KWDifferenceKeyValue>();

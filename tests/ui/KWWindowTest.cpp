@@ -244,6 +244,18 @@ private slots:
     QVERIFY(glyphTitles().contains(glyphs[2]));
   }
 
+  void commitPaneNamesOtherStagedPaths() {
+    std::ofstream(fs::path(folder_.toStdString()) / "notes.txt") << "staged\n";
+    git(folder_, {"add", "notes.txt"});
+    QVERIFY(window_->selectFile("Demo.kernwright"));
+    QVERIFY(waitForLoaded());
+    const QString glyph = glyphTitles().front();
+    selectRows({glyphIndex(glyph)});
+    QVERIFY(fileModel()->setData(glyphIndex(glyph, 1), Qt::Checked, Qt::CheckStateRole));
+    QTRY_VERIFY(window_->otherStagedPathsLabel()->isVisible());
+    QVERIFY(window_->otherStagedPathsLabel()->text().contains("notes.txt"));
+  }
+
   void discardAsksAndCancelChangesNothing() {
     QVERIFY(window_->selectFile("Demo.kernwright"));
     QVERIFY(waitForLoaded());

@@ -9,6 +9,7 @@
 #include "model/generator/KWFontGenerator.h"
 #include "repository/KWGitTestSupport.h"
 #include "workflow/KWAlertPresenter.h"
+#include "workflow/KWCommitControlsView.h"
 #include "workflow/KWDifferenceRows.h"
 #include "workflow/KWDiscardSelectedChanges.h"
 #include "workflow/KWRepositoryWorkflow.h"
@@ -42,6 +43,23 @@ KWDifferenceList settingsComparison(KWFont& left, KWFont& right,
     return {};
   return {KWDifferenceGroup::make("Font", leaves)};
 }
+
+std::string withCRLF(const std::string& text) {
+  std::string converted;
+  for (char c : text)
+    converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
+}
+
+struct StagedPathsView : KWCommitControlsView {
+  std::vector<std::vector<std::string>> shown;
+  void setMessageFieldEnabled(bool) override {}
+  void setCommitButtonEnabled(bool) override {}
+  void setMessageText(const std::string&) override {}
+  void setOtherStagedPaths(const std::vector<std::string>& paths) override {
+    shown.push_back(paths);
+  }
+};
 
 struct Alerts : KWAlertPresenter {
   std::vector<KWError> errors;
@@ -126,6 +144,20 @@ protected:
   }
 
   std::string headVersion() { return git(folder, {"show", std::string("HEAD:") + kFontPath}); }
+
+  const KWDifferenceList& currentResults() {
+    static const KWDifferenceList none;
+    const auto& results = workflow.repositoryOutline().currentComparisonResults();
+    return results ? *results : none;
+  }
+
+  // Another program commits `font` as the new HEAD version; the working copy stays as it was.
+  void commitFromAnotherProcess(const KWFont& font) {
+    const std::string working = readFile(fontFile);
+    test::writeFile(fontFile, canonical(font));
+    git(folder, {"commit", "-q", "-am", "Theirs"});
+    test::writeFile(fontFile, working);
+  }
 };
 
 TEST_F(KWCommitWorkflowTest, CommitOfSelectionChangesHeadByExactlyThoseDifferences) {
@@ -247,6 +279,132 @@ TEST_F(KWCommitWorkflowTest, FailedSaveAfterDiscardIsPresentedAndListNotRefreshe
   ASSERT_EQ(alerts.errors.size(), 1u);
   EXPECT_EQ(readFile(fontFile), workingBytes);
   EXPECT_EQ(workflow.repositoryOutline().currentComparisonResults(), kept);
+}
+
+} // namespace kw
+
+namespace kw {
+
+TEST_F(KWCommitWorkflowTest, ACommitMadeElsewhereAfterLoadingIsNeverReverted) {
+  row(selectFont(), "Font/familyName")->setMarkedState(1);
+  // A second process commits the same font between loading and committing.
+  auto theirs = parse(headBytes);
+  theirs->versionMajor = 3;
+  commitFromAnotherProcess(*theirs);
+  const std::string before = test::repositoryState(folder);
+
+  commit("Rename the family");
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  EXPECT_EQ(alerts.errors[0].code, KWRepositoryErrorHEADMoved) << alerts.errors[0].message();
+  EXPECT_EQ(test::repositoryState(folder), before);
+  EXPECT_EQ(headVersion(), canonical(*theirs));
+  EXPECT_EQ(workflow.commit().messageText(), "Rename the family");
+
+  // The file was compared again with the new HEAD, the mark kept; committing now builds on
+  // their commit and keeps their change.
+  EXPECT_EQ(row(currentResults(), "Font/familyName")->markedState(), 1);
+  alerts.errors.clear();
+  commit("Rename the family");
+  EXPECT_TRUE(alerts.errors.empty());
+  auto expected = parse(canonical(*theirs));
+  expected->familyName = "Work Sans";
+  EXPECT_EQ(headVersion(), canonical(*expected));
+  EXPECT_EQ(git(folder, {"log", "--format=%s"}), "Rename the family\nTheirs\nAdd font\n");
+}
+
+TEST_F(KWCommitWorkflowTest, AFailedCommitStartsTheNextOneFromHeadAgain) {
+  row(selectFont(), "Font/familyName")->setMarkedState(1);
+  test::writeHook(folder, "pre-commit", "echo 'not today' >&2\nexit 1\n");
+  const std::string before = test::repositoryState(folder);
+  commit("Family");
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  EXPECT_EQ(alerts.errors[0].code, KWRepositoryErrorHookFailed);
+  EXPECT_EQ(alerts.errors[0].failureReason, "not today");
+  EXPECT_EQ(test::repositoryState(folder), before);
+
+  // The user changes their mind: the family name is unticked, the units ticked instead.
+  fs::remove(folder / ".git/hooks/pre-commit");
+  row(currentResults(), "Font/familyName")->setMarkedState(0);
+  row(currentResults(), "Font/unitsPerEm")->setMarkedState(1);
+  commit("Units");
+  auto expected = parse(headBytes);
+  expected->unitsPerEm = 2048;
+  EXPECT_EQ(headVersion(), canonical(*expected));
+}
+
+TEST_F(KWCommitWorkflowTest, CRLFFontsKeepTheirLineEndings) {
+  test::writeFile(fontFile, withCRLF(headBytes));
+  git(folder, {"commit", "-q", "-am", "Windows line endings"});
+  test::writeFile(fontFile, withCRLF(workingBytes));
+  workflow.repositoryOutline().updateChangedFilesList();
+
+  row(selectFont(), "Font/familyName")->setMarkedState(1);
+  commit("Family");
+  ASSERT_TRUE(alerts.errors.empty()) << alerts.errors[0].message();
+  auto expected = parse(headBytes);
+  expected->familyName = "Work Sans";
+  EXPECT_EQ(headVersion(), withCRLF(canonical(*expected)));
+  EXPECT_EQ(git(folder, {"diff", "--numstat", "HEAD~1", "HEAD"}),
+            std::string("1\t1\t") + kFontPath + "\n");
+
+  // A discard rewrites the working copy with its own line endings too.
+  const KWDifferenceList& results = selectFont();
+  KWDifferenceRows rows(results);
+  auto selected = rows.rowsForSelector("Font/versionMajor");
+  ASSERT_EQ(selected.size(), 1u);
+  ASSERT_TRUE(
+      KWDiscardSelectedChanges(rows.nodesToApplyForRows({selected[0]->number}), &alerts, this));
+  auto discarded = parse(workingBytes);
+  discarded->versionMajor = 1;
+  EXPECT_EQ(readFile(fontFile), withCRLF(canonical(*discarded)));
+}
+
+TEST_F(KWCommitWorkflowTest, OtherStagedPathsAreShownAndReported) {
+  StagedPathsView view;
+  workflow.commit().setControlsView(&view);
+  test::writeFile(folder / "notes.txt", "notes\n");
+  git(folder, {"add", "notes.txt"});
+  row(selectFont(), "Font/familyName")->setMarkedState(1);
+  EXPECT_EQ(workflow.commit().otherStagedPaths(), std::vector<std::string>{"notes.txt"});
+  commit("Family and notes");
+  ASSERT_TRUE(alerts.errors.empty());
+  ASSERT_FALSE(view.shown.empty());
+  EXPECT_EQ(view.shown.front(), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(view.shown.back(), std::vector<std::string>{});
+  EXPECT_EQ(workflow.commit().lastCommitOtherPaths(), std::vector<std::string>{"notes.txt"});
+  workflow.commit().setControlsView(nullptr);
+}
+
+TEST_F(KWCommitWorkflowTest, ARenamedFontIsComparedWithItsOldPath) {
+  const std::string renamed = "fonts/Renamed.kernwright";
+  git(folder, {"mv", kFontPath, renamed});
+  workflow.repositoryOutline().updateChangedFilesList();
+  auto& outline = workflow.repositoryOutline();
+  outline.setSelectionIndexPath(outline.indexPathForPath(renamed));
+  ASSERT_TRUE(outline.currentComparisonResults());
+  row(currentResults(), "Font/familyName")->setMarkedState(1);
+  commit("Rename the file and the family");
+  ASSERT_TRUE(alerts.errors.empty()) << alerts.errors[0].message();
+  auto expected = parse(headBytes);
+  expected->familyName = "Work Sans";
+  EXPECT_EQ(git(folder, {"show", "HEAD:" + renamed}), canonical(*expected));
+  EXPECT_EQ(git(folder, {"ls-tree", "-r", "--name-only", "HEAD"}), renamed + "\n");
+  EXPECT_EQ(readFile(folder / renamed), workingBytes);
+}
+
+TEST_F(KWCommitWorkflowTest, CopiesOfTheFontLeaveNothingInTheTemporaryFolder) {
+  fs::path temporary = test::makeTemporaryFolder();
+  const char* previous = getenv("TMPDIR");
+  const std::string saved = previous ? previous : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  row(selectFont(), "Font/familyName")->setMarkedState(1);
+  commit("Family");
+  if (previous)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_TRUE(alerts.errors.empty());
+  EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 } // namespace kw

@@ -144,6 +144,9 @@ TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->filename(), "Font_HEAD.kernwright");
   EXPECT_EQ(test::readFile(*copy), "one\n");
+  // Only the user may read copies of unreleased fonts.
+  EXPECT_EQ(fs::status(*copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(copy->parent_path()).permissions(), fs::perms::owner_all);
   EXPECT_NE(outline.fileForRepoHEAD("notes.txt")->parent_path(), copy->parent_path());
 
   std::vector<std::string> logged;

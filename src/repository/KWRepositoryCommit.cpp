@@ -1,0 +1,580 @@
+// Committing: the checks `git commit` makes before it touches anything, staging one path's
+// bytes without losing earlier staged work, hooks, signing, and putting the index back when a
+// commit fails after staging.
+
+#include "base/KWLog.h"
+#include "repository/KWCommitSigning.h"
+#include "repository/KWGitHooks.h"
+#include "repository/KWRepository.h"
+#include "repository/KWRepositorySupport.h"
+
+#include <cstring>
+#include <fstream>
+#include <git2.h>
+#include <iterator>
+#include <set>
+
+namespace kw {
+namespace fs = std::filesystem;
+using namespace detail;
+
+namespace {
+
+constexpr const char* kCommitOperation = "-[KWRepository commitStagedChangesWithMessage:error:]";
+constexpr const char* kStageDataOperation = "-[KWRepository stageData:forFile:error:]";
+
+std::optional<KWError> operationInProgress(git_repository* repository) {
+  struct Operation {
+    const char* name;
+    const char* resolve;
+  };
+  std::optional<Operation> operation;
+  switch (git_repository_state(repository)) {
+  case GIT_REPOSITORY_STATE_MERGE:
+    operation = Operation{"A merge", "Conclude it with 'git commit' or abort it with 'git merge "
+                                     "--abort' first."};
+    break;
+  case GIT_REPOSITORY_STATE_REVERT:
+  case GIT_REPOSITORY_STATE_REVERT_SEQUENCE:
+    operation = Operation{"A revert", "Continue it with 'git revert --continue' or abort it with "
+                                      "'git revert --abort' first."};
+    break;
+  case GIT_REPOSITORY_STATE_CHERRYPICK:
+  case GIT_REPOSITORY_STATE_CHERRYPICK_SEQUENCE:
+    operation = Operation{"A cherry-pick", "Continue it with 'git cherry-pick --continue' or abort "
+                                           "it with 'git cherry-pick --abort' first."};
+    break;
+  case GIT_REPOSITORY_STATE_REBASE:
+  case GIT_REPOSITORY_STATE_REBASE_INTERACTIVE:
+  case GIT_REPOSITORY_STATE_REBASE_MERGE:
+    operation = Operation{"A rebase", "Continue it with 'git rebase --continue' or abort it with "
+                                      "'git rebase --abort' first."};
+    break;
+  case GIT_REPOSITORY_STATE_APPLY_MAILBOX:
+  case GIT_REPOSITORY_STATE_APPLY_MAILBOX_OR_REBASE:
+    operation = Operation{"Applying patches with 'git am'",
+                          "Continue with 'git am --continue' or abort with 'git am --abort' "
+                          "first."};
+    break;
+  default: // a bisection leaves commits possible, as git does
+    break;
+  }
+  if (!operation)
+    return std::nullopt;
+  KWError error;
+  kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorOperationInProgress,
+             std::string("Cannot commit: ") + operation->name + " is in progress.",
+             operation->resolve);
+  return error;
+}
+
+struct TreeEntry {
+  git_oid id;
+  std::uint32_t mode = 0;
+};
+
+std::optional<TreeEntry> treeEntry(git_commit* commit, const std::string& path) {
+  if (!commit)
+    return std::nullopt;
+  git_tree* tree = nullptr;
+  if (git_commit_tree(&tree, commit) < 0)
+    return std::nullopt;
+  KWGitTreeHandle treeHandle(tree);
+  git_tree_entry* entry = nullptr;
+  if (git_tree_entry_bypath(&entry, tree, path.c_str()) < 0) {
+    git_error_clear();
+    return std::nullopt;
+  }
+  KWGitTreeEntryHandle entryHandle(entry);
+  return TreeEntry{*git_tree_entry_id(entry),
+                   static_cast<std::uint32_t>(git_tree_entry_filemode(entry))};
+}
+
+// A copy of a path's index entry (or of its absence), to put back after a failed commit.
+struct EntrySnapshot {
+  std::string path;
+  bool present = false;
+  git_index_entry entry{};
+};
+
+EntrySnapshot snapshotEntry(git_index* index, const std::string& path) {
+  EntrySnapshot snapshot;
+  snapshot.path = path;
+  if (const git_index_entry* entry = git_index_get_bypath(index, path.c_str(), 0)) {
+    snapshot.present = true;
+    snapshot.entry = *entry;
+  }
+  return snapshot;
+}
+
+// Puts the earlier entry back, but only while the index still holds what we staged: anything a
+// hook or another program staged since is theirs to keep.
+void restoreEntry(git_repository* repository, const EntrySnapshot& snapshot,
+                  const git_oid& staged) {
+  static constexpr const char* kOperation = "-[KWRepository restoreIndexEntry]";
+  KWError error;
+  auto index = loadIndex(repository, &error);
+  if (!index) {
+    KWLog(kOperation, "Failed to get index for repository: " + error.message());
+    return;
+  }
+  const git_index_entry* current = git_index_get_bypath(index.get(), snapshot.path.c_str(), 0);
+  if (!current || !git_oid_equal(&current->id, &staged))
+    return;
+  git_index_entry entry = snapshot.entry;
+  entry.path = snapshot.path.c_str();
+  int rc = snapshot.present ? git_index_add(index.get(), &entry)
+                            : git_index_remove_bypath(index.get(), snapshot.path.c_str());
+  if (rc >= 0)
+    rc = git_index_write(index.get());
+  if (rc < 0) {
+    setGitError(&error, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kOperation,
+          "Failed to restore the index entry of " + snapshot.path + ": " + error.message());
+  }
+}
+
+std::string shortSHA(const std::string& sha) {
+  return sha.substr(0, 7);
+}
+
+std::string hookOutput(const KWChildProcessResult& result) {
+  std::string output = result.output + result.errors;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+    output.pop_back();
+  return output;
+}
+
+bool hookRefused(const KWGitHooks& hooks, const std::string& name,
+                 const std::vector<std::string>& arguments, KWError* error) {
+  std::optional<KWChildProcessResult> result = hooks.run(name, arguments);
+  if (!result || (result->started && result->status == 0))
+    return false;
+  std::string reason = hookOutput(*result);
+  if (!result->started)
+    reason = "The hook could not be run.";
+  kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorHookFailed,
+             "The " + name + " hook refused the commit; nothing was committed.", reason);
+  return true;
+}
+
+std::string reflogMessage(const std::string& message, bool initial) {
+  std::string subject = message.substr(0, message.find('\n'));
+  return std::string(initial ? "commit (initial): " : "commit: ") + subject;
+}
+
+// Creates a signed commit and moves the branch HEAD names to it, but only while its tip is
+// still `parent` (as libgit2 does for unsigned commits).
+int createSignedCommit(git_oid* id, git_repository* repository, const KWCommitSigner& signer,
+                       const git_signature* signature, const std::string& message,
+                       const git_tree* tree, const git_commit* parent, KWError* error) {
+  const git_commit* parents[] = {parent};
+  git_buf buffer = GIT_BUF_INIT;
+  int rc = git_commit_create_buffer(&buffer, repository, signature, signature, nullptr,
+                                    message.c_str(), tree, parent ? 1 : 0, parents);
+  if (rc < 0) {
+    setGitError(error, rc);
+    return rc;
+  }
+  std::string payload(buffer.ptr, buffer.size);
+  git_buf_dispose(&buffer);
+  std::optional<std::string> signed_ = signer.sign(payload, error);
+  if (!signed_)
+    return -1;
+  // libgit2 continues the header after every line break; a final one would add an empty line.
+  while (!signed_->empty() && (signed_->back() == '\n' || signed_->back() == '\r'))
+    signed_->pop_back();
+  if (rc = git_commit_create_with_signature(id, repository, payload.c_str(), signed_->c_str(),
+                                            "gpgsig");
+      rc < 0) {
+    setGitError(error, rc);
+    return rc;
+  }
+  std::string target = "HEAD";
+  git_reference* head = nullptr;
+  if (git_reference_lookup(&head, repository, "HEAD") == 0) {
+    if (git_reference_type(head) == GIT_REFERENCE_SYMBOLIC)
+      target = git_reference_symbolic_target(head);
+    git_reference_free(head);
+  }
+  git_reference* updated = nullptr;
+  rc = git_reference_create_matching(&updated, repository, target.c_str(), id, parent ? 1 : 0,
+                                     parent ? git_commit_id(parent) : nullptr,
+                                     reflogMessage(message, !parent).c_str());
+  if (rc < 0) {
+    setGitError(error, rc);
+    return rc;
+  }
+  git_reference_free(updated);
+  return 0;
+}
+
+// Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
+// and signing as `git commit` does.
+std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::string& message,
+                                       git_commit* parent, KWError* error) {
+  KWError local;
+  auto fail = [&](const std::string& what) -> std::optional<KWGitCommit> {
+    KWLog(kCommitOperation, what + ": " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  };
+  KWGitHooks hooks(repository);
+  if (hookRefused(hooks, "pre-commit", {}, &local))
+    return fail("Failed to create commit");
+
+  // Read after the pre-commit hook, which may have staged changes of its own.
+  auto index = loadIndex(repository, &local);
+  if (!index)
+    return fail("Failed to get repository index");
+  git_oid treeId;
+  if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0) {
+    setGitError(&local, rc);
+    return fail("Failed to write index as tree");
+  }
+  git_tree* tree = nullptr;
+  if (int rc = git_tree_lookup(&tree, repository, &treeId); rc < 0) {
+    setGitError(&local, rc);
+    return fail("Failed to write index as tree");
+  }
+  KWGitTreeHandle treeHandle(tree);
+
+  // The message hooks get it in COMMIT_EDITMSG, as from git, and may edit it there.
+  std::string finalMessage = message;
+  if (hooks.path("prepare-commit-msg") || hooks.path("commit-msg")) {
+    fs::path file = fs::path(git_repository_path(repository)) / "COMMIT_EDITMSG";
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << message;
+      if (!out) {
+        kwSetPOSIXError(&local, errno ? errno : EIO, file.string());
+        return fail("Failed to create commit");
+      }
+    }
+    if (hookRefused(hooks, "prepare-commit-msg", {file.string(), "message"}, &local) ||
+        hookRefused(hooks, "commit-msg", {file.string()}, &local))
+      return fail("Failed to create commit");
+    std::ifstream in(file, std::ios::binary);
+    finalMessage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  auto signature = defaultSignature(repository, &local);
+  if (!signature)
+    return fail("Failed to create commit");
+  std::optional<KWCommitSigner> signer;
+  {
+    git_config* config = nullptr;
+    if (int rc = git_repository_config_snapshot(&config, repository); rc < 0) {
+      setGitError(&local, rc);
+      return fail("Failed to create commit");
+    }
+    KWGitConfigHandle configHandle(config);
+    signer = KWCommitSigner::fromConfig(config, std::string(signature->name) + " <" +
+                                                    signature->email + ">");
+  }
+
+  git_oid commitId;
+  if (signer) {
+    if (createSignedCommit(&commitId, repository, *signer, signature.get(), finalMessage, tree,
+                           parent, &local) < 0)
+      return fail("Failed to create commit");
+  } else {
+    const git_commit* parents[] = {parent};
+    // libgit2 moves HEAD's branch only while its tip is still `parent`, so a commit made
+    // meanwhile by another program is never dropped from the branch.
+    if (int rc = git_commit_create(&commitId, repository, "HEAD", signature.get(), signature.get(),
+                                   nullptr, finalMessage.c_str(), tree, parent ? 1 : 0, parents);
+        rc < 0) {
+      setGitError(&local, rc);
+      return fail("Failed to create commit");
+    }
+  }
+  git_commit* commit = nullptr;
+  if (int rc = git_commit_lookup(&commit, repository, &commitId); rc < 0) {
+    setGitError(&local, rc);
+    return fail("Failed to create commit");
+  }
+  KWGitCommitHandle commitHandle(commit);
+
+  // As with git, post-commit cannot undo the commit; its output is only logged.
+  if (auto result = hooks.run("post-commit", {}); result && !hookOutput(*result).empty())
+    KWLog(kCommitOperation, "post-commit: " + hookOutput(*result));
+  return commitValue(commit);
+}
+
+// HEAD's commit, or none (without an error) when HEAD is unborn.
+bool currentParent(git_repository* repository, KWGitCommitHandle& parent, KWError* error) {
+  if (git_repository_head_unborn(repository) == 1)
+    return true;
+  parent = headCommit(repository, error);
+  return parent != nullptr;
+}
+
+} // namespace
+
+std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
+                                                   const KWFileCommitBase& base) const {
+  if (auto inProgress = operationInProgress(repository_.get()))
+    return inProgress;
+  KWError error;
+  // Bytes made from the base would undo, on any other commit, whatever that commit changed.
+  if (!base.baseCommitSHA.empty()) {
+    KWGitCommitHandle parent;
+    if (!currentParent(repository_.get(), parent, &error))
+      return error;
+    const std::string headSHA = parent ? oidString(git_commit_id(parent.get())) : "";
+    if (headSHA != base.baseCommitSHA) {
+      kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorHEADMoved,
+                 "HEAD has moved since '" + path + "' was compared (from " +
+                     shortSHA(base.baseCommitSHA) + " to " +
+                     (headSHA.empty() ? std::string("no commit") : shortSHA(headSHA)) +
+                     "); nothing was committed.",
+                 "Compare the file again and choose the changes anew.");
+      return error;
+    }
+  }
+  auto index = loadIndex(repository_.get(), &error);
+  if (!index)
+    return error;
+  if (git_index_has_conflicts(index.get())) {
+    kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorUnmergedIndex,
+               "Cannot commit: the index has unmerged paths.",
+               "Resolve the conflicts and mark them with 'git add' first.");
+    return error;
+  }
+  if (!defaultSignature(repository_.get(), &error))
+    return error;
+  return std::nullopt;
+}
+
+std::optional<KWGitCommit> KWRepository::commitStagedChangesWithMessage(const std::string& message,
+                                                                        KWError* error) {
+  if (std::optional<KWError> refusal = commitRefusal()) {
+    KWLog(kCommitOperation, "Failed to create commit: " + refusal->message());
+    deliver(*refusal, error);
+    return std::nullopt;
+  }
+  KWGitCommitHandle parent;
+  if (!currentParent(repository_.get(), parent, error))
+    return std::nullopt;
+  return commitIndex(repository_.get(), message, parent.get(), error);
+}
+
+std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& path,
+                                                            const std::string& message,
+                                                            KWError* error) {
+  if (std::optional<KWError> refusal = commitRefusal()) {
+    KWLog(kCommitOperation, "Failed to create commit: " + refusal->message());
+    deliver(*refusal, error);
+    return std::nullopt;
+  }
+  KWGitCommitHandle parent;
+  if (!currentParent(repository_.get(), parent, error))
+    return std::nullopt;
+  EntrySnapshot before;
+  if (auto index = loadIndex(repository_.get(), error))
+    before = snapshotEntry(index.get(), path);
+  else
+    return std::nullopt;
+  if (!stageFile(path, error))
+    return std::nullopt;
+  std::optional<KWGitCommit> commit = commitIndex(repository_.get(), message, parent.get(), error);
+  if (!commit) {
+    if (auto index = loadIndex(repository_.get(), nullptr))
+      if (const git_index_entry* staged = git_index_get_bypath(index.get(), path.c_str(), 0))
+        restoreEntry(repository_.get(), before, staged->id);
+  }
+  return commit;
+}
+
+std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view data,
+                                                            const std::string& path,
+                                                            const std::string& message,
+                                                            KWError* error) {
+  return stageAndCommitData(data, path, message, KWFileCommitBase{}, error);
+}
+
+std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view data,
+                                                            const std::string& path,
+                                                            const std::string& message,
+                                                            const KWFileCommitBase& base,
+                                                            KWError* error) {
+  git_repository* repository = repository_.get();
+  KWError local;
+  auto refuse = [&](const KWError& refusal) -> std::optional<KWGitCommit> {
+    KWLog(kCommitOperation, "Failed to create commit: " + refusal.message());
+    deliver(refusal, error);
+    return std::nullopt;
+  };
+  if (std::optional<KWError> refusal = commitRefusal(path, base))
+    return refuse(*refusal);
+  // The parent is the base itself: libgit2 refuses to move a branch whose tip changed since.
+  KWGitCommitHandle parent;
+  if (!currentParent(repository, parent, error))
+    return std::nullopt;
+  if (!base.baseCommitSHA.empty() &&
+      (!parent || oidString(git_commit_id(parent.get())) != base.baseCommitSHA)) {
+    if (std::optional<KWError> refusal = commitRefusal(path, base))
+      return refuse(*refusal);
+  }
+
+  const std::string basePath = base.basePath.empty() ? path : base.basePath;
+  std::optional<TreeEntry> headEntry = treeEntry(parent.get(), path);
+  std::optional<TreeEntry> baseEntry = treeEntry(parent.get(), basePath);
+
+  auto index = loadIndex(repository, &local);
+  if (!index) {
+    KWLog(kStageDataOperation, "Failed to get index for repository: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  EntrySnapshot before = snapshotEntry(index.get(), path);
+
+  std::string stored;
+  git_oid id;
+  if (!blobForPath(repository, path, data, stored, id, &local)) {
+    KWLog(kStageDataOperation, "Failed to add data to index: " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  }
+  std::uint32_t mode = GIT_FILEMODE_BLOB;
+  if (before.present)
+    mode = entryModeFor(index.get(), path);
+  else if (baseEntry && baseEntry->mode == GIT_FILEMODE_BLOB_EXECUTABLE)
+    mode = GIT_FILEMODE_BLOB_EXECUTABLE;
+
+  // Work staged earlier on this path is neither HEAD's version nor ours: replacing it would
+  // drop it.
+  auto same = [](const git_oid& a, const git_oid& b) { return git_oid_equal(&a, &b) != 0; };
+  const bool indexHoldsKnownVersion =
+      before.present
+          ? (headEntry && same(before.entry.id, headEntry->id)) ||
+                (baseEntry && same(before.entry.id, baseEntry->id)) || same(before.entry.id, id)
+          : !headEntry;
+  if (!indexHoldsKnownVersion) {
+    kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorStagedChanges,
+               "'" + path +
+                   "' has staged changes that differ from both HEAD and the chosen "
+                   "changes; nothing was committed.",
+               "Commit them with git first, or unstage them (git restore --staged " + path +
+                   ") to keep them only in the working copy.");
+    return refuse(local);
+  }
+  if (headEntry && same(headEntry->id, id) && headEntry->mode == mode) {
+    kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorNothingToCommit,
+               "The chosen changes leave '" + path +
+                   "' as it is in HEAD; there is nothing to commit.");
+    return refuse(local);
+  }
+
+  // Stage.
+  auto stageFailure = [&](int rc, const std::string& what) -> std::optional<KWGitCommit> {
+    setGitError(&local, rc);
+    discardUnwrittenChanges(index.get());
+    KWLog(kStageDataOperation, what + ": " + local.message());
+    deliver(local, error);
+    return std::nullopt;
+  };
+  git_oid written;
+  if (int rc = git_blob_create_from_buffer(&written, repository, stored.data(), stored.size());
+      rc < 0)
+    return stageFailure(rc, "Failed to add data to index");
+  git_index_entry entry;
+  std::memset(&entry, 0, sizeof entry);
+  entry.path = path.c_str();
+  entry.mode = mode;
+  entry.id = written;
+  entry.file_size = static_cast<std::uint32_t>(stored.size());
+  if (int rc = git_index_add(index.get(), &entry); rc < 0)
+    return stageFailure(rc, "Failed to add data to index");
+  if (int rc = git_index_write(index.get()); rc < 0)
+    return stageFailure(rc, "Failed to write index");
+
+  std::optional<KWGitCommit> commit = commitIndex(repository, message, parent.get(), error);
+  if (!commit)
+    restoreEntry(repository, before, written);
+  return commit;
+}
+
+namespace {
+
+std::optional<std::vector<std::string>> pathsOfDiff(git_diff* diff) {
+  std::set<std::string> paths;
+  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    for (const char* p : {delta->old_file.path, delta->new_file.path})
+      if (p)
+        paths.insert(p);
+  }
+  return std::vector<std::string>(paths.begin(), paths.end());
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>>
+KWRepository::pathsChangedByCommit(const std::string& commitSHA, KWError* error) const {
+  git_oid id;
+  if (int rc = git_oid_fromstr(&id, commitSHA.c_str()); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  git_commit* commit = nullptr;
+  if (int rc = git_commit_lookup(&commit, repository_.get(), &id); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitCommitHandle commitHandle(commit);
+  git_tree *tree = nullptr, *parentTree = nullptr;
+  if (int rc = git_commit_tree(&tree, commit); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitTreeHandle treeHandle(tree);
+  if (git_commit_parentcount(commit) > 0) {
+    git_commit* parent = nullptr;
+    if (int rc = git_commit_parent(&parent, commit, 0); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    KWGitCommitHandle parentHandle(parent);
+    if (int rc = git_commit_tree(&parentTree, parent); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+  }
+  KWGitTreeHandle parentTreeHandle(parentTree);
+  git_diff* diff = nullptr;
+  if (int rc = git_diff_tree_to_tree(&diff, repository_.get(), parentTree, tree, nullptr); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitDiffHandle diffHandle(diff);
+  return pathsOfDiff(diff);
+}
+
+std::optional<std::vector<std::string>> KWRepository::stagedPaths(KWError* error) const {
+  KWGitCommitHandle parent;
+  if (!currentParent(repository_.get(), parent, error))
+    return std::nullopt;
+  git_tree* tree = nullptr;
+  if (parent)
+    if (int rc = git_commit_tree(&tree, parent.get()); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+  KWGitTreeHandle treeHandle(tree);
+  auto index = loadIndex(repository_.get(), error);
+  if (!index)
+    return std::nullopt;
+  git_diff* diff = nullptr;
+  if (int rc = git_diff_tree_to_index(&diff, repository_.get(), tree, index.get(), nullptr);
+      rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitDiffHandle diffHandle(diff);
+  return pathsOfDiff(diff);
+}
+
+} // namespace kw

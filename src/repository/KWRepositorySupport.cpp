@@ -1,0 +1,170 @@
+#include "repository/KWRepositorySupport.h"
+
+#include "base/KWLog.h"
+
+namespace kw::detail {
+
+void ensureLibgit2() {
+  static const int initialised = git_libgit2_init();
+  (void)initialised;
+}
+
+// Passes libgit2's last error on unchanged.
+bool setGitError(KWError* error, int code) {
+  const git_error* last = git_error_last();
+  std::string message = last && last->message ? last->message : "Unknown libgit2 error";
+  return kwSetError(error, KWLibgit2ErrorDomain, code, std::move(message));
+}
+
+// Hands a locally collected error to the caller, when the caller asked for one.
+void deliver(const KWError& local, KWError* error) {
+  if (error)
+    *error = local;
+}
+
+std::string oidString(const git_oid* oid) {
+  char text[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(text, sizeof text, oid);
+  return text;
+}
+
+KWGitSignature signatureValue(const git_signature* signature) {
+  if (!signature)
+    return {};
+  return {signature->name ? signature->name : "", signature->email ? signature->email : "",
+          static_cast<std::int64_t>(signature->when.time), signature->when.offset};
+}
+
+KWGitCommit commitValue(const git_commit* commit) {
+  KWGitCommit value;
+  value.SHA = oidString(git_commit_id(commit));
+  value.treeSHA = oidString(git_commit_tree_id(commit));
+  for (unsigned i = 0, n = git_commit_parentcount(commit); i < n; ++i)
+    value.parentSHAs.push_back(oidString(git_commit_parent_id(commit, i)));
+  const char* message = git_commit_message_raw(commit);
+  value.message = message ? message : "";
+  value.author = signatureValue(git_commit_author(commit));
+  value.committer = signatureValue(git_commit_committer(commit));
+  return value;
+}
+
+// The repository's index, re-read from disk. The index object is shared by the repository, so
+// re-reading drops whatever an earlier failed operation left in memory and picks up staging by
+// other programs; writing a stale copy back would undo their work.
+KWGitIndexHandle loadIndex(git_repository* repository, KWError* error) {
+  git_index* index = nullptr;
+  if (int rc = git_repository_index(&index, repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  KWGitIndexHandle handle(index);
+  if (int rc = git_index_read(index, 1); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return handle;
+}
+
+// After a failed change, forget it so that a later commit cannot pick it up.
+void discardUnwrittenChanges(git_index* index) {
+  // A failure here leaves an index that the next operation re-reads anyway.
+  git_index_read(index, 1);
+}
+
+std::string configString(git_config* config, const char* name) {
+  git_buf value = GIT_BUF_INIT;
+  std::string result;
+  if (git_config_get_string_buf(&value, config, name) == 0 && value.ptr)
+    result = value.ptr;
+  git_buf_dispose(&value);
+  return result;
+}
+
+// The configured user as author and committer. Git's own rule: no identity is made up, the user
+// is told how to set one.
+KWGitSignatureHandle defaultSignature(git_repository* repository, KWError* error) {
+  git_config* config = nullptr;
+  if (int rc = git_repository_config_snapshot(&config, repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  KWGitConfigHandle configHandle(config);
+  if (configString(config, "user.name").empty() || configString(config, "user.email").empty()) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorMissingIdentity,
+               "Author identity unknown: Git has no user name or e-mail address configured.",
+               "Run\n\n  git config --global user.email \"you@example.com\"\n"
+               "  git config --global user.name \"Your Name\"\n\n"
+               "to set your account's default identity.");
+    return nullptr;
+  }
+  git_signature* signature = nullptr;
+  if (int rc = git_signature_default(&signature, repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return KWGitSignatureHandle(signature);
+}
+
+// HEAD resolved to its commit, logging under the name of HEADCommitWithError:.
+KWGitCommitHandle headCommit(git_repository* repository, KWError* error) {
+  static constexpr const char* kOperation = "-[KWRepository HEADCommitWithError:]";
+  git_reference* reference = nullptr;
+  if (int rc = git_repository_head(&reference, repository); rc < 0) {
+    setGitError(error, rc);
+    KWLog(kOperation, "Failed to get HEAD reference.");
+    return nullptr;
+  }
+  KWGitReferenceHandle referenceHandle(reference);
+  git_object* target = nullptr;
+  if (int rc = git_reference_peel(&target, reference, GIT_OBJECT_COMMIT); rc < 0) {
+    setGitError(error, rc);
+    KWLog(kOperation, "Failed to get HEAD commit.");
+    return nullptr;
+  }
+  return KWGitCommitHandle(reinterpret_cast<git_commit*>(target));
+}
+
+std::optional<bool> configBool(git_config* config, const char* name) {
+  int value = 0;
+  if (git_config_get_bool(&value, config, name) != 0) {
+    git_error_clear();
+    return std::nullopt;
+  }
+  return value != 0;
+}
+
+bool blobForPath(git_repository* repository, const std::string& path, std::string_view data,
+                 std::string& stored, git_oid& id, KWError* error) {
+  git_filter_list* filters = nullptr;
+  if (int rc = git_filter_list_load(&filters, repository, nullptr, path.c_str(), GIT_FILTER_TO_ODB,
+                                    GIT_FILTER_DEFAULT);
+      rc < 0)
+    return setGitError(error, rc);
+  if (!filters) {
+    stored.assign(data);
+  } else {
+    git_buf out = GIT_BUF_INIT;
+    int rc = git_filter_list_apply_to_buffer(&out, filters, data.empty() ? "" : data.data(),
+                                             data.size());
+    git_filter_list_free(filters);
+    if (rc < 0) {
+      git_buf_dispose(&out);
+      return setGitError(error, rc);
+    }
+    stored.assign(out.ptr ? out.ptr : "", out.size);
+    git_buf_dispose(&out);
+  }
+  if (int rc = git_odb_hash(&id, stored.data(), stored.size(), GIT_OBJECT_BLOB); rc < 0)
+    return setGitError(error, rc);
+  return true;
+}
+
+std::uint32_t entryModeFor(const git_index* index, const std::string& path) {
+  const git_index_entry* entry =
+      git_index_get_bypath(const_cast<git_index*>(index), path.c_str(), 0);
+  if (entry && entry->mode == GIT_FILEMODE_BLOB_EXECUTABLE)
+    return GIT_FILEMODE_BLOB_EXECUTABLE;
+  return GIT_FILEMODE_BLOB;
+}
+
+} // namespace kw::detail
