@@ -47,6 +47,11 @@ fs::path largeRepository() {
   folder = fs::temp_directory_path() / ("kw-bench-window-" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
+  // Two 70 MB fonts: gone when the program ends.
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  });
   KWFontGeneratorOptions options;
   options.seed = 7;
   options.glyphCount = 20000;
