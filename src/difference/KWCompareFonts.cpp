@@ -1,17 +1,23 @@
 #include "difference/KWCompareFonts.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceBackground.h"
 #include "difference/KWDifferenceDictionary.h"
 #include "difference/KWDifferenceFeatures.h"
 #include "difference/KWDifferenceFontMaster.h"
 #include "difference/KWDifferenceGlyph.h"
+#include "difference/KWDifferenceGlyphOrder.h"
 #include "difference/KWDifferenceGroup.h"
+#include "difference/KWDifferenceIds.h"
 #include "difference/KWDifferenceInstance.h"
 #include "difference/KWDifferenceLayer.h"
+#include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
+#include "difference/KWGlyphPairing.h"
 #include "difference/KWGroupTitles.h"
 #include "difference/KWIdenticalGlyphs.h"
+#include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -40,6 +46,7 @@ const KWKeyTable& fontKeys() {
   static const KWKeyTable keys = {
       {"appVersion", KWKeyMarker::kind("string")},
       {"automaticAlignment", KWKeyMarker::kind("int")},
+      {"axes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
       {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"date", KWKeyMarker::kind("NSDate")},
@@ -102,12 +109,6 @@ std::string masterTitle(const std::shared_ptr<KWFontMaster>& left,
   return master + " (" + kwPairLabel(masterNameUI(left), masterNameUI(right)) + ")";
 }
 
-std::shared_ptr<KWGlyph> counterpart(const KWFont& font, const KWGlyph& glyph) {
-  if (std::shared_ptr<KWGlyph> byName = font.glyphForName(glyph.name()))
-    return byName;
-  return font.glyphForUnicodes(glyph.unicodes());
-}
-
 std::shared_ptr<KWDifferenceGroup> missingGlyph(const std::string& name, const char* title,
                                                 const Value& leftFont, const Value& rightFont,
                                                 const Value& leftMaster, const Value& rightMaster) {
@@ -143,6 +144,36 @@ Value::List extraLayers(const KWGlyph& glyph, const KWLayer* masterLayer,
   return layers;
 }
 
+// Extra layers that are the same layer on both sides: the same id, or the same name with
+// everything layer equality looks at equal (ids, colours, metrics keys and user data do not take
+// part in it, so the list matching would pass over a change of those). Their differences, and
+// both taken out of the lists.
+KWDifferenceList pairedLayers(Value::List& left, Value::List& right) {
+  KWDifferenceList nodes;
+  for (auto l = left.begin(); l != left.end();) {
+    auto a = l->objectAs<KWLayer>();
+    auto r = std::find_if(right.begin(), right.end(), [&](const Value& value) {
+      auto b = value.objectAs<KWLayer>();
+      return a && b && a->layerId == b->layerId;
+    });
+    if (r == right.end())
+      r = std::find_if(right.begin(), right.end(), [&](const Value& value) {
+        auto b = value.objectAs<KWLayer>();
+        return a && b && !a->name.empty() && a->name == b->name && kwIsEqual(*l, value);
+      });
+    if (r == right.end()) {
+      ++l;
+      continue;
+    }
+    if (KWDifferenceRef node = KWDifferenceLayerClass::shared().changesForClasses(
+            {}, std::nullopt, Value(), Value(), *l, *r, 0, 0))
+      nodes.push_back(std::move(node));
+    right.erase(r);
+    l = left.erase(l);
+  }
+  return nodes;
+}
+
 // The differences of one glyph pair: its settings, then per master position its layer and the
 // master's extra layers.
 KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
@@ -154,6 +185,9 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
   const KWDifferenceGlyphClass& glyphs = KWDifferenceGlyphClass::shared();
   KWDifferenceList settings =
       glyphs.compareLeft(Value(left), Value(right), *glyphs.classesForClass(&left->classInfo()));
+  // Kerning pairs are stored under the glyph's id, or its name when it has none.
+  kwReplaceKeyRows<KWDifferenceGlyphKey>(settings, "name");
+  kwReplaceKeyRows<KWDifferenceGlyphKey>(settings, "id");
   if (!settings.empty())
     entries.push_back(KWDifferenceGroup::make(kwUppercaseLocalized("Glyph"), std::move(settings)));
 
@@ -161,12 +195,28 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
   for (size_t j = 0; j < masterCount; ++j) {
     std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
     std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+    // A master on one side only is added or removed whole with its layers (the master's row).
+    if (!m1 != !m2)
+      continue;
     std::optional<std::string> id1 = m1 ? std::optional<std::string>(m1->id) : std::nullopt;
     std::optional<std::string> id2 = m2 ? std::optional<std::string>(m2->id) : std::nullopt;
     std::shared_ptr<KWLayer> l1 = id1 ? left->layerForId(*id1) : nullptr;
     std::shared_ptr<KWLayer> l2 = id2 ? right->layerForId(*id2) : nullptr;
-    for (KWDifferenceRef& node : KWDifferenceLayerClass::compareLayer(l1, l2))
+    if (id1 && id2 && !l1 != !l2) {
+      // A master's layer on one side only is added or removed whole.
+      auto node = std::make_shared<KWDifferenceLayer>(
+          std::nullopt, Value(*id1), Value(*id2), l1 ? Value(l1) : Value(),
+          l2 ? Value(l2) : Value(), KWRange{0, l1 ? 1u : 0u}, KWRange{0, l2 ? 1u : 0u},
+          l1 ? KWChangeDelete : KWChangeInsert);
+      node->setTitle(kwUppercaseLocalized("Layer") + " (" +
+                     kwPairLabel(l1 ? std::optional<std::string>(l1->nameUI()) : std::nullopt,
+                                 l2 ? std::optional<std::string>(l2->nameUI()) : std::nullopt) +
+                     ")");
       entries.push_back(std::move(node));
+    } else {
+      for (KWDifferenceRef& node : KWDifferenceLayerClass::compareLayer(l1, l2))
+        entries.push_back(std::move(node));
+    }
 
     Value::List x1 = extraLayers(*left, l1.get(), id1);
     Value::List x2 = extraLayers(*right, l2.get(), id2);
@@ -174,13 +224,17 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
       continue;
     const Value leftId = id1 ? Value(*id1) : Value();
     const Value rightId = id2 ? Value(*id2) : Value();
+    KWDifferenceList extras = pairedLayers(x1, x2);
     for (KWDifferenceRef& node :
-         layers.differenceForKey(std::nullopt, Value(std::move(x1)), Value(std::move(x2)))) {
+         layers.differenceForKey(std::nullopt, Value(std::move(x1)), Value(std::move(x2))))
+      extras.push_back(std::move(node));
+    for (KWDifferenceRef& node : extras) {
       // Layer nodes write into the glyphs under these master ids.
       if (auto keyValue = std::dynamic_pointer_cast<KWDifferenceKeyValue>(node)) {
         keyValue->setLeftObject(leftId);
         keyValue->setRightObject(rightId);
-      } else if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(node)) {
+      } else if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(node);
+                 group && !std::dynamic_pointer_cast<KWDifferenceBackground>(node)) {
         group->setLeftObject(leftId);
         group->setRightObject(rightId);
       }
@@ -200,8 +254,11 @@ KWDifferenceList KWCompareFonts::compareFont(
   const Value leftFont = fontValue(left);
   const Value rightFont = fontValue(right);
 
+  const KWGlyphPairing pairing(left, right);
   KWDifferenceList settings =
       KWDifferenceObjectsClass::shared().compareLeft(leftFont, rightFont, fontKeys());
+  if (auto order = KWDifferenceGlyphOrder::compare(left, right, pairing))
+    settings.push_back(std::move(order));
   if (!settings.empty())
     roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Font"), std::move(settings)));
 
@@ -210,6 +267,9 @@ KWDifferenceList KWCompareFonts::compareFont(
     std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, i);
     KWDifferenceList master = KWDifferenceFontMasterClass::shared().differenceForKey(
         std::nullopt, objectOrAbsent(m1), objectOrAbsent(m2));
+    if (!m1 != !m2)
+      master.push_back(std::make_shared<KWDifferenceMasterPresence>(
+          leftFont, rightFont, objectOrAbsent(m1), objectOrAbsent(m2), i));
     if (!master.empty())
       roots.push_back(KWDifferenceGroup::make(masterTitle(m1, m2), std::move(master)));
   }
@@ -221,7 +281,7 @@ KWDifferenceList KWCompareFonts::compareFont(
   KWDifferenceList glyphEntries;
   for (size_t i = 0; i < left.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g1 = left.glyphAtIndex(i);
-    std::shared_ptr<KWGlyph> g2 = counterpart(right, *g1);
+    std::shared_ptr<KWGlyph> g2 = pairing.rightFor(g1.get());
     if (!g2) {
       glyphEntries.push_back(missingGlyph(g1->name(), "Missing in Right", leftFont, rightFont,
                                           firstLeftMaster, firstRightMaster));
@@ -242,26 +302,28 @@ KWDifferenceList KWCompareFonts::compareFont(
   }
   for (size_t i = 0; i < right.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g2 = right.glyphAtIndex(i);
-    if (!counterpart(left, *g2))
+    if (!pairing.leftFor(g2.get()))
       glyphEntries.push_back(missingGlyph(g2->name(), "Missing in Left", leftFont, rightFont,
                                           firstLeftMaster, firstRightMaster));
   }
 
-  KWDifferenceList horizontal, vertical;
-  for (size_t j = 0; j < masterCount; ++j) {
-    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
-    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
-    for (KWDifferenceRef& node : compareKerningForFont(left, right, m1, m2, KWKerningDirectionLTR))
-      horizontal.push_back(std::move(node));
-    for (KWDifferenceRef& node :
-         compareKerningForFont(left, right, m1, m2, KWKerningDirectionVertical))
-      vertical.push_back(std::move(node));
+  static const std::pair<uint8_t, const char*> kerningRoots[] = {
+      {KWKerningDirectionLTR, "Kerning"},
+      {KWKerningDirectionRTL, "RTL Kerning"},
+      {KWKerningDirectionVertical, "Vertical Kerning"}};
+  for (const auto& [direction, title] : kerningRoots) {
+    KWDifferenceList pairs;
+    for (size_t j = 0; j < masterCount; ++j) {
+      std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
+      std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+      if (!m1 != !m2)
+        continue; // the kerning of a master on one side only goes with the master's row
+      for (KWDifferenceRef& node : compareKerningForFont(left, right, m1, m2, direction, pairing))
+        pairs.push_back(std::move(node));
+    }
+    if (!pairs.empty())
+      roots.push_back(KWDifferenceGroup::make(KWLocalizedString(title), std::move(pairs)));
   }
-  if (!horizontal.empty())
-    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Kerning"), std::move(horizontal)));
-  if (!vertical.empty())
-    roots.push_back(
-        KWDifferenceGroup::make(KWLocalizedString("Vertical Kerning"), std::move(vertical)));
   if (!glyphEntries.empty())
     roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Dazura"), std::move(glyphEntries)));
   return roots;

@@ -1,11 +1,11 @@
 #pragma once
 // Compares two whole fonts and answers the roots of the difference tree: "Font" (font-wide
 // settings), one "Master" group per master position whose settings differ, "Kerning",
-// "Vertical Kerning" and "Dazura", in that order, each only when it has entries.
+// "RTL Kerning", "Vertical Kerning" and "Dazura", in that order, each only when it has entries.
 //
 // The first font is the left side (working copy), the second the right side (HEAD), in every
-// node. Masters are paired by position, glyphs by name and then by Unicode values, layers by
-// master id, kerning pairs by kerning name.
+// node. Masters are paired by position, glyphs one-to-one by name and then by Unicode values
+// (KWGlyphPairing), layers by master id, kerning pairs by what their keys stand for.
 
 #include "difference/KWDifferenceBase.h"
 
@@ -19,6 +19,7 @@ namespace kw {
 
 class KWFont;
 class KWFontMaster;
+class KWGlyphPairing;
 
 // Names of the glyphs a comparison is restricted to.
 using KWGlyphNameSet = std::unordered_set<std::string>;
@@ -37,13 +38,19 @@ public:
                                       const std::shared_ptr<KWFontMaster>& rightMaster,
                                       const KWGlyphNameSet* dazura);
 
-  // The kerning pairs of one master pair and one direction (0 horizontal, 4 vertical) whose
-  // values differ by more than 0.1, matched by kerning name: KWDifferenceKerning nodes, left
-  // table's pairs first. A null master reads as an empty table.
+  // The kerning pairs of one master pair and one direction (0 left to right, 1 right to left,
+  // 4 vertical) that exist on one side only or whose values differ by more than 0.1:
+  // KWDifferenceKerning nodes, left table's pairs first. Glyph keys are matched through the
+  // glyph pairing (KWGlyphPairing), group keys and keys no glyph answers by the key itself. A
+  // null master reads as an empty table.
   static KWDifferenceList compareKerningForFont(KWFont& left, KWFont& right,
                                                 const std::shared_ptr<KWFontMaster>& leftMaster,
                                                 const std::shared_ptr<KWFontMaster>& rightMaster,
                                                 uint8_t direction);
+  static KWDifferenceList compareKerningForFont(KWFont& left, KWFont& right,
+                                                const std::shared_ptr<KWFontMaster>& leftMaster,
+                                                const std::shared_ptr<KWFontMaster>& rightMaster,
+                                                uint8_t direction, const KWGlyphPairing& pairing);
   // Nodes (roots, or rows chosen for a discard) in the order they must be applied in: glyph
   // nodes and the glyph root first, so that a glyph added by a commit or discard exists before
   // kerning pairs that name it are written. Otherwise the order is kept.

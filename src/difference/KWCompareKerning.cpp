@@ -1,14 +1,18 @@
-// The kerning half of KWCompareFonts: pairs matched across the two versions by kerning name.
+// The kerning half of KWCompareFonts: pairs matched across the two versions by what their keys
+// stand for. A group key matches the same group key; a glyph key matches the key of the paired
+// glyph (KWGlyphPairing), so a renamed glyph or one whose id changed keeps its pairs; a key no
+// glyph answers matches the same key.
 
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKerning.h"
+#include "difference/KWGlyphPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 
 #include <cmath>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace kw {
 namespace {
@@ -19,54 +23,90 @@ bool isGroupKey(std::string_view key) {
   return !key.empty() && key.front() == '@';
 }
 
-std::string kerningName(std::string_view key, const KWFont& font) {
+std::string groupName(std::string_view key) {
+  return "@" + std::string(key.size() > KWGroupPrefixLength ? key.substr(KWGroupPrefixLength)
+                                                            : std::string_view());
+}
+
+std::string kerningName(const std::string& key, const KWFont& font) {
   if (isGroupKey(key))
-    return "@" + std::string(key.size() > KWGroupPrefixLength ? key.substr(KWGroupPrefixLength)
-                                                              : std::string_view());
-  std::shared_ptr<KWGlyph> glyph = font.glyphForId(key);
+    return groupName(key);
+  std::shared_ptr<KWGlyph> glyph = KWGlyphForKerningKey(font, key);
   if (!glyph || glyph->name().empty())
-    return std::string(key);
+    return key;
   return glyph->name();
 }
 
-// The key under which a font stores a kerning name: the group key for "@group", else the id of
-// the glyph of that name. Without such a glyph the name may be a key no glyph answers (a pair
-// left behind by a removed glyph is named by its key): then the key itself, when `stored` holds
-// it, so such pairs stay visible instead of silently dropping out of the comparison; otherwise
-// absent.
-template <class Map>
-std::optional<std::string> kerningKey(const std::string& name, const KWFont& font,
-                                      const char* groupPrefix, const Map* stored) {
-  if (isGroupKey(name))
-    return groupPrefix + name.substr(1);
-  if (std::shared_ptr<KWGlyph> glyph = font.glyphForName(name))
-    return glyph->id();
-  if (stored && stored->count(name))
-    return name;
-  return std::nullopt;
+std::string pointerText(const void* p) {
+  return std::to_string(reinterpret_cast<uintptr_t>(p));
 }
 
-// Names in order of first appearance, each once.
-class KWNameList {
-public:
-  void add(std::string name) {
-    if (seen_.insert(name).second)
-      names_.push_back(std::move(name));
-  }
-  const std::vector<std::string>& names() const { return names_; }
-
-private:
-  std::vector<std::string> names_;
-  std::unordered_set<std::string> seen_;
+// One kerning key seen from both sides: what it stands for, its key in each font (absent where
+// that font has no such glyph) and the name shown for it.
+struct KWKerningSide {
+  std::string identity;
+  std::optional<std::string> leftKey, rightKey;
+  // Whether the pair is looked up under the key on that side: a key no glyph answers in one
+  // font may be a glyph's key in the other, whose pairs are that glyph's.
+  bool leftStored = true, rightStored = true;
+  std::shared_ptr<KWGlyph> leftGlyph, rightGlyph;
+  std::string name;
 };
 
-template <class Row>
-void addNamesOfKeys(KWNameList& names, const Row* row, const KWFont& font) {
-  if (!row)
-    return;
-  for (const auto& entry : *row)
-    names.add(kerningName(entry.first, font));
+KWKerningSide resolve(const std::string& key, bool onLeft, const KWFont& left, const KWFont& right,
+                      const KWGlyphPairing& pairing) {
+  KWKerningSide side;
+  if (isGroupKey(key)) {
+    side.identity = "g" + key;
+    side.leftKey = side.rightKey = key;
+    side.name = groupName(key);
+    return side;
+  }
+  std::shared_ptr<KWGlyph> glyph = KWGlyphForKerningKey(onLeft ? left : right, key);
+  if (!glyph) {
+    // A key no glyph answers (left behind by a removed glyph): the same key on both sides.
+    side.identity = "k" + key;
+    side.leftKey = side.rightKey = key;
+    side.leftStored = onLeft || !KWGlyphForKerningKey(left, key);
+    side.rightStored = !onLeft || !KWGlyphForKerningKey(right, key);
+    side.name = key;
+    return side;
+  }
+  std::shared_ptr<KWGlyph> leftGlyph = onLeft ? glyph : pairing.leftFor(glyph.get());
+  std::shared_ptr<KWGlyph> rightGlyph = onLeft ? pairing.rightFor(glyph.get()) : glyph;
+  side.identity = leftGlyph ? "l" + pointerText(leftGlyph.get()) : "r" + pointerText(glyph.get());
+  if (leftGlyph)
+    side.leftKey = KWKerningKeyOfGlyph(*leftGlyph);
+  if (rightGlyph)
+    side.rightKey = KWKerningKeyOfGlyph(*rightGlyph);
+  side.leftGlyph = leftGlyph;
+  side.rightGlyph = rightGlyph;
+  side.name = leftGlyph ? leftGlyph->name() : rightGlyph->name();
+  if (side.name.empty())
+    side.name = key;
+  return side;
 }
+
+// Sides in order of first appearance, each once.
+class KWSideList {
+public:
+  template <class Row>
+  void addKeys(const Row* row, bool onLeft, const KWFont& left, const KWFont& right,
+               const KWGlyphPairing& pairing) {
+    if (!row)
+      return;
+    for (const auto& entry : *row) {
+      KWKerningSide side = resolve(entry.first, onLeft, left, right, pairing);
+      if (seen_.emplace(side.identity, sides_.size()).second)
+        sides_.push_back(std::move(side));
+    }
+  }
+  const std::vector<KWKerningSide>& sides() const { return sides_; }
+
+private:
+  std::vector<KWKerningSide> sides_;
+  std::unordered_map<std::string, size_t> seen_;
+};
 
 template <class Map>
 const typename Map::mapped_type* entryFor(const Map* map, const std::optional<std::string>& key) {
@@ -100,52 +140,58 @@ std::vector<std::string> KWCompareFonts::kerningNamesForKeys(const std::vector<s
 KWDifferenceList KWCompareFonts::compareKerningForFont(
     KWFont& left, KWFont& right, const std::shared_ptr<KWFontMaster>& leftMaster,
     const std::shared_ptr<KWFontMaster>& rightMaster, uint8_t direction) {
+  return compareKerningForFont(left, right, leftMaster, rightMaster, direction,
+                               KWGlyphPairing(left, right));
+}
+
+KWDifferenceList
+KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
+                                      const std::shared_ptr<KWFontMaster>& leftMaster,
+                                      const std::shared_ptr<KWFontMaster>& rightMaster,
+                                      uint8_t direction, const KWGlyphPairing& pairing) {
   const KWKerningPairs* leftPairs = pairsOf(left, leftMaster, direction);
   const KWKerningPairs* rightPairs = pairsOf(right, rightMaster, direction);
   KWDifferenceList result;
   if (!leftPairs && !rightPairs)
     return result;
 
-  KWNameList firstNames;
-  addNamesOfKeys(firstNames, leftPairs, left);
-  addNamesOfKeys(firstNames, rightPairs, right);
+  KWSideList firsts;
+  firsts.addKeys(leftPairs, true, left, right, pairing);
+  firsts.addKeys(rightPairs, false, left, right, pairing);
 
-  for (const std::string& first : firstNames.names()) {
-    std::optional<std::string> leftFirst = kerningKey(first, left, KWFirstGroupPrefix, leftPairs);
-    std::optional<std::string> rightFirst =
-        kerningKey(first, right, KWFirstGroupPrefix, rightPairs);
-    const auto* leftRow = entryFor(leftPairs, leftFirst);
-    const auto* rightRow = entryFor(rightPairs, rightFirst);
+  for (const KWKerningSide& first : firsts.sides()) {
+    const auto* leftRow = first.leftStored ? entryFor(leftPairs, first.leftKey) : nullptr;
+    const auto* rightRow = first.rightStored ? entryFor(rightPairs, first.rightKey) : nullptr;
     if (!leftRow && !rightRow)
       continue;
 
-    KWNameList secondNames;
-    addNamesOfKeys(secondNames, leftRow, left);
-    addNamesOfKeys(secondNames, rightRow, right);
+    KWSideList seconds;
+    seconds.addKeys(leftRow, true, left, right, pairing);
+    seconds.addKeys(rightRow, false, left, right, pairing);
 
-    for (const std::string& second : secondNames.names()) {
-      std::optional<std::string> leftSecond =
-          kerningKey(second, left, KWSecondGroupPrefix, leftRow);
-      std::optional<std::string> rightSecond =
-          kerningKey(second, right, KWSecondGroupPrefix, rightRow);
-      const double* x = entryFor(leftRow, leftSecond);
-      const double* y = entryFor(rightRow, rightSecond);
-      // Single precision, as the values are kept by the font editor; an absent value is 0.
-      float difference = (x ? float(*x) : 0.0f) - (y ? float(*y) : 0.0f);
-      if (!(std::fabs(double(difference)) > 0.1))
+    for (const KWKerningSide& second : seconds.sides()) {
+      const double* x = second.leftStored ? entryFor(leftRow, second.leftKey) : nullptr;
+      const double* y = second.rightStored ? entryFor(rightRow, second.rightKey) : nullptr;
+      if (!x && !y)
+        continue;
+      // Single precision, as the values are kept by the font editor. A pair on one side only is
+      // always a change, whatever its value: a 0 glyph pair is an exception that overrides its
+      // groups' kerning, so its presence matters.
+      if (x && y && !(std::fabs(double(float(*x) - float(*y))) > 0.1))
         continue;
       auto node = std::make_shared<KWDifferenceKerning>();
       node->setDirection(direction);
-      node->setLeftFirstKey(leftFirst);
-      node->setLeftSecondKey(leftSecond);
-      node->setRightFirstKey(rightFirst);
-      node->setRightSecondKey(rightSecond);
+      node->setLeftFirstKey(first.leftKey);
+      node->setLeftSecondKey(second.leftKey);
+      node->setRightFirstKey(first.rightKey);
+      node->setRightSecondKey(second.rightKey);
       node->setLeftValue(x ? Value(*x) : Value());
       node->setRightValue(y ? Value(*y) : Value());
       node->setLeftObject(objectOrAbsent(leftMaster));
       node->setRightObject(objectOrAbsent(rightMaster));
-      node->setFirstName(first);
-      node->setSecondName(second);
+      node->setGlyphs(first.leftGlyph, second.leftGlyph, first.rightGlyph, second.rightGlyph);
+      node->setFirstName(first.name);
+      node->setSecondName(second.name);
       result.push_back(std::move(node));
     }
   }

@@ -20,13 +20,47 @@ std::vector<std::string> sortedNames(const Value::Dictionary& anchors) {
   return names;
 }
 
-// `source` copied into `layer`, or `otherSide`'s name removed from it when there is no source.
-void applyAnchor(const Value& layerValue, const Value& source, const Value& otherSide) {
+// Adds `anchor` to `layer` before the first anchor that follows it in `sourceLayer` and that
+// `layer` has, so both versions keep their anchors in one order.
+void insertAnchor(KWLayer& layer, std::shared_ptr<KWAnchor> anchor, const KWLayer* sourceLayer) {
+  std::string before;
+  if (sourceLayer) {
+    bool passed = false;
+    for (const auto& a : sourceLayer->anchors()) {
+      if (passed && layer.anchorForName(a->name)) {
+        before = a->name;
+        break;
+      }
+      passed = passed || a->name == anchor->name;
+    }
+  }
+  std::vector<std::shared_ptr<KWAnchor>> after;
+  bool found = false;
+  for (const auto& a : layer.anchors()) {
+    found = found || (!before.empty() && a->name == before);
+    if (found)
+      after.push_back(a);
+  }
+  for (const auto& a : after)
+    layer.removeAnchorWithName(a->name);
+  layer.addAnchor(std::move(anchor));
+  for (auto& a : after)
+    layer.addAnchor(std::move(a));
+}
+
+// `source` (an anchor of `sourceLayer`) copied into `layer`, or `otherSide`'s name removed from
+// it when there is no source. An anchor of a name the layer has replaces it in its place.
+void applyAnchor(const Value& layerValue, const Value& sourceLayer, const Value& source,
+                 const Value& otherSide) {
   auto layer = layerValue.objectAs<KWLayer>();
   if (!layer)
     return;
   if (auto anchor = source.objectAs<KWAnchor>()) {
-    layer->addAnchor(std::static_pointer_cast<KWAnchor>(anchor->copy()));
+    auto copy = std::static_pointer_cast<KWAnchor>(anchor->copy());
+    if (layer->anchorForName(anchor->name))
+      layer->addAnchor(std::move(copy));
+    else
+      insertAnchor(*layer, std::move(copy), sourceLayer.objectAs<KWLayer>().get());
     return;
   }
   if (auto anchor = otherSide.objectAs<KWAnchor>())
@@ -40,11 +74,11 @@ KWDifferenceRef KWDifferenceAnchors::newInstance() const {
 }
 
 void KWDifferenceAnchors::useLeft() {
-  applyAnchor(rightObject(), leftValue(), rightValue());
+  applyAnchor(rightObject(), leftObject(), leftValue(), rightValue());
 }
 
 void KWDifferenceAnchors::useRight() {
-  applyAnchor(leftObject(), rightValue(), leftValue());
+  applyAnchor(leftObject(), rightObject(), rightValue(), leftValue());
 }
 
 const KWDifferenceAnchorsClass& KWDifferenceAnchorsClass::shared() {

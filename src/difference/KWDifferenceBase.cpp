@@ -2,6 +2,7 @@
 
 #include "base/KWLog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cxxabi.h>
 #include <stdexcept>
@@ -54,10 +55,18 @@ KWDifferenceRef KWDifferenceBase::copy() const {
   return result;
 }
 
-KWDifferenceList KWDifferenceBase::childrenInApplyOrder() const {
+KWDifferenceList KWDifferenceBase::childrenInApplyOrder(bool left) const {
   if (!children())
     return {};
-  return KWDifferenceList(children()->rbegin(), children()->rend());
+  KWDifferenceList ordered(children()->rbegin(), children()->rend());
+  std::stable_partition(ordered.begin(), ordered.end(), [left](const KWDifferenceRef& child) {
+    return child && child->removesWhenApplied(left);
+  });
+  return ordered;
+}
+
+bool KWDifferenceBase::removesWhenApplied(bool) const {
+  return false;
 }
 
 void KWDifferenceBase::useLeftIfMarked() {
@@ -71,7 +80,7 @@ void KWDifferenceBase::useLeftIfMarked() {
   }
   // Mixed: descend. Last child first, like useLeft, so that list positions stay valid when
   // several ticked list nodes of one list are applied.
-  for (const KWDifferenceRef& child : childrenInApplyOrder())
+  for (const KWDifferenceRef& child : childrenInApplyOrder(true))
     if (child)
       child->useLeftIfMarked();
 }
@@ -85,7 +94,7 @@ void KWDifferenceBase::useRightIfMarked() {
     useRight();
     return;
   }
-  for (const KWDifferenceRef& child : childrenInApplyOrder())
+  for (const KWDifferenceRef& child : childrenInApplyOrder(false))
     if (child)
       child->useRightIfMarked();
 }

@@ -73,6 +73,10 @@ public:
   // Informational lines change nothing.
   virtual void useLeft();
   virtual void useRight();
+  // Whether applying the node in that direction (useLeft when `left`) takes a value away rather
+  // than writing one. Such nodes of a group are applied before the others, so that a value
+  // written under a key is never taken away again by another node of the same key.
+  virtual bool removesWhenApplied(bool left) const;
   // Copies the marks of the equivalent node of an earlier comparison; true when recognised.
   virtual bool applyMarkedStateOfDifference(const KWDifferenceBase& other);
   virtual bool isEqualToDifference(const KWDifferenceBase& other) const;
@@ -108,9 +112,10 @@ protected:
   void copyBaseFieldsTo(KWDifferenceBase& target) const;
   void storeMarkedState(int64_t state) { markedState_ = state; }
   void announceMarkedState(KWObservationPhase phase, int64_t state) const;
-  // The children in the order they are applied: last first, so positions in a list computed
-  // before anything was applied stay valid for the nodes still to come.
-  KWDifferenceList childrenInApplyOrder() const;
+  // The children in the order they are applied in that direction: removals first
+  // (removesWhenApplied), then last first, so positions in a list computed before anything was
+  // applied stay valid for the nodes still to come.
+  KWDifferenceList childrenInApplyOrder(bool left) const;
 
 private:
   std::optional<std::string> title_;

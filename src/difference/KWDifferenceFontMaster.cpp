@@ -1,6 +1,7 @@
 #include "difference/KWDifferenceFontMaster.h"
 
 #include "difference/KWDifferenceDictionary.h"
+#include "difference/KWDifferenceIds.h"
 #include "difference/KWDifferenceInfoObject.h"
 #include "model/KWObject.h"
 
@@ -45,7 +46,11 @@ KWDifferenceList KWDifferenceFontMasterClass::differenceForKey(const std::option
   // A master present on one side only is the font comparison's business, not a key difference.
   if (!left || !right || !left->isKindOfClass(right->classInfo()))
     return {};
-  return compareLeft(leftObject, rightObject, *classesForClass(&left->classInfo()));
+  KWDifferenceList differences =
+      compareLeft(leftObject, rightObject, *classesForClass(&left->classInfo()));
+  // The id row renames the master with everything stored under its id.
+  kwReplaceKeyRows<KWDifferenceMasterId>(differences, "id");
+  return differences;
 }
 
 } // namespace kw

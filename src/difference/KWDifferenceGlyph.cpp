@@ -33,6 +33,7 @@ const KWKeyTable* KWDifferenceGlyphClass::classesForClass(const KWClassInfo*) co
       {"vertWidthMetricsKey", KWKeyMarker::kind("string")},
       {"bottomMetricsKey", KWKeyMarker::kind("string")},
       {"name", KWKeyMarker::kind("string")},
+      {"id", KWKeyMarker::kind("string")},
       {"unicodes", KWKeyMarker::kind("set")},
       {"export", KWKeyMarker::kind("bool")},
       {"production", KWKeyMarker::kind("string")},

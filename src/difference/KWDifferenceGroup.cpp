@@ -30,7 +30,8 @@ KWDifferenceRef KWDifferenceGroup::newInstance() const {
 }
 
 KWDifferenceRef KWDifferenceGroup::copy() const {
-  auto result = std::make_shared<KWDifferenceGroup>();
+  // Of the concrete class, so a copy applies its changes the way the original does.
+  auto result = std::static_pointer_cast<KWDifferenceGroup>(newInstance());
   copyBaseFieldsTo(*result);
   result->setChildren(children());
   return result;
@@ -140,13 +141,13 @@ void KWDifferenceGroup::useLeft() {
         target->setValueForKey(copied, *key());
     return;
   }
-  for (const KWDifferenceRef& child : childrenInApplyOrder())
+  for (const KWDifferenceRef& child : childrenInApplyOrder(true))
     if (child)
       child->useLeft();
 }
 
 void KWDifferenceGroup::useRight() {
-  for (const KWDifferenceRef& child : childrenInApplyOrder())
+  for (const KWDifferenceRef& child : childrenInApplyOrder(false))
     if (child)
       child->useRight();
 }

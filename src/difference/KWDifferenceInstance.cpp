@@ -32,6 +32,8 @@ const KWKeyTable* KWDifferenceInstanceClass::classesForClass(const KWClassInfo*)
       {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"weightClass", KWKeyMarker::kind("string")},
       {"widthClass", KWKeyMarker::kind("string")},
+      {"type", KWKeyMarker::kind("int")},
+      {"visible", KWKeyMarker::kind("bool")},
   };
   return &instanceKeys;
 }

@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceKerning.h"
 
+#include "difference/KWGlyphPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -7,22 +8,26 @@
 namespace kw {
 namespace {
 
-// The key of a kerning name in `font` now: a glyph that was missing when the fonts were compared
-// may have been added since (the whole-glyph node of the same commit), and its pairs must follow
-// it there rather than be dropped.
-std::string currentKey(const KWFont& font, const std::optional<std::string>& key,
-                       const std::string& name) {
+// The key of one side of a pair in `font` now: the key its glyph has now (a rename or id change
+// of the same commit moves the glyph's pairs), else the key found at comparison time, else the
+// key of the glyph of that name, which a whole-glyph node of the same commit may have added.
+std::string currentKey(const KWFont& font, const std::shared_ptr<KWGlyph>& glyph,
+                       const std::optional<std::string>& key, const std::string& name) {
+  if (glyph && glyph->font().get() == &font)
+    return KWKerningKeyOfGlyph(*glyph);
   if (key && !key->empty())
     return *key;
   if (name.empty() || name[0] == '@')
     return std::string();
-  auto glyph = font.glyphForName(name);
-  return glyph ? glyph->id() : std::string();
+  auto named = font.glyphForName(name);
+  return named ? KWKerningKeyOfGlyph(*named) : std::string();
 }
 
 // `value` into the master's font under the two keys, or the pair removed when it is absent.
 // The model ignores a pair under an absent (empty) key: a glyph missing in that font has none.
-void writePair(const Value& masterValue, const std::optional<std::string>& firstKey,
+void writePair(const Value& masterValue, const std::shared_ptr<KWGlyph>& firstGlyph,
+               const std::shared_ptr<KWGlyph>& secondGlyph,
+               const std::optional<std::string>& firstKey,
                const std::optional<std::string>& secondKey, const std::string& firstName,
                const std::string& secondName, const Value& value, uint8_t direction) {
   auto master = masterValue.objectAs<KWFontMaster>();
@@ -31,8 +36,8 @@ void writePair(const Value& masterValue, const std::optional<std::string>& first
   std::shared_ptr<KWFont> font = master->font();
   if (!font)
     return;
-  const std::string first = currentKey(*font, firstKey, firstName);
-  const std::string second = currentKey(*font, secondKey, secondName);
+  const std::string first = currentKey(*font, firstGlyph, firstKey, firstName);
+  const std::string second = currentKey(*font, secondGlyph, secondKey, secondName);
   if (value.isPresent())
     // The value as stored on the other side: rounding it to single precision (as the
     // comparison does) would write noise such as -20.100000381469727 into the file.
@@ -54,13 +59,27 @@ KWDifferenceRef KWDifferenceKerning::newInstance() const {
 }
 
 void KWDifferenceKerning::useLeft() {
-  writePair(rightObject(), rightFirstKey_, rightSecondKey_, firstName_, secondName_, leftValue(),
-            direction_);
+  writePair(rightObject(), rightFirstGlyph_, rightSecondGlyph_, rightFirstKey_, rightSecondKey_,
+            firstName_, secondName_, leftValue(), direction_);
+}
+
+void KWDifferenceKerning::setGlyphs(std::shared_ptr<KWGlyph> leftFirst,
+                                    std::shared_ptr<KWGlyph> leftSecond,
+                                    std::shared_ptr<KWGlyph> rightFirst,
+                                    std::shared_ptr<KWGlyph> rightSecond) {
+  leftFirstGlyph_ = std::move(leftFirst);
+  leftSecondGlyph_ = std::move(leftSecond);
+  rightFirstGlyph_ = std::move(rightFirst);
+  rightSecondGlyph_ = std::move(rightSecond);
+}
+
+bool KWDifferenceKerning::removesWhenApplied(bool left) const {
+  return (left ? leftValue() : rightValue()).isAbsent();
 }
 
 void KWDifferenceKerning::useRight() {
-  writePair(leftObject(), leftFirstKey_, leftSecondKey_, firstName_, secondName_, rightValue(),
-            direction_);
+  writePair(leftObject(), leftFirstGlyph_, leftSecondGlyph_, leftFirstKey_, leftSecondKey_,
+            firstName_, secondName_, rightValue(), direction_);
 }
 
 } // namespace kw

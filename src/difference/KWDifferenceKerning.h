@@ -12,6 +12,8 @@
 
 namespace kw {
 
+class KWGlyph;
+
 class KWDifferenceKerning : public KWDifferenceKeyValue {
 public:
   // Title "difference", type 3, change 3.
@@ -22,6 +24,8 @@ public:
   void useLeft() override;
   // The mirror image, into the left master's font under the left keys.
   void useRight() override;
+  // True when the side written to takes no value: the pair is removed there.
+  bool removesWhenApplied(bool left) const override;
 
   uint8_t direction() const { return direction_; }
   void setDirection(uint8_t direction) { direction_ = direction; }
@@ -34,6 +38,10 @@ public:
   void setRightFirstKey(std::optional<std::string> key) { rightFirstKey_ = std::move(key); }
   const std::optional<std::string>& rightSecondKey() const { return rightSecondKey_; }
   void setRightSecondKey(std::optional<std::string> key) { rightSecondKey_ = std::move(key); }
+  // The glyphs the keys stand for, where they are glyph keys: applying writes under the key the
+  // glyph has then, which a rename or id change of the same commit may have changed.
+  void setGlyphs(std::shared_ptr<KWGlyph> leftFirst, std::shared_ptr<KWGlyph> leftSecond,
+                 std::shared_ptr<KWGlyph> rightFirst, std::shared_ptr<KWGlyph> rightSecond);
   // Kerning names: a glyph name, or "@" + group name.
   const std::string& firstName() const { return firstName_; }
   void setFirstName(std::string name) { firstName_ = std::move(name); }
@@ -47,6 +55,7 @@ private:
   uint8_t direction_ = 0;
   std::optional<std::string> leftFirstKey_, leftSecondKey_, rightFirstKey_, rightSecondKey_;
   std::string firstName_, secondName_;
+  std::shared_ptr<KWGlyph> leftFirstGlyph_, leftSecondGlyph_, rightFirstGlyph_, rightSecondGlyph_;
 };
 
 } // namespace kw

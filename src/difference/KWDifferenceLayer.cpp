@@ -2,6 +2,7 @@
 
 #include "base/KWLocalization.h"
 #include "difference/KWDifferenceAnchors.h"
+#include "difference/KWDifferenceBackground.h"
 #include "difference/KWDifferenceColor.h"
 #include "difference/KWDifferenceDictionary.h"
 #include "difference/KWDifferenceGroup.h"
@@ -67,10 +68,32 @@ std::shared_ptr<KWGlyph> parentGlyph(const KWDifferenceBase& node, bool left) {
   return (left ? parent->leftValue() : parent->rightValue()).objectAs<KWGlyph>();
 }
 
-// Stores a copy of `source` in `target` for the master `masterId`, or, without a source, removes
-// `existing` from `target`.
+// Stores `layer` in `glyph` before the layer `beforeId`, or at the end when it has none.
+void insertLayer(KWGlyph& glyph, std::shared_ptr<KWLayer> layer, const std::string& beforeId) {
+  std::vector<std::shared_ptr<KWLayer>> after;
+  bool found = false;
+  for (const std::shared_ptr<KWLayer>& existing : glyph.layers()) {
+    found = found || existing->layerId == beforeId;
+    if (found)
+      after.push_back(existing);
+  }
+  for (const auto& existing : after)
+    glyph.removeLayerForId(existing->layerId);
+  const std::string id = layer->layerId;
+  glyph.setLayer(std::move(layer), id);
+  for (auto& existing : after) {
+    const std::string existingId = existing->layerId;
+    glyph.setLayer(std::move(existing), existingId);
+  }
+}
+
+// Stores a copy of `source` (a layer of the master `sourceMasterId`) in `target` for the master
+// `targetMasterId`, or, without a source, removes `existing` from `target`. A new layer goes
+// before the first layer that follows it in its own glyph and exists in the target, so the
+// layer order of both versions stays the same.
 void carryLayer(const std::shared_ptr<KWLayer>& source, const std::shared_ptr<KWLayer>& existing,
-                const std::shared_ptr<KWGlyph>& target, const Value& masterId) {
+                const std::shared_ptr<KWGlyph>& target, const Value& sourceMasterId,
+                const Value& targetMasterId) {
   if (!target)
     return;
   if (!source) {
@@ -79,15 +102,40 @@ void carryLayer(const std::shared_ptr<KWLayer>& source, const std::shared_ptr<KW
     return;
   }
   auto copy = source->copyThin(false, false);
-  const std::string id = masterId.stringValue();
-  if (copy->layerId == copy->associatedMasterId)
+  const std::string from = sourceMasterId.isString() ? sourceMasterId.stringValue() : "";
+  const std::string id = targetMasterId.stringValue();
+  if (copy->layerId == copy->associatedMasterId || copy->layerId == from)
     copy->layerId = id;
-  copy->associatedMasterId = id;
-  const std::string layerId = copy->layerId;
-  target->setLayer(std::move(copy), layerId);
+  // A master's own layer may leave its master implicit.
+  if (!copy->associatedMasterId.empty())
+    copy->associatedMasterId = id;
+  KWStoreLayerBesideNeighbours(*target, std::move(copy), *source, from, id);
 }
 
 } // namespace
+
+void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> layer,
+                                  const KWLayer& source, const std::string& sourceMasterId,
+                                  const std::string& targetMasterId) {
+  const std::string layerId = layer->layerId;
+  if (target.layerForId(layerId)) {
+    target.setLayer(std::move(layer), layerId);
+    return;
+  }
+  auto mapped = [&](const std::string& id) { return id == sourceMasterId ? targetMasterId : id; };
+  std::string before;
+  if (std::shared_ptr<KWGlyph> own = source.glyph()) {
+    bool passed = false;
+    for (const std::shared_ptr<KWLayer>& other : own->layers()) {
+      if (passed && target.layerForId(mapped(other->layerId))) {
+        before = mapped(other->layerId);
+        break;
+      }
+      passed = passed || other.get() == &source;
+    }
+  }
+  insertLayer(target, std::move(layer), before);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Node
@@ -100,14 +148,14 @@ void KWDifferenceLayer::useLeft() {
   if (change() == KWChangeCopy)
     return;
   carryLayer(leftValue().objectAs<KWLayer>(), rightValue().objectAs<KWLayer>(),
-             parentGlyph(*this, false), rightObject());
+             parentGlyph(*this, false), leftObject(), rightObject());
 }
 
 void KWDifferenceLayer::useRight() {
   if (change() == KWChangeCopy)
     return;
   carryLayer(rightValue().objectAs<KWLayer>(), leftValue().objectAs<KWLayer>(),
-             parentGlyph(*this, true), leftObject());
+             parentGlyph(*this, true), rightObject(), leftObject());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,6 +188,9 @@ const KWKeyTable* KWDifferenceLayerClass::classesForClass(const KWClassInfo*) co
       {"rightMetricsKey", KWKeyMarker::kind("string")},
       {"topMetricsKey", KWKeyMarker::kind("string")},
       {"vertWidthMetricsKey", KWKeyMarker::kind("string")},
+      {"bottomMetricsKey", KWKeyMarker::kind("string")},
+      {"vertWidth", KWKeyMarker::kind("float")},
+      {"locked", KWKeyMarker::kind("bool")},
       {"LSB", KWKeyMarker::null()},
       {"RSB", KWKeyMarker::null()},
       {"width", KWKeyMarker::null()},
@@ -155,9 +206,34 @@ KWDifferenceRef
 KWDifferenceLayerClass::changesForClasses(const KWKeyTable&, const std::optional<std::string>&,
                                           const Value&, const Value&, const Value& leftValue,
                                           const Value& rightValue, uint64_t, uint64_t) const {
-  KWDifferenceList nodes =
-      compareLayer(leftValue.objectAs<KWLayer>(), rightValue.objectAs<KWLayer>());
-  return nodes.empty() ? nullptr : nodes.front();
+  auto left = leftValue.objectAs<KWLayer>();
+  auto right = rightValue.objectAs<KWLayer>();
+  KWDifferenceList nodes = compareLayer(left, right);
+  KWDifferenceRef first = nodes.empty() ? nullptr : nodes.front();
+  if (!left || !right || left->layerId == right->layerId)
+    return first;
+  // Layers matched by name whose ids differ: the id is a change of its own.
+  auto id = std::make_shared<KWDifferenceKeyValue>(std::string("layerId"), leftValue, rightValue,
+                                                   Value(left->layerId), Value(right->layerId),
+                                                   KWChangeChange);
+  id->setTitle(std::string("layerId"));
+  id->setType(KWDifferenceTypeKeyValue);
+  if (first && !std::dynamic_pointer_cast<KWDifferenceBackground>(first)) {
+    KWDifferenceList children = *first->children();
+    children.insert(children.begin(), std::move(id));
+    first->setChildren(std::move(children));
+    return first;
+  }
+  KWDifferenceList children{std::move(id)};
+  if (first)
+    children.push_back(std::move(first));
+  auto group =
+      KWDifferenceGroup::make(kwUppercaseLocalized("Layer") + " (" +
+                                  kwPairLabel(nameUIOf(left.get()), nameUIOf(right.get())) + ")",
+                              std::move(children));
+  group->setLeftValue(leftValue);
+  group->setRightValue(rightValue);
+  return group;
 }
 
 KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLayer>& left,
@@ -216,11 +292,33 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
   if (!std::dynamic_pointer_cast<KWBackgroundLayer>(left)) {
     const Value leftBackground = left ? Value(left->background()) : Value();
     const Value rightBackground = right ? Value(right->background()) : Value();
-    if (!kwIsEqual(leftBackground, rightBackground)) {
-      KWDifferenceList background = layers.compareLeft(leftBackground, rightBackground, keys);
+    const auto leftBack = leftBackground.objectAs<KWLayer>();
+    const auto rightBack = rightBackground.objectAs<KWLayer>();
+    const bool widthsDiffer = leftBack && rightBack && leftBack->width != rightBack->width;
+    if (widthsDiffer || !kwIsEqual(leftBackground, rightBackground)) {
+      // A background on one side only is added or removed whole: comparing its keys with
+      // nothing would list every value it has, and writing them would not remove it.
+      KWDifferenceList background;
+      if (leftBackground.isAbsent() != rightBackground.isAbsent())
+        background.push_back(std::make_shared<KWDifferenceBackgroundPresence>(
+            leftLayer, rightLayer, leftBackground, rightBackground));
+      else
+        background = layers.compareLeft(leftBackground, rightBackground, keys);
+      // The background's own width, which the key table leaves to the foreground's row.
+      if (widthsDiffer) {
+        auto width = std::make_shared<KWDifferenceKeyValue>(
+            std::string("width"), leftBackground, rightBackground, Value(leftBack->width),
+            Value(rightBack->width), KWChangeChange);
+        width->setTitle(KWLocalizedString("Width"));
+        width->setType(KWDifferenceTypeWidth);
+        width->setLeftDisplay(twoDecimals(leftBack->width));
+        width->setRightDisplay(twoDecimals(rightBack->width));
+        background.insert(background.begin(), std::move(width));
+      }
       if (!background.empty()) {
         // "Backgound" is the text the translations are keyed by.
-        auto group = KWDifferenceGroup::make(KWLocalizedString("Backgound") + " (" + label + ")");
+        auto group = std::make_shared<KWDifferenceBackground>();
+        group->setTitle(KWLocalizedString("Backgound") + " (" + label + ")");
         group->setLeftObject(leftLayer);
         group->setRightObject(rightLayer);
         group->setLeftValue(leftBackground);

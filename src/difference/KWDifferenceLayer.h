@@ -14,6 +14,7 @@
 
 namespace kw {
 
+class KWGlyph;
 class KWLayer;
 class KWPath;
 
@@ -70,5 +71,12 @@ public:
 protected:
   KWDifferenceLayerClass() = default;
 };
+
+// Stores `layer`, a copy of `source`, in `target`: in place of a layer of its id, else before the
+// first layer that follows `source` in its glyph and exists in `target` (ids of the master
+// `sourceMasterId` read as `targetMasterId` there), else at the end.
+void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> layer,
+                                  const KWLayer& source, const std::string& sourceMasterId,
+                                  const std::string& targetMasterId);
 
 } // namespace kw

@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceShape.h"
 
+#include "difference/KWDifferenceGlyphOrder.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -45,20 +46,8 @@ void KWDifferenceShape::useLeft() {
   if (!rightFont)
     return;
   // Next to the neighbours it has in the working copy.
-  size_t index = rightFont->countOfDazura();
-  int64_t position = leftFont->indexOfGlyph(leftGlyph.get());
-  if (position != KWNotFound) {
-    for (size_t i = size_t(position) + 1; i < leftFont->countOfDazura(); ++i) {
-      std::shared_ptr<KWGlyph> follower =
-          rightFont->glyphForName(leftFont->glyphAtIndex(i)->name());
-      int64_t at = follower ? rightFont->indexOfGlyph(follower.get()) : KWNotFound;
-      if (at != KWNotFound) {
-        index = size_t(at);
-        break;
-      }
-    }
-  }
-  rightFont->insertGlyph(leftGlyph->copyThin(false, KWGlyphCopyWithLayers), index);
+  KWInsertGlyphBesideNeighbours(*leftFont, *leftGlyph, *rightFont,
+                                leftGlyph->copyThin(false, KWGlyphCopyWithLayers));
 }
 
 void KWDifferenceShape::useRight() {
@@ -73,8 +62,9 @@ void KWDifferenceShape::useRight() {
   if (!leftFont)
     return;
   if (!leftGlyph) {
+    // Back in its place beside its HEAD neighbours, so a discard restores the order too.
     leftGlyph = rightGlyph->copyThin(false, KWGlyphCopyWithLayers);
-    leftFont->addGlyph(leftGlyph);
+    KWInsertGlyphBesideNeighbours(*rightFont, *rightGlyph, *leftFont, leftGlyph);
   }
   auto leftMaster = leftValue().objectAs<KWFontMaster>();
   auto rightMaster = rightValue().objectAs<KWFontMaster>();

@@ -24,6 +24,7 @@ const KWKeyTable* KWDifferenceShapesClass::classesForClass(const KWClassInfo* cl
   static const KWKeyTable pathKeys = {
       {"nodes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"closed", KWKeyMarker::kind("bool")},
+      {"locked", KWKeyMarker::kind("bool")},
       {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
   };
   static const KWKeyTable componentKeys = {
@@ -35,6 +36,8 @@ const KWKeyTable* KWDifferenceShapesClass::classesForClass(const KWClassInfo* cl
       {"angle", KWKeyMarker::kind("float")},
       {"position", KWKeyMarker::kind("point")},
       {"scale", KWKeyMarker::kind("scale")},
+      {"slantHorizontal", KWKeyMarker::kind("float")},
+      {"slantVertical", KWKeyMarker::kind("float")},
       {"attributes", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
   };
   return cls == &KWPath::staticClassInfo() ? &pathKeys : &componentKeys;

@@ -361,7 +361,12 @@ bool hintEqual(const KWObject& receiver, const KWObject& other) {
     return a.originIndex == b.originIndex && a.name == b.name && KWComparePoint(a.scale, b.scale) &&
            a.options == b.options;
   default:
-    return false;
+    // A kind without its own rule: equal when everything stored is equal, so that an
+    // unchanged hint is never shown as a change.
+    return a.name == b.name && a.originIndex == b.originIndex && a.targetIndex == b.targetIndex &&
+           a.otherIndex1 == b.otherIndex1 && a.otherIndex2 == b.otherIndex2 &&
+           a.origin == b.origin && a.width == b.width && a.stem == b.stem &&
+           a.options == b.options && a.scale == b.scale && kwIsEqual(a.settings, b.settings);
   }
 }
 
@@ -428,8 +433,9 @@ std::optional<std::string> hintDisplay(const KWObject& object) {
 bool featureEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWFeature>(receiver);
   const auto& b = as<KWFeature>(other);
+  // Labels too: a feature whose labels alone changed would otherwise never show the change.
   return a.tag == b.tag && a.automatic == b.automatic && a.code == b.code && a.notes == b.notes &&
-         a.disabled == b.disabled;
+         a.disabled == b.disabled && kwIsEqual(a.labels, b.labels);
 }
 
 bool featureSimilar(const KWObject& receiver, const KWObject& other) {
@@ -569,7 +575,9 @@ std::optional<std::string> ttStemDisplay(const KWObject& object) {
 bool metricEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWMetric>(receiver);
   const auto& b = as<KWMetric>(other);
-  return a.title() == b.title() && a.filter == b.filter;
+  // Every stored field: two metrics of one title may differ in name, type or direction.
+  return a.title() == b.title() && a.filter == b.filter && a.name == b.name && a.type == b.type &&
+         a.horizontal == b.horizontal;
 }
 
 bool metricSimilar(const KWObject& receiver, const KWObject& other) {
@@ -585,8 +593,18 @@ std::string metricTitle(const KWMetricValue& value) {
   return value.metric ? value.metric->title() : std::string();
 }
 
+// Values belong to a definition by its id, which a renamed definition keeps; only values
+// without one are told apart by the definition's title or name.
+bool sameDefinition(const std::string& a, const std::string& b) {
+  return !a.empty() && a == b;
+}
+
 bool metricValueSimilar(const KWObject& receiver, const KWObject& other) {
-  return metricTitle(as<KWMetricValue>(receiver)) == metricTitle(as<KWMetricValue>(other));
+  const auto& a = as<KWMetricValue>(receiver);
+  const auto& b = as<KWMetricValue>(other);
+  if (!a.metricId.empty() || !b.metricId.empty())
+    return sameDefinition(a.metricId, b.metricId);
+  return metricTitle(a) == metricTitle(b);
 }
 
 bool metricValueEqual(const KWObject& receiver, const KWObject& other) {
@@ -602,9 +620,25 @@ std::optional<std::string> metricValueDisplay(const KWObject& object) {
                 v.overshoot);
 }
 
+// The id of the definition an info value belongs to: its own, else its definition's (an axis
+// value keyed by its axis).
+std::string definitionId(const KWInfoValue& value) {
+  if (!value.metricId.empty() || !value.metric)
+    return value.metricId;
+  for (const char* key : {"axisId", "id"}) {
+    Value id = value.metric->valueForKey(key);
+    if (id.isString() && !id.stringValue().empty())
+      return id.stringValue();
+  }
+  return std::string();
+}
+
 bool infoValueEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWInfoValue>(receiver);
   const auto& b = as<KWInfoValue>(other);
+  const std::string idA = definitionId(a), idB = definitionId(b);
+  if (!idA.empty() || !idB.empty())
+    return sameDefinition(idA, idB) && within(a.value, b.value, 0.1);
   if (a.metric && b.metric)
     return objectName(a.metric) == objectName(b.metric) && within(a.value, b.value, 0.1);
   return within(a.value, b.value, 0.1);
@@ -613,6 +647,9 @@ bool infoValueEqual(const KWObject& receiver, const KWObject& other) {
 bool infoValueSimilar(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWInfoValue>(receiver);
   const auto& b = as<KWInfoValue>(other);
+  const std::string idA = definitionId(a), idB = definitionId(b);
+  if (!idA.empty() || !idB.empty())
+    return sameDefinition(idA, idB);
   return a.metric && b.metric && objectName(a.metric) == objectName(b.metric);
 }
 
@@ -658,6 +695,23 @@ std::optional<std::string> localizedDisplay(const KWObject& object) {
   return v.key + " (" + values + ")";
 }
 
+// ---- Axes
+
+bool axisEqual(const KWObject& receiver, const KWObject& other) {
+  const auto& a = as<KWAxis>(receiver);
+  const auto& b = as<KWAxis>(other);
+  return a.axisId == b.axisId && a.name == b.name && a.tag == b.tag && a.hidden == b.hidden;
+}
+
+bool axisSimilar(const KWObject& receiver, const KWObject& other) {
+  return as<KWAxis>(receiver).axisId == as<KWAxis>(other).axisId;
+}
+
+std::optional<std::string> axisDisplay(const KWObject& object) {
+  const auto& axis = as<KWAxis>(object);
+  return axis.axisId + ": " + axis.name + " (" + axis.tag + ")" + (axis.hidden ? " hidden" : "");
+}
+
 // ---- The table
 
 using Table = std::unordered_map<const KWClassInfo*, KWClassSemantics>;
@@ -684,6 +738,7 @@ const Table& table() {
     t[&KWFontMaster::staticClassInfo()] = {&masterEqual, nullptr, nullptr, nullptr, true};
     t[&KWHint::staticClassInfo()] = {&hintEqual, &hintSimilar, &hintDisplay};
     t[&KWBackgroundImage::staticClassInfo()] = {nullptr, nullptr, &backgroundImageDisplay};
+    t[&KWAxis::staticClassInfo()] = {&axisEqual, &axisSimilar, &axisDisplay};
     t[&KWPartProperty::staticClassInfo()] = {&partPropertyEqual, nullptr, &partPropertyDisplay,
                                              nullptr, true};
     t[&KWTTStem::staticClassInfo()] = {&ttStemEqual, &ttStemSimilar, &ttStemDisplay};

@@ -161,17 +161,14 @@ std::optional<std::string> kwDisplayString(const Value& value) {
     return std::nullopt;
   }
   case Value::Kind::Color: {
+    // Every component is shown: colours compare by this text, so a component left out
+    // would hide a change.
     const std::vector<double>& c = value.colorValue()->components;
-    char buffer[96];
-    if (c.size() == 2)
-      std::snprintf(buffer, sizeof buffer, "White(%ld, %ld)", colorComponent(c[0]),
-                    colorComponent(c[1]));
-    else if (c.size() >= 4)
-      std::snprintf(buffer, sizeof buffer, "RGB(%ld, %ld, %ld, %ld)", colorComponent(c[0]),
-                    colorComponent(c[1]), colorComponent(c[2]), colorComponent(c[3]));
-    else
-      return std::nullopt;
-    return std::string(buffer);
+    const char* model = c.size() <= 2 ? "White" : c.size() <= 4 ? "RGB" : "CMYK";
+    std::string text = std::string(model) + "(";
+    for (size_t i = 0; i < c.size(); ++i)
+      text += (i ? ", " : "") + std::to_string(colorComponent(c[i]));
+    return text + ")";
   }
   case Value::Kind::List:
   case Value::Kind::OrderedSet: {

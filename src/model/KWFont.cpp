@@ -384,10 +384,12 @@ double KWFont::kerningForFontMasterID(std::string_view masterId, const KWGlyph* 
   bool vertical = direction == KWKerningDirectionVertical;
   const std::string& firstGroup = vertical ? first->bottomKerningGroup : first->rightKerningGroup;
   const std::string& secondGroup = vertical ? second->topKerningGroup : second->leftKerningGroup;
-  std::string firstKeys[2] = {first->id(),
+  // A glyph without an id has its pairs stored under its name.
+  auto glyphKey = [](const KWGlyph* g) { return g->id().empty() ? g->name() : g->id(); };
+  std::string firstKeys[2] = {glyphKey(first),
                               firstGroup.empty() ? std::string() : KWFirstGroupPrefix + firstGroup};
   std::string secondKeys[2] = {
-      second->id(), secondGroup.empty() ? std::string() : KWSecondGroupPrefix + secondGroup};
+      glyphKey(second), secondGroup.empty() ? std::string() : KWSecondGroupPrefix + secondGroup};
   // glyph-glyph, glyph-group, group-glyph, group-group
   static constexpr int order[4][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
   for (const auto& [a, b] : order) {

@@ -10,6 +10,7 @@
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
 #include "model/generator/KWRandom.h"
@@ -37,6 +38,11 @@ const EditKind kEditKinds[] = {
     {"feature code", KWFontEditFeatureCode},
     {"master metrics", KWFontEditMasterMetrics},
     {"user data", KWFontEditUserData},
+    {"renames", KWFontEditRenames},
+    {"unicodes", KWFontEditUnicodes},
+    {"master ids", KWFontEditMasterIds},
+    {"order", KWFontEditOrder},
+    {"layer fields", KWFontEditLayerFields},
     {"all", KWFontEditAll},
 };
 
@@ -107,13 +113,14 @@ std::string listed(const std::multiset<Signature>& set) {
 // glyph is there: applying everything takes the glyph root first, but a ticked pair of an
 // unticked new glyph stays. The subset property is checked without kerning in that case.
 bool addsOrRemovesGlyphs(uint32_t kinds) {
-  return (kinds & KWFontEditGlyphs) != 0;
+  return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes)) != 0;
 }
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
   std::multiset<Signature> out;
   for (const auto& e : set)
-    if (e.rfind("Kerning / ", 0) != 0 && e.rfind("Vertical Kerning / ", 0) != 0)
+    if (e.rfind("Kerning / ", 0) != 0 && e.rfind("RTL Kerning / ", 0) != 0 &&
+        e.rfind("Vertical Kerning / ", 0) != 0)
       out.insert(e);
   return out;
 }
@@ -136,6 +143,8 @@ protected:
     options.seed = 7;
     options.glyphCount = 80;
     options.masterCount = 2;
+    options.rtlKerningPairsPerMaster = 20;
+    options.verticalKerningPairsPerMaster = 20;
     head = KWFontGenerator(options).generate();
   }
 
@@ -165,6 +174,26 @@ TEST_P(CompareFontsProperties, ApplyingEverythingLeavesNoDifferences) {
     }
   }
   EXPECT_TRUE(anyDifference) << "the edits changed nothing";
+}
+
+std::string canonicalText(const KWFont& font) {
+  std::string text;
+  KWError error;
+  EXPECT_TRUE(KWFontToJSON(font, text, &error)) << error.localizedDescription;
+  return text;
+}
+
+TEST_P(CompareFontsProperties, ApplyingEverythingMakesTheFilesIdentical) {
+  for (bool commit : {true, false}) {
+    for (uint64_t seed : {1, 2, 3, 4, 5}) {
+      auto working = edited(seed);
+      auto other = copyOf(*head);
+      const std::string expected = canonicalText(commit ? *working : *other);
+      applyAll(compare(*working, *other), commit);
+      EXPECT_EQ(canonicalText(commit ? *other : *working), expected)
+          << (commit ? "commit, seed " : "discard, seed ") << seed;
+    }
+  }
 }
 
 TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges) {

@@ -135,7 +135,7 @@ TEST_F(CompareFonts, CommittingAMissingGlyphInsertsItBeforeItsFirstKnownFollower
   EXPECT_EQ(glyphNames(*right), (std::vector<std::string>{"A", "B", "C", "D"}));
 }
 
-TEST_F(CompareFonts, DiscardingAGlyphOnlyInHeadAppendsItWithTheComparedMastersLayer) {
+TEST_F(CompareFonts, DiscardingAGlyphOnlyInHeadRestoresItInPlaceWithTheComparedMastersLayer) {
   // HEAD's master has another id than the working copy's.
   left = std::make_shared<KWFont>();
   auto master = std::make_shared<KWFontMaster>();
@@ -156,7 +156,8 @@ TEST_F(CompareFonts, DiscardingAGlyphOnlyInHeadAppendsItWithTheComparedMastersLa
   ASSERT_TRUE(dazura);
   ASSERT_EQ(dazura->children()->back()->title(), "Z");
   dazura->children()->back()->useRight();
-  EXPECT_EQ(glyphNames(*left).back(), "Z");
+  // Back before the glyph that follows it in HEAD.
+  EXPECT_EQ(glyphNames(*left).front(), "Z");
   auto copied = left->glyphForName("Z")->layerForId("w1");
   ASSERT_TRUE(copied);
   EXPECT_EQ(copied->associatedMasterId, "w1");

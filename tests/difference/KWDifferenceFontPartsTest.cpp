@@ -223,7 +223,7 @@ TEST(KWDifferenceInstance, RenamedInstanceAtNearlyTheSamePositionIsComparedKeyBy
   EXPECT_EQ(group->title(), "Book");
   // "name" differs, and both axis values by more than an info value's tolerance.
   EXPECT_EQ(titles(*group->children()), (std::vector<std::string>{"name", "Axesvalues"}));
-  EXPECT_EQ(KWDifferenceInstanceClass::shared().classesForClass(nullptr)->size(), 12u);
+  EXPECT_EQ(KWDifferenceInstanceClass::shared().classesForClass(nullptr)->size(), 14u);
 
   // Further apart on one axis: not the same instance.
   nodes =

@@ -44,9 +44,9 @@ TEST(KWDifferenceShapes, KeyTablesByTheLeftShapesClass) {
   const KWKeyTable* path = cls.classesForClass(&KWPath::staticClassInfo());
   const KWKeyTable* comp = cls.classesForClass(&KWComponent::staticClassInfo());
   ASSERT_TRUE(path && comp);
-  EXPECT_EQ(path->size(), 3u);
+  EXPECT_EQ(path->size(), 4u);
   EXPECT_TRUE(path->at("nodes").isComparison());
-  EXPECT_EQ(comp->size(), 9u);
+  EXPECT_EQ(comp->size(), 11u);
   EXPECT_EQ(comp->at("scale").valueKindName(), "scale");
   EXPECT_EQ(cls.classesForClass(nullptr), comp);
 }

@@ -38,8 +38,16 @@ TEST_F(KerningComparison, ToleranceIsMoreThanATenth) {
     std::optional<double> leftValue, rightValue;
     bool reported;
   } cases[] = {
-      {-20, -20.05, false},      {-20, -20.2, true},       {0.05, std::nullopt, false},
-      {-10, std::nullopt, true}, {std::nullopt, 12, true}, {-20, -20, false},
+      {-20, -20.05, false},
+      {-20, -20.2, true},
+      {-20, -20, false},
+      {-10, std::nullopt, true},
+      {std::nullopt, 12, true},
+      // A pair on one side only is a change whatever its value: a 0 glyph pair overrides the
+      // kerning of its groups.
+      {0.05, std::nullopt, true},
+      {0, std::nullopt, true},
+      {std::nullopt, 0, true},
   };
   for (const Case& c : cases) {
     SetUp();

@@ -98,7 +98,10 @@ TEST(KWModelSemantics, HintEqualityByType) {
        },
        true},
       {16, [](KWHint& h) { h.name = "x"; }, false},
-      {2, [](KWHint&) {}, false}, // unknown types are never equal
+      // Kinds without a rule of their own: equal when everything stored is.
+      {2, [](KWHint&) {}, true},
+      {2, [](KWHint& h) { h.origin = 5; }, false},
+      {7, [](KWHint& h) { h.name = "x"; }, false},
       {0, [](KWHint& h) { h.horizontal = true; }, false},
   };
   for (const Case& c : cases) {

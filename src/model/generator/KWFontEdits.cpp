@@ -1,6 +1,8 @@
 #include "model/generator/KWFontEdits.h"
 
 #include "model/KWAnchor.h"
+#include "model/KWAxis.h"
+#include "model/KWBackgroundLayer.h"
 #include "model/KWClass.h"
 #include "model/KWComponent.h"
 #include "model/KWFeature.h"
@@ -8,6 +10,8 @@
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
+#include "model/KWHint.h"
+#include "model/KWInstance.h"
 #include "model/KWLayer.h"
 #include "model/KWPath.h"
 #include "model/generator/KWGlyphDrawing.h"
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 namespace kw {
 
@@ -40,6 +45,8 @@ public:
         report_(report) {}
 
   std::shared_ptr<KWFont> run() {
+    for (const auto& glyph : font_->dazura())
+      originalNames_.emplace(glyph.get(), glyph->name());
     const uint32_t glyphKinds = o_.kinds & KWFontEditGlyphKinds;
     if (glyphKinds) {
       collectComponentTargets();
@@ -56,6 +63,12 @@ public:
       editMasterValues();
     if (o_.kinds & KWFontEditUserData)
       editFontUserData();
+    if (o_.kinds & KWFontEditMasterIds)
+      editMasterIds();
+    if (o_.kinds & KWFontEditOrder)
+      editOrder();
+    if (o_.kinds & KWFontEditLayerFields)
+      editAxes();
     return font_;
   }
 
@@ -89,6 +102,11 @@ private:
         continue;
       if (bit == KWFontEditMoveNodes && layersWithNodes(*glyph).empty())
         continue;
+      // Components name their glyph: a renamed one would leave them pointing at nothing.
+      if (bit == KWFontEditRenames && componentTargets_.count(glyph->name()))
+        continue;
+      if (bit == KWFontEditUnicodes && glyph->unicodes().empty())
+        continue;
       possible.push_back(KWFontEditKind(bit));
     }
     if (possible.empty())
@@ -115,10 +133,19 @@ private:
     case KWFontEditUserData:
       glyph->userData = editedDictionary(glyph->userData);
       break;
+    case KWFontEditRenames:
+      glyph->setName(unusedName(glyph->name() + ".ren"));
+      break;
+    case KWFontEditUnicodes:
+      editUnicodes(glyph);
+      return; // reported there
+    case KWFontEditLayerFields:
+      editLayerFields(*glyph);
+      break;
     default:
       return;
     }
-    report_.editedGlyphs.push_back(glyph->name());
+    reportEdited(*glyph);
   }
 
   void moveNodes(KWGlyph& glyph) {
@@ -246,6 +273,197 @@ private:
     }
     font_->insertGlyph(added, size_t(font_->indexOfGlyph(glyph.get())) + 1);
     report_.addedGlyphs.push_back(name);
+  }
+
+  // Under its name in the original font; glyphs this run added are reported as added only.
+  void reportEdited(const KWGlyph& glyph) {
+    if (auto it = originalNames_.find(&glyph); it != originalNames_.end())
+      report_.editedGlyphs.push_back(it->second);
+  }
+
+  std::string unusedName(const std::string& base) {
+    std::string name = base;
+    for (int n = 2; font_->glyphForName(name); ++n)
+      name = base + std::to_string(n);
+    return name;
+  }
+
+  // A new glyph after `beside` with a one-contour layer per master.
+  std::shared_ptr<KWGlyph> addGlyphAfter(const KWGlyph& beside, const std::string& name) {
+    auto added = std::make_shared<KWGlyph>(name);
+    added->setId(r_.uuid());
+    added->category = beside.category;
+    for (const auto& master : font_->fontMasters()) {
+      auto layer = std::make_shared<KWLayer>();
+      layer->associatedMasterId = master->id;
+      auto source = beside.layerForId(master->id);
+      layer->width = source ? source->width : 500;
+      layer->addShape(newContour(*layer));
+      added->setLayer(layer, master->id);
+    }
+    font_->insertGlyph(added, size_t(font_->indexOfGlyph(&beside)) + 1);
+    report_.addedGlyphs.push_back(name);
+    return added;
+  }
+
+  // Code points change hands: one moves to another glyph, one is split off to a new glyph, or
+  // the glyph is removed and its code points go to another.
+  void editUnicodes(const std::shared_ptr<KWGlyph>& glyph) {
+    std::vector<std::string> unicodes = glyph->unicodes();
+    const std::string moved = unicodes.back();
+    const uint64_t op = r_.below(3);
+    const bool removable = !componentTargets_.count(glyph->name()) && font_->countOfDazura() > 2;
+    std::shared_ptr<KWGlyph> other;
+    for (int attempt = 0; attempt < 10 && (!other || other == glyph); ++attempt)
+      other = pick(r_, font_->dazura());
+    if (op == 1 || !other || other == glyph) {
+      unicodes.pop_back();
+      glyph->setUnicodes(unicodes);
+      addGlyphAfter(*glyph, unusedName(glyph->name() + ".split"))->setUnicodes({moved});
+      reportEdited(*glyph);
+      return;
+    }
+    std::vector<std::string> receiving = other->unicodes();
+    if (op == 2 && removable) {
+      receiving.insert(receiving.end(), unicodes.begin(), unicodes.end());
+      other->setUnicodes(receiving);
+      removeKerningOf(glyph->id());
+      if (originalNames_.count(glyph.get()))
+        report_.removedGlyphs.push_back(originalNames_[glyph.get()]);
+      font_->removeGlyph(glyph.get());
+    } else {
+      unicodes.pop_back();
+      glyph->setUnicodes(unicodes);
+      receiving.push_back(moved);
+      other->setUnicodes(receiving);
+      reportEdited(*glyph);
+    }
+    reportEdited(*other);
+  }
+
+  // Fields of a layer, its shapes and the glyph that few edits touch.
+  void editLayerFields(KWGlyph& glyph) {
+    if (glyph.layers().empty()) {
+      glyph.color = KWColor{{r_.chance(0.5) ? 0.25 : 0.75}};
+      return;
+    }
+    KWLayer& layer = *pick(r_, glyph.layers());
+    std::vector<std::shared_ptr<KWComponent>> components = layer.components();
+    switch (r_.below(8)) {
+    case 0:
+      layer.vertWidth += nonZeroDelta(r_, 5, 60);
+      break;
+    case 1:
+      layer.locked = !layer.locked;
+      break;
+    case 2:
+      layer.bottomMetricsKey = layer.bottomMetricsKey == "=H" ? "=O" : "=H";
+      break;
+    case 3:
+      glyph.color = KWColor{{double(r_.below(4)) / 4, 0.5, glyph.color ? 1.0 : 0.0}};
+      break;
+    case 4:
+      layer.color = KWColor{{0.5, double(r_.below(4)) / 4, 1.0}};
+      break;
+    case 5:
+      if (!components.empty()) {
+        pick(r_, components)->slantHorizontal += nonZeroDelta(r_, 1, 12);
+        break;
+      }
+      [[fallthrough]];
+    case 6:
+      if (layer.background()) {
+        layer.setBackground(nullptr);
+      } else {
+        auto background = std::make_shared<KWBackgroundLayer>();
+        background->addShape(newContour(layer));
+        layer.setBackground(background);
+      }
+      break;
+    default: {
+      // A hint of a kind without its own equality.
+      auto hint = std::make_shared<KWHint>();
+      hint->type = 2;
+      hint->horizontal = r_.chance(0.5);
+      hint->origin = double(r_.between(0, 700));
+      hint->width = double(r_.between(20, 90));
+      layer.addHint(hint);
+    }
+    }
+  }
+
+  void editMasterIds() {
+    for (const auto& master : font_->fontMasters()) {
+      if (!r_.chance(o_.probability))
+        continue;
+      const std::string oldId = master->id;
+      const std::string newId = oldId + "-" + std::to_string(r_.below(1000));
+      if (font_->fontMasterForId(newId))
+        continue;
+      for (const auto& glyph : font_->dazura()) {
+        bool touched = false;
+        for (const auto& layer : glyph->layers()) {
+          touched = touched || layer->layerId == oldId || layer->associatedMasterId == oldId;
+          if (layer->layerId == oldId)
+            layer->layerId = newId;
+          if (layer->associatedMasterId == oldId)
+            layer->associatedMasterId = newId;
+        }
+        if (touched)
+          reportEdited(*glyph);
+      }
+      for (uint8_t direction :
+           {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+        KWKerningTable& table = *font_->kerningTable(direction);
+        if (auto pairs = table.extract(oldId); !pairs.empty()) {
+          pairs.key() = newId;
+          table.insert(std::move(pairs));
+        }
+      }
+      for (const auto& instance : font_->instances()) {
+        Value::Dictionary weights = instance->instanceInterpolations.dictionaryValue();
+        if (auto it = weights.find(oldId); it != weights.end()) {
+          Value weight = it->second;
+          weights.erase(it);
+          weights[newId] = weight;
+          instance->instanceInterpolations = Value(std::move(weights));
+        }
+      }
+      master->id = newId;
+      ++report_.renamedMasters;
+    }
+  }
+
+  void editOrder() {
+    const size_t count = font_->countOfDazura();
+    if (count < 3)
+      return;
+    std::vector<std::shared_ptr<KWGlyph>> glyphs = font_->dazura();
+    bool moved = false;
+    for (size_t i = 0; i < count; ++i) {
+      if (!r_.chance(o_.probability / 4))
+        continue;
+      const size_t from = r_.below(count);
+      const size_t to = r_.below(count);
+      if (from == to)
+        continue;
+      auto glyph = glyphs[from];
+      glyphs.erase(glyphs.begin() + long(from));
+      glyphs.insert(glyphs.begin() + long(to), glyph);
+      ++report_.movedGlyphs;
+      moved = true;
+    }
+    if (moved)
+      font_->setDazura(std::move(glyphs));
+  }
+
+  void editAxes() {
+    for (const auto& axis : font_->axes())
+      if (r_.chance(o_.probability)) {
+        // Not the name: masters and instances show their axis values by it.
+        axis->hidden = !axis->hidden;
+        ++report_.changedAxes;
+      }
   }
 
   void removeKerningOf(const std::string& glyphId) {
@@ -385,6 +603,7 @@ private:
   KWRandom r_;
   KWFontEditReport& report_;
   std::set<std::string> componentTargets_;
+  std::unordered_map<const KWGlyph*, std::string> originalNames_;
 };
 
 } // namespace

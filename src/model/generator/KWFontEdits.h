@@ -25,13 +25,19 @@ enum KWFontEditKind : uint32_t {
   KWFontEditFeatureCode = 1u << 7,   // code of features, classes and prefixes
   KWFontEditMasterMetrics = 1u << 8, // masters' metric and stem values
   KWFontEditUserData = 1u << 9,      // user data of the font, masters and glyphs
-  KWFontEditAll = (1u << 10) - 1,
+  KWFontEditRenames = 1u << 10,      // glyphs renamed (id and Unicode values kept)
+  KWFontEditUnicodes = 1u << 11,     // code points moved, split off to a new glyph or merged
+  KWFontEditMasterIds = 1u << 12,    // a master's id changed, with its layers and kerning
+  KWFontEditOrder = 1u << 13,        // glyphs moved to another place in the glyph order
+  KWFontEditLayerFields = 1u << 14,  // colours, vertical width, locks, slant, backgrounds, hints
+  KWFontEditAll = (1u << 15) - 1,
 };
 
 // Kinds applied to a glyph (one of them per edited glyph); the others apply to their own objects.
 inline constexpr uint32_t KWFontEditGlyphKinds =
     KWFontEditMoveNodes | KWFontEditWidths | KWFontEditMetricsKeys | KWFontEditAnchors |
-    KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData;
+    KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData | KWFontEditRenames |
+    KWFontEditUnicodes | KWFontEditLayerFields;
 
 struct KWFontEditOptions {
   uint64_t seed = 1;
@@ -48,11 +54,13 @@ struct KWFontEditReport {
   size_t changedFeatureCode = 0;
   size_t changedMasterValues = 0;
   size_t changedUserData = 0; // dictionaries of the font and masters (glyphs count as edited)
+  size_t renamedMasters = 0, movedGlyphs = 0, changedAxes = 0;
 };
 
 // An edited deep copy of `font`; `font` itself is not changed. Removing a glyph also removes its
-// kerning pairs; glyphs other glyphs use as components are not removed (one is added instead), so
-// the result stays a consistent font.
+// kerning pairs; glyphs other glyphs use as components are neither removed (one is added instead)
+// nor renamed, and a master's new id is carried to its layers, kerning and instance
+// interpolations, so the result stays a consistent font.
 std::shared_ptr<KWFont> KWEditedFont(const KWFont& font, const KWFontEditOptions& options,
                                      KWFontEditReport* report = nullptr);
 

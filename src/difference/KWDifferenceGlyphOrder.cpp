@@ -1,0 +1,149 @@
+#include "difference/KWDifferenceGlyphOrder.h"
+
+#include "difference/KWGlyphPairing.h"
+#include "model/KWFont.h"
+#include "model/KWGlyph.h"
+
+#include <algorithm>
+
+namespace kw {
+namespace {
+
+// Names shown for the stretch that differs; long stretches are cut.
+constexpr size_t KWShownNames = 12;
+
+Value namesOf(const std::vector<const KWGlyph*>& glyphs, size_t from, size_t to) {
+  Value::List names;
+  for (size_t i = from; i <= to && i < glyphs.size(); ++i) {
+    if (names.size() == KWShownNames) {
+      names.push_back(Value(std::string("…")));
+      break;
+    }
+    names.push_back(Value(glyphs[i]->name()));
+  }
+  return Value(std::move(names));
+}
+
+Value fontValue(KWFont& font) {
+  std::shared_ptr<KWObject> owner = font.weak_from_this().lock();
+  return owner ? Value(owner) : Value();
+}
+
+// Puts `target`'s glyphs in the order of their partners in `reference`. A glyph's partner is
+// the one recorded at comparison time, else the reference glyph of the same name (a glyph the
+// same commit added); a glyph without one keeps following its present predecessor.
+template <class Partners>
+void reorder(KWFont& target, const KWFont& reference, const Partners& partners) {
+  struct Entry {
+    int64_t position;
+    size_t behind;
+    std::shared_ptr<KWGlyph> glyph;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(target.countOfDazura());
+  int64_t previous = -1;
+  size_t behind = 0;
+  for (const std::shared_ptr<KWGlyph>& glyph : target.dazura()) {
+    std::shared_ptr<KWGlyph> partner;
+    if (auto it = partners.find(glyph.get()); it != partners.end())
+      partner = it->second;
+    if (partner && partner->font().get() != &reference)
+      partner = nullptr;
+    if (!partner)
+      partner = reference.glyphForName(glyph->name());
+    const int64_t position = partner ? reference.indexOfGlyph(partner.get()) : KWNotFound;
+    if (position != KWNotFound) {
+      previous = position;
+      behind = 0;
+    }
+    entries.push_back({previous, ++behind, glyph});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.position != b.position ? a.position < b.position : a.behind < b.behind;
+  });
+  std::vector<std::shared_ptr<KWGlyph>> ordered;
+  ordered.reserve(entries.size());
+  for (Entry& entry : entries)
+    ordered.push_back(std::move(entry.glyph));
+  if (!std::equal(ordered.begin(), ordered.end(), target.dazura().begin(), target.dazura().end()))
+    target.setDazura(std::move(ordered));
+}
+
+} // namespace
+
+std::shared_ptr<KWDifferenceGlyphOrder>
+KWDifferenceGlyphOrder::compare(KWFont& left, KWFont& right, const KWGlyphPairing& pairing) {
+  // The shared glyphs in the left order and, by their partners, in the right order.
+  std::vector<const KWGlyph*> leftOrder, rightOrder;
+  std::vector<std::pair<int64_t, const KWGlyph*>> byRightPosition;
+  for (const std::shared_ptr<KWGlyph>& glyph : left.dazura())
+    if (std::shared_ptr<KWGlyph> partner = pairing.rightFor(glyph.get())) {
+      leftOrder.push_back(glyph.get());
+      byRightPosition.emplace_back(right.indexOfGlyph(partner.get()), glyph.get());
+    }
+  if (std::is_sorted(byRightPosition.begin(), byRightPosition.end()))
+    return nullptr;
+  std::sort(byRightPosition.begin(), byRightPosition.end());
+  for (const auto& entry : byRightPosition)
+    rightOrder.push_back(entry.second);
+  size_t first = 0;
+  while (leftOrder[first] == rightOrder[first])
+    ++first;
+  size_t last = leftOrder.size() - 1;
+  while (leftOrder[last] == rightOrder[last])
+    --last;
+  // Each side's stretch under that side's names.
+  std::vector<const KWGlyph*> rightNames;
+  rightNames.reserve(rightOrder.size());
+  for (const KWGlyph* glyph : rightOrder)
+    rightNames.push_back(pairing.rightFor(glyph).get());
+
+  auto node = std::make_shared<KWDifferenceGlyphOrder>(
+      std::string("glyphOrder"), fontValue(left), fontValue(right), namesOf(leftOrder, first, last),
+      namesOf(rightNames, first, last), KWChangeChange);
+  node->setTitle(std::string("glyphOrder"));
+  node->setType(KWDifferenceTypeKeyValue);
+  for (const std::shared_ptr<KWGlyph>& glyph : left.dazura())
+    if (std::shared_ptr<KWGlyph> partner = pairing.rightFor(glyph.get())) {
+      node->rightForLeft_.emplace(glyph.get(), partner);
+      node->leftForRight_.emplace(partner.get(), glyph);
+    }
+  return node;
+}
+
+KWDifferenceRef KWDifferenceGlyphOrder::newInstance() const {
+  return std::make_shared<KWDifferenceGlyphOrder>();
+}
+
+void KWDifferenceGlyphOrder::useLeft() {
+  auto left = leftObject().objectAs<KWFont>();
+  auto right = rightObject().objectAs<KWFont>();
+  if (left && right)
+    reorder(*right, *left, leftForRight_);
+}
+
+void KWDifferenceGlyphOrder::useRight() {
+  auto left = leftObject().objectAs<KWFont>();
+  auto right = rightObject().objectAs<KWFont>();
+  if (left && right)
+    reorder(*left, *right, rightForLeft_);
+}
+
+void KWInsertGlyphBesideNeighbours(const KWFont& sourceFont, const KWGlyph& source, KWFont& target,
+                                   std::shared_ptr<KWGlyph> glyph) {
+  size_t index = target.countOfDazura();
+  const int64_t position = sourceFont.indexOfGlyph(&source);
+  if (position != KWNotFound) {
+    for (size_t i = size_t(position) + 1; i < sourceFont.countOfDazura(); ++i) {
+      std::shared_ptr<KWGlyph> follower = target.glyphForName(sourceFont.glyphAtIndex(i)->name());
+      const int64_t at = follower ? target.indexOfGlyph(follower.get()) : KWNotFound;
+      if (at != KWNotFound) {
+        index = size_t(at);
+        break;
+      }
+    }
+  }
+  target.insertGlyph(std::move(glyph), index);
+}
+
+} // namespace kw

@@ -1,0 +1,44 @@
+#pragma once
+// The order of the glyphs both versions have, when it differs. Glyph order is real data (it
+// fixes the glyph ids of the compiled font), so a reordering is a change of its own. The values
+// are the names of the stretch of the order that differs, each side in its own order;
+// leftObject/rightObject are the fonts.
+
+#include "difference/KWDifferenceKeyValue.h"
+
+#include <unordered_map>
+
+namespace kw {
+
+class KWFont;
+class KWGlyph;
+class KWGlyphPairing;
+
+class KWDifferenceGlyphOrder : public KWDifferenceKeyValue {
+public:
+  using KWDifferenceKeyValue::KWDifferenceKeyValue;
+
+  // The row for the two fonts, or null when the glyphs they share are in the same order.
+  static std::shared_ptr<KWDifferenceGlyphOrder> compare(KWFont& left, KWFont& right,
+                                                         const KWGlyphPairing& pairing);
+
+  // The right font's glyphs take the order of their partners in the left font; a glyph without
+  // a partner stays behind the glyph it follows now.
+  void useLeft() override;
+  void useRight() override;
+
+protected:
+  KWDifferenceRef newInstance() const override;
+
+private:
+  using Partners = std::unordered_map<const KWGlyph*, std::shared_ptr<KWGlyph>>;
+  Partners leftForRight_, rightForLeft_;
+};
+
+// Inserts `glyph` (a copy of `source`, a glyph of `sourceFont`) into `target` before the first
+// glyph that follows `source` in `sourceFont` and exists in `target` by name; at the end when
+// none does.
+void KWInsertGlyphBesideNeighbours(const KWFont& sourceFont, const KWGlyph& source, KWFont& target,
+                                   std::shared_ptr<KWGlyph> glyph);
+
+} // namespace kw

@@ -1,0 +1,117 @@
+#include "difference/KWDifferenceIds.h"
+
+#include "difference/KWGlyphPairing.h"
+#include "model/KWFont.h"
+#include "model/KWFontMaster.h"
+#include "model/KWGlyph.h"
+#include "model/KWLayer.h"
+
+namespace kw {
+namespace {
+
+void applyId(const Value& target, const Value& id) {
+  if (auto master = target.objectAs<KWFontMaster>(); master && id.isString())
+    KWRenameFontMasterId(*master, id.stringValue());
+}
+
+void applyGlyphKey(const Value& target, const std::optional<std::string>& key, const Value& value) {
+  auto glyph = target.objectAs<KWGlyph>();
+  if (!glyph || !key)
+    return;
+  const std::string oldKey = KWKerningKeyOfGlyph(*glyph);
+  glyph->setValueForKey(value, *key);
+  const std::string newKey = KWKerningKeyOfGlyph(*glyph);
+  if (std::shared_ptr<KWFont> font = glyph->font(); font && oldKey != newKey)
+    KWMoveKerningKey(*font, oldKey, newKey);
+}
+
+} // namespace
+
+void KWMoveKerningKey(KWFont& font, const std::string& oldKey, const std::string& newKey) {
+  if (oldKey.empty() || newKey.empty() || oldKey == newKey)
+    return;
+  for (uint8_t direction :
+       {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical})
+    for (auto& [masterId, pairs] : *font.kerningTable(direction)) {
+      if (auto row = pairs.extract(oldKey); !row.empty()) {
+        for (auto& [second, value] : row.mapped())
+          pairs[newKey][second] = value;
+      }
+      for (auto& [first, row] : pairs)
+        if (auto pair = row.extract(oldKey); !pair.empty())
+          row[newKey] = pair.mapped();
+    }
+}
+
+void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId) {
+  const std::string oldId = master.id;
+  if (oldId == newId)
+    return;
+  std::shared_ptr<KWFont> font = master.font();
+  if (!font) {
+    master.id = newId;
+    return;
+  }
+  std::shared_ptr<KWFontMaster> holder = font->fontMasterForId(newId);
+  const bool swap = holder && holder.get() != &master;
+  auto renamed = [&](const std::string& id) {
+    if (id == oldId)
+      return newId;
+    if (swap && id == newId)
+      return oldId;
+    return id;
+  };
+  for (const std::shared_ptr<KWGlyph>& glyph : font->dazura())
+    for (const std::shared_ptr<KWLayer>& layer : glyph->layers()) {
+      layer->layerId = renamed(layer->layerId);
+      layer->associatedMasterId = renamed(layer->associatedMasterId);
+    }
+  for (uint8_t direction :
+       {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+    KWKerningTable& table = *font->kerningTable(direction);
+    auto oldPairs = table.extract(oldId);
+    auto newPairs = swap ? table.extract(newId) : decltype(oldPairs)();
+    if (!oldPairs.empty()) {
+      oldPairs.key() = newId;
+      // Pairs left under the new id by no master are kept beside the moved ones.
+      auto inserted = table.insert(std::move(oldPairs));
+      if (!inserted.inserted)
+        for (auto& [first, row] : inserted.node.mapped())
+          for (auto& [second, value] : row)
+            inserted.position->second[first][second] = value;
+    }
+    if (!newPairs.empty()) {
+      newPairs.key() = oldId;
+      table.insert(std::move(newPairs));
+    }
+  }
+  if (swap)
+    holder->id = oldId;
+  master.id = newId;
+}
+
+KWDifferenceRef KWDifferenceMasterId::newInstance() const {
+  return std::make_shared<KWDifferenceMasterId>();
+}
+
+void KWDifferenceMasterId::useLeft() {
+  applyId(rightObject(), leftValue());
+}
+
+void KWDifferenceMasterId::useRight() {
+  applyId(leftObject(), rightValue());
+}
+
+KWDifferenceRef KWDifferenceGlyphKey::newInstance() const {
+  return std::make_shared<KWDifferenceGlyphKey>();
+}
+
+void KWDifferenceGlyphKey::useLeft() {
+  applyGlyphKey(rightObject(), key(), leftValue());
+}
+
+void KWDifferenceGlyphKey::useRight() {
+  applyGlyphKey(leftObject(), key(), rightValue());
+}
+
+} // namespace kw
