@@ -320,24 +320,24 @@ private slots:
     QVERIFY(window_->selectFile("Demo.kernwright"));
     QVERIFY(waitForLoaded());
     const QStringList glyphs = glyphTitles();
-    QVERIFY(glyphs.size() >= 2);
+    QVERIFY(glyphs.size() >= 3);
     QVERIFY(fileModel()->setData(glyphIndex(glyphs[0], 1), Qt::Checked, Qt::CheckStateRole));
 
     // Another program discards a different glyph in the working copy.
     QProcess discard;
-    discard.start(KW_KWCOMMIT_PATH, {"discard", "-C", folder_, "Demo.kernwright",
-                                     "Dazura/" + glyphs.last(), "--yes"});
+    discard.start(KW_KWCOMMIT_PATH,
+                  {"discard", "-C", folder_, "Demo.kernwright", "Dazura/" + glyphs[1], "--yes"});
     QVERIFY(discard.waitForFinished(60000));
     QCOMPARE(discard.exitCode(), 0);
     // And adds a file.
     std::ofstream(fs::path(folder_.toStdString()) / "notes.txt") << "new\n";
 
     QTRY_VERIFY_WITH_TIMEOUT(window_->repositoryOutlineModel()->rowCount() == 2, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->isLoading() && !glyphTitles().contains(glyphs.last()) &&
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->isLoading() && !glyphTitles().contains(glyphs[1]) &&
                                  glyphTitles().contains(glyphs[0]),
                              20000);
     QCOMPARE(glyphIndex(glyphs[0], 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    QCOMPARE(glyphIndex(glyphs[1], 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(glyphIndex(glyphs[2], 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     // The selected file stays selected.
     QCOMPARE(QString::fromStdString(window_->workflow().repositoryOutline().selectedItem()->path()),
              QString("Demo.kernwright"));
