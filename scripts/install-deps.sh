@@ -7,6 +7,7 @@ packages=(
   libgit2-dev libsimdjson-dev libpugixml-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format ccache clang libclang-rt-14-dev
+  qt6-base-dev xvfb xauth
 )
 
 missing=()

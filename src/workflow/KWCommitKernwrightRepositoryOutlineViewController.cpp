@@ -13,6 +13,7 @@
 #include "repository/KWRepositoryTreeBuilder.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWDesktopServices.h"
+#include "workflow/KWSelectionLoading.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -172,6 +173,10 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
       delegate_->repositoryOutlineViewControllerResetDocuments(*this);
     return;
   }
+  if (selectionLoading_) {
+    selectionLoading_->loadDocumentsForItem(*this, item);
+    return;
+  }
   const std::string path = item->path();
 
   // A renamed file is compared with the HEAD version under its old path.
@@ -189,10 +194,20 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
                           // compare.
                           return hasHead ? loadHEADVersion(headPath, headVersion) : nullptr;
                         });
-  loadedCommitBase_ =
-      head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath} : KWFileCommitBase{};
-  if (!workingCopy)
-    presentError(error);
+  didLoadDocuments(item, workingCopy, head,
+                   workingCopy ? std::nullopt : std::optional<KWError>(error),
+                   head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath}
+                                       : KWFileCommitBase{});
+}
+
+void KWCommitKernwrightRepositoryOutlineViewController::didLoadDocuments(
+    const KWRepositoryItemRef& item, std::shared_ptr<KWDocument> workingCopy,
+    std::shared_ptr<KWDocument> head, const std::optional<KWError>& workingCopyError,
+    const KWFileCommitBase& commitBase) {
+  loadedCommitBase_ = commitBase;
+  if (workingCopyError)
+    presentError(*workingCopyError);
+  const std::string path = item->path();
 
   std::optional<KWDifferenceList> previous;
   if (auto found = previousResults_.find(path); found != previousResults_.end())
@@ -261,8 +276,17 @@ KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::st
 std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
     const std::string& relativePath, std::optional<KWHEADVersion>& version) {
   version.reset();
-  if (repository_)
-    version = repository_->HEADVersionOfFile(relativePath);
+  if (!repository_) {
+    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
+    return nullptr;
+  }
+  return loadHEADVersion(*repository_, relativePath, version);
+}
+
+std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
+    KWRepository& repository, const std::string& relativePath,
+    std::optional<KWHEADVersion>& version) {
+  version = repository.HEADVersionOfFile(relativePath);
   if (!version) {
     KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
     return nullptr;

@@ -26,6 +26,7 @@ class KWAlertPresenter;
 class KWCommitKernwrightRepositoryOutlineViewController;
 class KWDesktopServices;
 class KWDocument;
+class KWSelectionLoading;
 
 // Error of loadFont for a file that is not a font document.
 inline constexpr const char* KWKernwrightErrorDomain = "KernwrightErrorDomain";
@@ -64,6 +65,9 @@ public:
   void setAlertPresenter(KWAlertPresenter* presenter) { alertPresenter_ = presenter; }
   void setDesktopServices(KWDesktopServices* services) { desktopServices_ = services; }
   void setChangedFilesView(KWChangedFilesView* view) { changedFilesView_ = view; }
+  // Loads a selected file's versions elsewhere (off the event loop's thread); without one the
+  // selection loads them before returning.
+  void setSelectionLoading(KWSelectionLoading* loading) { selectionLoading_ = loading; }
   // A one-shot command has no use for watching; set before repositoryForURL.
   void setWatchesRepository(bool watches) { watchesRepository_ = watches; }
 
@@ -90,6 +94,13 @@ public:
   // listed twice (a staged deletion and the untracked file) answers the file.
   std::optional<KWIndexPath> indexPathForPath(const std::string& relativePath) const;
   void selectionHasChanged();
+  // The second half of a selection change, once both versions of `item` are loaded (either may
+  // be null): present the working copy's load error, compare and keep the results. `commitBase`
+  // names the HEAD commit and path the HEAD document was read from.
+  void didLoadDocuments(const KWRepositoryItemRef& item, std::shared_ptr<KWDocument> workingCopy,
+                        std::shared_ptr<KWDocument> head,
+                        const std::optional<KWError>& workingCopyError,
+                        const KWFileCommitBase& commitBase);
 
   // The HEAD commit and path the selected file's HEAD document was read from (empty when none
   // was loaded).
@@ -116,6 +127,10 @@ public:
   // removed), with the commit it was read from.
   std::shared_ptr<KWDocument> loadHEADVersion(const std::string& relativePath,
                                               std::optional<KWHEADVersion>& version);
+  // The same from any repository object (a loading thread opens its own).
+  static std::shared_ptr<KWDocument> loadHEADVersion(KWRepository& repository,
+                                                     const std::string& relativePath,
+                                                     std::optional<KWHEADVersion>& version);
 
   // --- Actions
   // Asks for confirmation, then makes the working copy take the HEAD value of everything the
@@ -144,6 +159,7 @@ private:
   KWAlertPresenter* alertPresenter_ = nullptr;
   KWDesktopServices* desktopServices_ = nullptr;
   KWChangedFilesView* changedFilesView_ = nullptr;
+  KWSelectionLoading* selectionLoading_ = nullptr;
   bool watchesRepository_ = true;
 };
 

@@ -8,28 +8,34 @@
 
 namespace kw {
 
-static bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
-                                     const void* sender, KWRepositoryDifference* difference);
+namespace {
+
+KWConfirmation selectedChangesConfirmation() {
+  return {KWLocalizedString("Discard Selected Changes?"),
+          KWLocalizedString("This will permanently discard the selected changes. This operation "
+                            "can not be undone. Do you want to proceed?"),
+          KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
+}
+
+} // namespace
 
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference& difference,
                               KWAlertPresenter* presenter, const void* sender) {
-  return KWDiscardSelectedChanges(nodes, presenter, sender, &difference);
+  return KWDiscardSelectedChanges(nodes, &difference, presenter, sender,
+                                  selectedChangesConfirmation());
 }
 
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender) {
-  return KWDiscardSelectedChanges(nodes, presenter, sender, nullptr);
+  return KWDiscardSelectedChanges(nodes, nullptr, presenter, sender,
+                                  selectedChangesConfirmation());
 }
 
-bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
-                              const void* sender, KWRepositoryDifference* difference) {
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference* difference,
+                              KWAlertPresenter* presenter, const void* sender,
+                              const KWConfirmation& confirmation) {
   if (!presenter)
     return false;
-  KWConfirmation confirmation{
-      KWLocalizedString("Discard Selected Changes?"),
-      KWLocalizedString("This will permanently discard the selected changes. This operation can "
-                        "not be undone. Do you want to proceed?"),
-      KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
   if (!presenter->confirmDestructiveCommand(confirmation))
     return false;
   for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(nodes))

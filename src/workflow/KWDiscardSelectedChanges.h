@@ -4,10 +4,10 @@
 // controller to save the working copy and refresh the listing.
 
 #include "difference/KWDifferenceBase.h"
+#include "workflow/KWAlertPresenter.h"
 
 namespace kw {
 
-class KWAlertPresenter;
 class KWRepositoryDifference;
 
 // Applies `nodes` in the order given. False, with nothing changed, when the user cancels or there
@@ -18,5 +18,10 @@ bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* p
 // took effect (a change that cannot be applied is refused instead of reported as discarded).
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference& difference,
                               KWAlertPresenter* presenter, const void* sender);
+// The same with another confirmation text (the file outline names the font). `difference` may
+// be null.
+bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference* difference,
+                              KWAlertPresenter* presenter, const void* sender,
+                              const KWConfirmation& confirmation);
 
 } // namespace kw

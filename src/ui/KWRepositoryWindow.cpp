@@ -1,0 +1,608 @@
+#include "ui/KWRepositoryWindow.h"
+
+#include "base/KWLocalization.h"
+#include "difference/KWCellStateValueCombiner.h"
+#include "repository/KWRepositoryDifference.h"
+#include "ui/KWCollapsibleSplitView.h"
+#include "ui/KWDifferenceTreeModel.h"
+#include "ui/KWGrowingTextEdit.h"
+#include "ui/KWOutlineView.h"
+#include "ui/KWQtAlertPresenter.h"
+#include "ui/KWRepositoryTreeModel.h"
+#include "ui/KWSeparatorLine.h"
+#include "workflow/KWBackgroundSelectionLoader.h"
+#include "workflow/KWDesktopServices.h"
+#include "workflow/KWRepositoryWorkflow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+
+namespace kw {
+namespace fs = std::filesystem;
+
+namespace {
+
+QString localized(const char* english) {
+  return QString::fromStdString(KWLocalizedString(english));
+}
+
+} // namespace
+
+KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
+    : QMainWindow(parent), folder_(folder) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromStdString(folder.filename().string()));
+  setWindowFilePath(QString::fromStdString(folder.string()));
+
+  desktop_ = KWDesktopServices::makeDefault();
+  // Answers come back through the event loop; while an alert is open they wait for it to close.
+  loader_ = std::make_unique<KWBackgroundSelectionLoader>([this](std::function<void()> job) {
+    QMetaObject::invokeMethod(
+        this, [this, job = std::move(job)]() mutable { runOrDefer(std::move(job)); },
+        Qt::QueuedConnection);
+  });
+  loader_->setLoadingObserver(
+      [this](bool loading, const std::string& path) { loadingChanged(loading, path); });
+  repositoryDifference_ = std::make_shared<KWRepositoryDifference>(loader_->fontComparison());
+  workflow_ = std::make_unique<KWRepositoryWorkflow>(repositoryDifference_);
+  workflow_->setAlertPresenter(this);
+  auto& outline = workflow_->repositoryOutline();
+  outline.setChangedFilesView(this);
+  outline.setSelectionLoading(loader_.get());
+  outline.setDesktopServices(desktop_.get());
+  workflow_->commit().setControlsView(this);
+  fileOutline_.setRepositoryDifference(repositoryDifference_);
+  fileOutline_.setView(this);
+  fileOutline_.setDelegate(this);
+  fileOutline_.setAlertPresenter(this);
+
+  // Changed files | (difference groups | details and commit).
+  mainSplit_ = new KWCollapsibleSplitView(Qt::Horizontal);
+  mainSplit_->setAutoSaveName("Main");
+  mainSplit_->setMinimumWidth(160);
+  contentSplit_ = new KWCollapsibleSplitView(Qt::Horizontal);
+  contentSplit_->setAutoSaveName("Content");
+  contentSplit_->setMinimumWidth(180);
+  mainSplit_->addPane(buildRepositoryPane());
+  contentSplit_->addPane(buildFilePane());
+  contentSplit_->addPane(buildDifferencePane());
+  mainSplit_->addPane(contentSplit_);
+  mainSplit_->setInitialSizes({260, 739});
+  contentSplit_->setInitialSizes({300, 438});
+  setCentralWidget(mainSplit_);
+  buildMenus();
+
+  resize(1000, 640);
+  if (QVariant geometry = QSettings().value("Window/geometry"); geometry.isValid())
+    restoreGeometry(geometry.toByteArray());
+
+  workflow_->main().setRepositoryURL(folder);
+  startWatching();
+  updateActions();
+}
+
+KWRepositoryWindow::~KWRepositoryWindow() {
+  // In order: no more watcher callbacks or loading answers, then the controllers let go of the
+  // views before the widgets go.
+  delete watcherNotifier_;
+  watcherNotifier_ = nullptr;
+  loader_.reset();
+  workflow_->repositoryOutline().setSelectionLoading(nullptr);
+  fileOutline_.setView(nullptr);
+  fileOutline_.setDelegate(nullptr);
+  workflow_->commit().setControlsView(nullptr);
+  workflow_->repositoryOutline().setChangedFilesView(nullptr);
+  fileModel_->setContent({});
+  repositoryModel_->setContent({});
+  workflow_.reset();
+}
+
+// --- Panes
+
+QWidget* KWRepositoryWindow::buildRepositoryPane() {
+  auto* pane = new QWidget;
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  repositoryView_ = new KWOutlineView;
+  repositoryView_->setObjectName("RepositoryOutline");
+  repositoryModel_ = new KWRepositoryTreeModel(repositoryView_);
+  repositoryView_->setModel(repositoryModel_);
+  repositoryView_->setSelectionMode(QAbstractItemView::SingleSelection);
+  repositoryView_->setFrameShape(QFrame::NoFrame);
+  // Folders open at the name, so the status letters line up.
+  repositoryView_->setTreePosition(KWRepositoryTreeModel::FilenameColumn);
+  QHeaderView* header = repositoryView_->header();
+  header->setSectionResizeMode(KWRepositoryTreeModel::StatusColumn, QHeaderView::Fixed);
+  header->setSectionResizeMode(KWRepositoryTreeModel::FilenameColumn, QHeaderView::Stretch);
+  header->setSectionResizeMode(KWRepositoryTreeModel::CheckboxColumn, QHeaderView::Fixed);
+  header->resizeSection(KWRepositoryTreeModel::StatusColumn, 30);
+  header->resizeSection(KWRepositoryTreeModel::CheckboxColumn, 32);
+  header->setMinimumSectionSize(20);
+  connect(repositoryView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { repositorySelectionChanged(); });
+  // A file's check box sets every mark of its comparison.
+  connect(repositoryModel_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+            if (roles.contains(Qt::CheckStateRole) && !refreshingMarks_)
+              fileModel_->refreshMarksSoon();
+          });
+  repositoryView_->setMenuProvider(
+      [this](const QModelIndex& index) { return repositoryMenuForIndex(index); });
+  layout->addWidget(repositoryView_);
+  return pane;
+}
+
+QWidget* KWRepositoryWindow::buildFilePane() {
+  auto* pane = new QWidget;
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  searchField_ = new QLineEdit;
+  searchField_->setObjectName("SearchField");
+  searchField_->setPlaceholderText(localized("Search"));
+  searchField_->setClearButtonEnabled(true);
+  // Filtering follows the field as the user types, and the clear button.
+  connect(searchField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    fileOutline_.controlTextDidEndEditing(text.toStdString());
+  });
+  auto* searchRow = new QHBoxLayout;
+  searchRow->setContentsMargins(6, 6, 6, 6);
+  searchRow->addWidget(searchField_);
+  layout->addLayout(searchRow);
+
+  progressLabel_ = new QLabel;
+  progressLabel_->setObjectName("ProgressLabel");
+  progressLabel_->setContentsMargins(8, 0, 8, 0);
+  progress_ = new QProgressBar;
+  progress_->setObjectName("LoadingProgress");
+  progress_->setRange(0, 0);
+  progress_->setTextVisible(false);
+  progress_->setMaximumHeight(6);
+  progressLabel_->hide();
+  progress_->hide();
+  layout->addWidget(progressLabel_);
+  layout->addWidget(progress_);
+
+  fileView_ = new KWOutlineView;
+  fileView_->setObjectName("FileOutline");
+  fileModel_ = new KWDifferenceTreeModel(fileView_);
+  fileModel_->setPolicies(
+      [](const KWDifferenceBase& node) {
+        return KWCommitKernwrightFileOutlineViewController::shouldExpandItem(node);
+      },
+      [](const KWDifferenceBase& node) {
+        return KWCommitKernwrightFileOutlineViewController::shouldSelectItem(node);
+      });
+  fileView_->setModel(fileModel_);
+  fileView_->setHideTriangles(true);
+  fileView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  fileView_->setFrameShape(QFrame::NoFrame);
+  fileView_->header()->setSectionResizeMode(KWDifferenceTreeModel::TitleColumn,
+                                            QHeaderView::Stretch);
+  fileView_->header()->setSectionResizeMode(KWDifferenceTreeModel::CheckboxColumn,
+                                            QHeaderView::Fixed);
+  fileView_->header()->setMinimumSectionSize(20);
+  fileView_->header()->resizeSection(KWDifferenceTreeModel::CheckboxColumn, 32);
+  fileView_->installEventFilter(this);
+  connect(fileView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { fileSelectionChanged(); });
+  connect(fileModel_, &KWDifferenceTreeModel::marksChanged, this, [this] {
+    refreshingMarks_ = true;
+    repositoryModel_->refreshMarks();
+    refreshingMarks_ = false;
+    reportDetailState();
+  });
+  layout->addWidget(fileView_);
+  return pane;
+}
+
+QWidget* KWRepositoryWindow::buildDifferencePane() {
+  auto* pane = new QWidget;
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* heading = new QLabel(localized("Selected Changes"));
+  heading->setObjectName("DetailHeading");
+  QFont headingFont = heading->font();
+  headingFont.setBold(true);
+  heading->setFont(headingFont);
+  heading->setContentsMargins(10, 8, 10, 4);
+  layout->addWidget(heading);
+  detailView_ = new QListWidget;
+  detailView_->setObjectName("DetailPlaceholder");
+  detailView_->setFrameShape(QFrame::NoFrame);
+  detailView_->setSelectionMode(QAbstractItemView::NoSelection);
+  detailView_->setFocusPolicy(Qt::NoFocus);
+  detailView_->setSpacing(2);
+  auto* detailRow = new QHBoxLayout;
+  detailRow->setContentsMargins(8, 0, 8, 0);
+  detailRow->addWidget(detailView_);
+  layout->addLayout(detailRow, 1);
+  layout->addWidget(new KWSeparatorLine(Qt::Horizontal));
+
+  auto* commitPane = new QWidget;
+  commitPane->setObjectName("CommitPane");
+  auto* commitLayout = new QVBoxLayout(commitPane);
+  commitLayout->setContentsMargins(10, 6, 10, 10);
+  commitLayout->setSpacing(6);
+  otherStagedLabel_ = new QLabel;
+  otherStagedLabel_->setObjectName("OtherStagedPaths");
+  otherStagedLabel_->setWordWrap(true);
+  otherStagedLabel_->hide();
+  commitLayout->addWidget(otherStagedLabel_);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  messageField_ = new KWGrowingTextEdit;
+  messageField_->setObjectName("CommitMessage");
+  messageField_->setPlaceholderText(localized("Commit message"));
+  messageField_->setEnabled(false);
+  connect(messageField_, &QTextEdit::textChanged, this, [this] {
+    if (!updatingViews_)
+      workflow_->commit().controlTextDidChange(messageField_->toPlainText().toStdString());
+  });
+  connect(messageField_, &KWGrowingTextEdit::submitRequested, this,
+          [this] { workflow_->commit().handleCommit(); });
+  commitButton_ = new QPushButton(localized("Commit"));
+  commitButton_->setObjectName("CommitButton");
+  commitButton_->setEnabled(false);
+  commitButton_->setToolTip(localized("Commit the ticked changes (Ctrl+Return)"));
+  connect(commitButton_, &QPushButton::clicked, this,
+          [this] { workflow_->commit().handleCommit(); });
+  row->addWidget(messageField_, 1);
+  row->addWidget(commitButton_, 0, Qt::AlignBottom);
+  commitLayout->addLayout(row);
+  layout->addWidget(commitPane);
+  didChangeSelectionIndexPath(fileOutline_, std::nullopt, {});
+  return pane;
+}
+
+void KWRepositoryWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(localized("&File"));
+  QAction* open = file->addAction(localized("Open…"), this, [this] { emit openRequested(); });
+  open->setShortcut(QKeySequence::Open);
+  QMenu* recent = file->addMenu(localized("Open Recent"));
+  connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+    recent->clear();
+    const QStringList folders = QSettings().value("recentRepositories").toStringList();
+    for (const QString& folder : folders)
+      recent->addAction(folder, this, [this, folder] { emit openRecentRequested(folder); });
+    if (folders.isEmpty())
+      recent->addAction(localized("No Recent Repositories"))->setEnabled(false);
+  });
+  file->addSeparator();
+  QAction* close = file->addAction(localized("Close Window"), this, &QWidget::close);
+  close->setShortcut(QKeySequence::Close);
+  QAction* quit = file->addAction(localized("Quit"), qApp, &QCoreApplication::quit);
+  quit->setShortcut(QKeySequence::Quit);
+
+  QMenu* edit = menuBar()->addMenu(localized("&Edit"));
+  QAction* find = edit->addAction(localized("Find"), this, [this] {
+    searchField_->setFocus();
+    searchField_->selectAll();
+  });
+  find->setShortcut(QKeySequence::Find);
+
+  QMenu* changes = menuBar()->addMenu(localized("&Changes"));
+  toggleAction_ = changes->addAction(localized("Toggle Selected Changes\tSpace"), this,
+                                     [this] { toggleSelectedChanges(); });
+  discardSelectedAction_ = changes->addAction(localized("Discard Selected Changes…"), this,
+                                              [this] { fileOutline_.discardSelectedChanges(); });
+  discardSelectedAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+  discardFileAction_ = changes->addAction(localized("Discard File Changes…"), this, [this] {
+    workflow_->repositoryOutline().discardFileChanges();
+  });
+  changes->addSeparator();
+  QAction* commit =
+      changes->addAction(localized("Commit"), this, [this] { workflow_->commit().handleCommit(); });
+  commit->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+
+  QMenu* view = menuBar()->addMenu(localized("&View"));
+  QAction* sidebar =
+      view->addAction(localized("Show Changed Files"), mainSplit_, &KWCollapsibleSplitView::toggle);
+  sidebar->setCheckable(true);
+  sidebar->setChecked(true);
+  sidebar->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+
+  QMenu* help = menuBar()->addMenu(localized("&Help"));
+  help->addAction(localized("Check for Updates..."), this, [this] {
+    QMessageBox::information(this, localized("Check for Updates..."),
+                             localized("CommitKernwright is updated through your system's package "
+                                       "manager or by building a newer version from its sources."));
+  });
+  help->addAction(localized("About CommitKernwright"), this, [this] { emit aboutRequested(); });
+}
+
+// --- Watching
+
+void KWRepositoryWindow::startWatching() {
+  KWRepositoryWatcher* watcher = workflow_->repositoryOutline().repositoryWatcher();
+  if (!watcher || watcher->fileDescriptor() < 0)
+    return;
+  watcherNotifier_ = new QSocketNotifier(watcher->fileDescriptor(), QSocketNotifier::Read, this);
+  connect(watcherNotifier_, &QSocketNotifier::activated, this, [this] { processWatcher(); });
+  watcherTimer_ = new QTimer(this);
+  watcherTimer_->setSingleShot(true);
+  connect(watcherTimer_, &QTimer::timeout, this, [this] { processWatcher(); });
+}
+
+void KWRepositoryWindow::processWatcher() {
+  KWRepositoryWatcher* watcher = workflow_->repositoryOutline().repositoryWatcher();
+  if (!watcher || !watcherNotifier_)
+    return;
+  // Not while an alert is open: a refresh would change what the alert is about.
+  if (modalDepth_ > 0) {
+    watcherNotifier_->setEnabled(false);
+    return;
+  }
+  watcher->processEvents();
+  if (auto deadline = watcher->nextDeadline()) {
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *deadline - KWRepositoryWatcher::Clock::now());
+    watcherTimer_->start(std::max<int>(0, int(wait.count()) + 1));
+  }
+}
+
+void KWRepositoryWindow::runOrDefer(std::function<void()> job) {
+  if (modalDepth_ > 0)
+    deferred_.push_back(std::move(job));
+  else
+    job();
+}
+
+void KWRepositoryWindow::endModal() {
+  if (--modalDepth_ > 0)
+    return;
+  std::vector<std::function<void()>> jobs = std::move(deferred_);
+  deferred_.clear();
+  QTimer::singleShot(0, this, [this, jobs = std::move(jobs)] {
+    for (const auto& job : jobs)
+      runOrDefer(job);
+    if (watcherNotifier_) {
+      watcherNotifier_->setEnabled(true);
+      processWatcher();
+    }
+  });
+}
+
+// --- Alerts
+
+void KWRepositoryWindow::presentError(const KWError& error) {
+  ++modalDepth_;
+  KWQtAlertPresenter::presentError(this, error);
+  endModal();
+}
+
+bool KWRepositoryWindow::confirmDestructiveCommand(const KWConfirmation& confirmation) {
+  ++modalDepth_;
+  bool confirmed = KWQtAlertPresenter(this).confirmDestructiveCommand(confirmation);
+  endModal();
+  return confirmed;
+}
+
+// --- Repository outline
+
+void KWRepositoryWindow::showChangedFiles(const KWRepositoryItemList& roots,
+                                          const std::optional<KWIndexPath>& selection) {
+  updatingViews_ = true;
+  repositoryModel_->setContent(roots);
+  repositoryView_->expandAll();
+  if (selection) {
+    QModelIndex index = repositoryModel_->indexForIndexPath(*selection);
+    repositoryView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    repositoryView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  }
+  updatingViews_ = false;
+  updateActions();
+}
+
+void KWRepositoryWindow::repositorySelectionChanged() {
+  if (updatingViews_)
+    return;
+  const QModelIndexList rows = repositoryView_->selectionModel()->selectedRows();
+  std::optional<KWIndexPath> path;
+  if (!rows.isEmpty())
+    path = repositoryModel_->indexPathForIndex(rows.front());
+  workflow_->repositoryOutline().setSelectionIndexPath(path);
+  updateActions();
+}
+
+bool KWRepositoryWindow::selectFile(const std::string& relativePath) {
+  std::optional<KWIndexPath> path = workflow_->repositoryOutline().indexPathForPath(relativePath);
+  if (!path)
+    return false;
+  QModelIndex index = repositoryModel_->indexForIndexPath(*path);
+  repositoryView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+  repositoryView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  return true;
+}
+
+QMenu* KWRepositoryWindow::repositoryMenuForIndex(const QModelIndex& index) {
+  KWRepositoryItem* item = repositoryModel_->itemForIndex(index);
+  if (!item)
+    return nullptr;
+  auto* menu = new QMenu(this);
+  KWRepositoryItemRef ref;
+  // Keep the item alive while the menu is open; the tree may be rebuilt meanwhile.
+  if (auto path = workflow_->repositoryOutline().indexPathForPath(item->path()))
+    ref = workflow_->repositoryOutline().itemAtIndexPath(*path);
+  if (!ref)
+    return nullptr;
+  if (ref->isLeaf())
+    menu->addAction(localized("Open in Kernwright"), this,
+                    [this, ref] { workflow_->repositoryOutline().openInKernwright(*ref); });
+  menu->addAction(localized("Show in Finder"), this,
+                  [this, ref] { workflow_->repositoryOutline().showInFinder(*ref); });
+  return menu;
+}
+
+void KWRepositoryWindow::loadingChanged(bool loading, const std::string& relativePath) {
+  if (loading) {
+    // Another file than the one shown: clear the old one's rows, so nothing is ticked by mistake.
+    if (relativePath != workflow_->commit().relativeFontPath() ||
+        !repositoryDifference_->workingCopyDoc())
+      workflow_->main().repositoryOutlineViewControllerResetDocuments(
+          workflow_->repositoryOutline());
+    progressLabel_->setText(localized("Loading %1…").arg(QString::fromStdString(relativePath)));
+  }
+  progressLabel_->setVisible(loading);
+  progress_->setVisible(loading);
+  updateActions();
+  if (!loading) {
+    // The file's check box follows the differences it was just given.
+    repositoryModel_->refreshMarks();
+    emit loadingFinished();
+  }
+}
+
+bool KWRepositoryWindow::isLoading() const {
+  return loader_ && loader_->isLoading();
+}
+
+// --- File outline
+
+void KWRepositoryWindow::showContent(const KWDifferenceList& roots) {
+  updatingViews_ = true;
+  fileModel_->setContent(roots);
+  fileView_->expandAll();
+  updatingViews_ = false;
+  repositoryModel_->refreshMarks();
+}
+
+void KWRepositoryWindow::showSelection(const std::vector<KWIndexPath>& selection) {
+  updatingViews_ = true;
+  QItemSelection rows;
+  for (const KWIndexPath& path : selection) {
+    QModelIndex index = fileModel_->indexForIndexPath(path);
+    if (index.isValid())
+      rows.select(index, index.siblingAtColumn(KWDifferenceTreeModel::CheckboxColumn));
+  }
+  fileView_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+  if (!selection.empty()) {
+    QModelIndex first = fileModel_->indexForIndexPath(selection.front());
+    fileView_->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    fileView_->scrollTo(first);
+  }
+  updatingViews_ = false;
+  updateActions();
+}
+
+void KWRepositoryWindow::fileSelectionChanged() {
+  if (updatingViews_)
+    return;
+  std::vector<KWIndexPath> paths;
+  for (const QModelIndex& index : fileView_->selectionModel()->selectedRows())
+    paths.push_back(fileModel_->indexPathForIndex(index));
+  fileOutline_.setSelectionIndexPaths(paths);
+  updateActions();
+}
+
+void KWRepositoryWindow::toggleSelectedChanges() {
+  fileOutline_.toggleMarkedStateForSelection();
+  fileModel_->refreshMarksSoon();
+}
+
+bool KWRepositoryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == fileView_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    toggleSelectedChanges();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Detail pane (titles of the selected rows) and what it reports to the commit pane
+
+void KWRepositoryWindow::didChangeSelectionIndexPath(KWCommitKernwrightFileOutlineViewController&,
+                                                     const std::optional<KWIndexPath>&,
+                                                     const KWDifferenceList& selectedObjects) {
+  detailNodes_ = selectedObjects;
+  detailView_->clear();
+  for (const KWDifferenceRef& node : detailNodes_) {
+    const auto& title = node->title() ? node->title() : node->key();
+    detailView_->addItem(QString::fromStdString(title.value_or("")));
+  }
+  if (detailNodes_.empty()) {
+    auto* hint = new QListWidgetItem(localized("Select a change to see its details."));
+    hint->setForeground(palette().color(QPalette::PlaceholderText));
+    detailView_->addItem(hint);
+  }
+  reportDetailState();
+  updateActions();
+}
+
+void KWRepositoryWindow::reportDetailState() {
+  KWCellStateValueCombiner combiner;
+  for (const KWDifferenceRef& node : detailNodes_)
+    combiner.addState(node->markedState());
+  workflow_->commit().didUpdateMarkedState(nullptr,
+                                           detailNodes_.empty() ? 0 : combiner.combinedState());
+}
+
+// --- Commit pane
+
+void KWRepositoryWindow::setMessageFieldEnabled(bool enabled) {
+  messageField_->setEnabled(enabled);
+}
+
+void KWRepositoryWindow::setCommitButtonEnabled(bool enabled) {
+  commitButton_->setEnabled(enabled);
+}
+
+void KWRepositoryWindow::setMessageText(const std::string& text) {
+  updatingViews_ = true;
+  messageField_->setPlainText(QString::fromStdString(text));
+  updatingViews_ = false;
+}
+
+void KWRepositoryWindow::setOtherStagedPaths(const std::vector<std::string>& paths) {
+  // A commit takes the whole index, as git does: say what else it records.
+  QStringList names;
+  for (const std::string& path : paths)
+    names << QString::fromStdString(path);
+  otherStagedLabel_->setText(localized("The commit also records the changes staged in: %1")
+                                 .arg(names.join(QString::fromUtf8(", "))));
+  otherStagedLabel_->setToolTip(names.join('\n'));
+  otherStagedLabel_->setVisible(!paths.empty());
+}
+
+void KWRepositoryWindow::updateActions() {
+  if (!discardFileAction_)
+    return; // still building the window
+  const bool loading = isLoading();
+  KWRepositoryItemRef item = workflow_->repositoryOutline().selectedItem();
+  discardFileAction_->setEnabled(!loading && item && item->differences());
+  const bool hasSelection = !fileOutline_.selectionIndexPaths().empty();
+  discardSelectedAction_->setEnabled(!loading && hasSelection);
+  toggleAction_->setEnabled(hasSelection);
+}
+
+void KWRepositoryWindow::closeEvent(QCloseEvent* event) {
+  QSettings().setValue("Window/geometry", saveGeometry());
+  mainSplit_->saveGeometryToSettings();
+  contentSplit_->saveGeometryToSettings();
+  QMainWindow::closeEvent(event);
+}
+
+} // namespace kw

@@ -1,0 +1,140 @@
+// Drives the real window on a demo repository through a few states and saves what the screen
+// shows as PNG files, for people to review the look. Run by scripts/screenshots.sh under Xvfb.
+//
+//   kw_screenshots REPOSITORY OUTPUT_FOLDER [--dark]
+
+#include "app/KWApplicationIcon.h"
+#include "ui/KWDifferenceTreeModel.h"
+#include "ui/KWGrowingTextEdit.h"
+#include "ui/KWOutlineView.h"
+#include "ui/KWRepositoryWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPalette>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+using namespace kw;
+
+namespace {
+
+QPalette darkPalette() {
+  // Derived roles (borders, shadows) from the window and button shades, then the rest.
+  // Lists a shade lighter than the window, so the style's outlines show on them.
+  QPalette p(QColor(62, 62, 66), QColor(40, 40, 43));
+  p.setColor(QPalette::Window, QColor(45, 45, 48));
+  p.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  p.setColor(QPalette::Base, QColor(52, 52, 56));
+  p.setColor(QPalette::AlternateBase, QColor(58, 58, 62));
+  p.setColor(QPalette::Text, QColor(230, 230, 230));
+  p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+  p.setColor(QPalette::Button, QColor(55, 55, 58));
+  p.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  p.setColor(QPalette::Highlight, QColor(42, 110, 190));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::ToolTipBase, QColor(60, 60, 60));
+  p.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+  return p;
+}
+
+void save(const QString& folder, const QString& name) {
+  QTest::qWait(300);
+  QApplication::processEvents();
+  QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+  const QString path = folder + "/" + name + ".png";
+  if (!shot.save(path))
+    std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+  else
+    std::printf("%s\n", qPrintable(path));
+}
+
+bool waitForLoaded(KWRepositoryWindow& window) {
+  return QTest::qWaitFor(
+      [&] { return !window.isLoading() && window.fileOutlineModel()->rowCount() > 0; }, 60000);
+}
+
+QModelIndex dazura(KWDifferenceTreeModel* model) {
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->index(row, 0).data().toString() == "Dazura")
+      return model->index(row, 0);
+  return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QStringList arguments = application.arguments();
+  if (arguments.size() < 3) {
+    std::fprintf(stderr, "usage: kw_screenshots REPOSITORY OUTPUT_FOLDER [--dark]\n");
+    return 2;
+  }
+  const bool dark = arguments.contains("--dark");
+  QCoreApplication::setOrganizationName("KernwrightScreenshots");
+  QApplication::setWindowIcon(KWApplicationIcon());
+  if (dark) {
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(darkPalette());
+  }
+  const QString output = arguments[2];
+  const QString prefix = dark ? "dark-" : "";
+
+  auto* window = new KWRepositoryWindow(arguments[1].toStdString());
+  window->resize(1180, 720);
+  window->move(0, 0);
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window))
+    return 1;
+  save(output, prefix + "1-opened");
+
+  window->selectFile("Demo.kernwright");
+  QTest::qWait(30);
+  save(output, prefix + "2-loading");
+  if (!waitForLoaded(*window))
+    return 1;
+  KWDifferenceTreeModel* model = window->fileOutlineModel();
+  QModelIndex glyphs = dazura(model);
+  auto* selection = window->fileOutlineView()->selectionModel();
+  if (glyphs.isValid() && model->rowCount(glyphs) > 3) {
+    selection->select(model->index(1, 0, glyphs),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  save(output, prefix + "3-file-selected");
+
+  if (glyphs.isValid()) {
+    for (int row : {0, 1, 3})
+      model->setData(model->index(row, 1, glyphs), Qt::Checked, Qt::CheckStateRole);
+  }
+  QTest::qWait(50);
+  window->messageField()->setFocus();
+  QTest::keyClicks(window->messageField(), "Tighten the round glyphs");
+  QTest::keyClick(window->messageField(), Qt::Key_Return);
+  QTest::keyClicks(window->messageField(), "and adjust their spacing");
+  save(output, prefix + "4-rows-ticked");
+
+  QTest::keyClicks(window->searchField(), "a");
+  save(output, prefix + "5-search");
+  window->searchField()->clear();
+  QTest::qWait(100);
+
+  // The confirmation stays open while the screen is saved, then is cancelled.
+  QTimer::singleShot(600, [&] {
+    save(output, prefix + "6-confirmation");
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+        for (QAbstractButton* button : box->buttons())
+          if (button->text() == "Cancel")
+            button->click();
+  });
+  window->fileOutline().discardSelectedChanges();
+  delete window;
+  return 0;
+}
