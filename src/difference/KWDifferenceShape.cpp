@@ -23,6 +23,29 @@ void removeFromItsFont(const std::shared_ptr<KWGlyph>& glyph) {
     font->removeGlyph(glyph.get());
 }
 
+// A glyph copied whole into the other font: its layers move to the masters at the same positions
+// there (masters pair by position), so that a master whose id differs between the versions does
+// not leave the copy with a layer no master owns and the target master without one.
+std::shared_ptr<KWGlyph> copyForFont(const KWGlyph& glyph, const KWFont& from, const KWFont& to) {
+  std::shared_ptr<KWGlyph> copy = glyph.copyThin(false, KWGlyphCopyWithLayers);
+  const auto& fromMasters = from.fontMasters();
+  const auto& toMasters = to.fontMasters();
+  // One lookup per id, so that two masters that swapped ids are not mapped twice.
+  auto mapped = [&](const std::string& id) -> const std::string* {
+    for (size_t i = 0; i < fromMasters.size() && i < toMasters.size(); ++i)
+      if (fromMasters[i]->id == id)
+        return &toMasters[i]->id;
+    return nullptr;
+  };
+  for (const std::shared_ptr<KWLayer>& layer : copy->layers()) {
+    if (const std::string* id = mapped(layer->associatedMasterId))
+      layer->associatedMasterId = *id;
+    if (const std::string* id = mapped(layer->layerId))
+      layer->layerId = *id;
+  }
+  return copy;
+}
+
 } // namespace
 
 KWDifferenceShape::KWDifferenceShape() {
@@ -47,7 +70,7 @@ void KWDifferenceShape::useLeft() {
     return;
   // Next to the neighbours it has in the working copy.
   KWInsertGlyphBesideNeighbours(*leftFont, *leftGlyph, *rightFont,
-                                leftGlyph->copyThin(false, KWGlyphCopyWithLayers));
+                                copyForFont(*leftGlyph, *leftFont, *rightFont));
 }
 
 void KWDifferenceShape::useRight() {
@@ -63,7 +86,7 @@ void KWDifferenceShape::useRight() {
     return;
   if (!leftGlyph) {
     // Back in its place beside its HEAD neighbours, so a discard restores the order too.
-    leftGlyph = rightGlyph->copyThin(false, KWGlyphCopyWithLayers);
+    leftGlyph = copyForFont(*rightGlyph, *rightFont, *leftFont);
     KWInsertGlyphBesideNeighbours(*rightFont, *rightGlyph, *leftFont, leftGlyph);
   }
   auto leftMaster = leftValue().objectAs<KWFontMaster>();

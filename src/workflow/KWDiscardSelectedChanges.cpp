@@ -27,8 +27,7 @@ bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDiffere
 
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender) {
-  return KWDiscardSelectedChanges(nodes, nullptr, presenter, sender,
-                                  selectedChangesConfirmation());
+  return KWDiscardSelectedChanges(nodes, nullptr, presenter, sender, selectedChangesConfirmation());
 }
 
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDifference* difference,

@@ -476,9 +476,9 @@ TEST_F(KWGeneratedFontRepositoryTest, ADiscardNeverOverwritesAConcurrentSave) {
         << entry.path();
 }
 
-// A kerning pair whose key names no glyph cannot be written into the other version: committing
-// or discarding it is refused with the row named, and nothing changes.
-TEST_F(KWGeneratedFontRepositoryTest, ARowThatCannotBeAppliedIsRefused) {
+// A kerning pair whose key names no glyph is matched by its key, so committing or discarding it
+// carries it over like any other pair (it once could not be written and was reported as done).
+TEST_F(KWGeneratedFontRepositoryTest, APairWhoseKeyNamesNoGlyphIsCommittedAndDiscarded) {
   commitGenerated({"--glyphs", "20", "--masters", "1", "--seed", "3"});
   const std::string plain = readFile(fontFile);
   const size_t pairs = plain.find("\"kerningLTR\"");
@@ -517,14 +517,13 @@ TEST_F(KWGeneratedFontRepositoryTest, ARowThatCannotBeAppliedIsRefused) {
     test::writeFile(fontFile, c.head);
     git(folder, {"commit", "-q", "--allow-empty", "-am", c.name});
     test::writeFile(fontFile, c.working);
-    const std::string state = test::repositoryState(folder);
     Outcome outcome = kwcommit(c.command);
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_THAT(outcome.err, ::testing::HasSubstr("could not be applied: Kerning/NOSUCHGLYPH @H"));
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(readFile(fontFile), c.working);
-    EXPECT_EQ(test::repositoryState(folder), state);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    // The hand-made version is not in canonical pair order, so the versions are compared as
+    // fonts: afterwards the working copy and HEAD hold the same font.
+    const fs::path headCopy = folder / ".git" / "head-copy.kernwright";
+    test::writeFile(headCopy, git(folder, {"show", "HEAD:F.kernwright"}));
+    EXPECT_EQ(kwcommit({"compare", fontFile.string(), headCopy.string()}).status, 0);
   }
 }
 

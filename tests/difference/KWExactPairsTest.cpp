@@ -195,6 +195,46 @@ TEST(ExactPairing, ADeletedGlyphWhoseCodePointMovedIsMissingInLeft) {
   EXPECT_EQ(glyphs[1], "nbspace: Missing in Left");
 }
 
+// A glyph on one side only, copied over on its own while the master's id differs: its layers
+// move to the other version's master at the same position, so only the id row remains.
+TEST(ExactPairing, AGlyphCopiedAloneFollowsTheOtherVersionsMasterIds) {
+  const std::string renamedMaster = R"([{"id": "m9"}])";
+  const std::string x = R"({"name": "x", "id": "id-x", "layers": [{"layerId": "m1", "width": 5}]})";
+  const std::string xRenamed =
+      R"({"name": "x", "id": "id-x", "layers": [{"layerId": "m9", "width": 5}]})";
+  struct Case {
+    const char* name;
+    std::string working, head;
+    bool commit;
+  };
+  const Case cases[] = {
+      {"discard a glyph missing in the working copy",
+       font(glyph("A").replace(glyph("A").find("m1"), 2, "m9"), "", renamedMaster),
+       font(kA + "," + x), false},
+      {"commit a glyph new in the working copy",
+       font(glyph("A").replace(glyph("A").find("m1"), 2, "m9") + "," + xRenamed, "", renamedMaster),
+       font(kA), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto working = fontFromText(c.working);
+    auto head = fontFromText(c.head);
+    KWDifferenceList roots = compareFonts(*working, *head);
+    for (const auto& root : roots)
+      if (root->title() == "Dazura")
+        for (const auto& glyphGroup : *root->children()) {
+          glyphGroup->setMarkedState(KWMarkedStateOn);
+          if (c.commit)
+            glyphGroup->useLeftIfMarked();
+          else
+            glyphGroup->useRight();
+        }
+    KWDifferenceList after = compareFonts(*working, *head);
+    EXPECT_EQ(glyphRoots(after), std::vector<std::string>{}) << "the glyph still differs";
+    EXPECT_EQ(countRows(after), 1u) << "only the master's id row is left";
+  }
+}
+
 TEST(ExactKerning, ARenamedGlyphsUnchangedPairsGiveNoRow) {
   auto working = fontFromText(font(R"({"name": "A.ss01", "id": "id-A"},)" + kB, kPairs));
   auto head = fontFromText(font(kA + "," + kB, kPairs));

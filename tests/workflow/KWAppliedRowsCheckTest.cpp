@@ -1,0 +1,88 @@
+// The check made after applying chosen rows and before writing: it must refuse a chosen change
+// that is still there and a change nobody chose that vanished, and pass an exact apply. The
+// comparers apply every row they offer, so the failures are staged here by leaving a row
+// unapplied or by applying one that is not reported as chosen.
+
+#include "workflow/KWAppliedRowsCheck.h"
+
+#include "difference/KWCompareFonts.h"
+#include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWModelSemantics.h"
+#include "model/KWFont.h"
+#include "model/generator/KWFontEdits.h"
+#include "model/generator/KWFontGenerator.h"
+
+#include <gtest/gtest.h>
+
+namespace kw {
+namespace {
+
+KWDifferenceList compare(KWFont& left, KWFont& right) {
+  return KWCompareFonts::compareFont(left, right, left.fontMasters(), right.fontMasters(), nullptr);
+}
+
+KWDifferenceRef firstChange(const KWDifferenceList& nodes) {
+  for (const KWDifferenceRef& node : nodes) {
+    if (node->children() && !node->children()->empty()) {
+      if (KWDifferenceRef inner = firstChange(*node->children()))
+        return inner;
+      continue;
+    }
+    auto* leaf = dynamic_cast<const KWDifferenceKeyValue*>(node.get());
+    if (leaf && leaf->change() != KWChangeCopy && node->type() != KWDifferenceTypeInformational)
+      return node;
+  }
+  return nullptr;
+}
+
+TEST(KWAppliedRowsCheck, RefusesWhatDidNotHappenAsChosen) {
+  kwInstallModelSemantics();
+  KWFontGeneratorOptions generator;
+  generator.seed = 5;
+  generator.glyphCount = 30;
+  generator.masterCount = 1;
+  std::shared_ptr<KWFont> head = KWFontGenerator(generator).generate();
+  KWFontEditOptions edits;
+  edits.seed = 2;
+  edits.probability = 0.3;
+  edits.kinds = KWFontEditWidths;
+  std::shared_ptr<KWFont> working = KWEditedFont(*head, edits);
+
+  struct Case {
+    const char* name;
+    bool applyTheRow;      // the row's change really happens
+    bool reportItAsChosen; // the caller says it applied the row
+    bool chosenKnown;      // the caller knows what it applied
+    std::optional<long> refusal;
+  };
+  const Case cases[] = {
+      {"applied as chosen", true, true, true, std::nullopt},
+      {"chosen but not applied", false, true, true, KWAppliedRowsErrorNotApplied},
+      {"applied but not chosen", true, false, true, KWAppliedRowsErrorOtherChanges},
+      {"unknown rows, nothing else changed", true, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto target = std::static_pointer_cast<KWFont>(head->copy());
+    KWDifferenceList before = compare(*working, *target);
+    KWDifferenceRef row = firstChange(before);
+    ASSERT_TRUE(row);
+    if (c.applyTheRow)
+      row->useLeft();
+    KWDifferenceList after = compare(*working, *target);
+    std::optional<KWDifferenceList> chosen;
+    if (c.chosenKnown)
+      chosen = c.reportItAsChosen ? KWDifferenceList{row} : KWDifferenceList{};
+    std::optional<KWError> error = KWCheckAppliedRows(before, chosen, after, "committed");
+    ASSERT_EQ(error.has_value(), c.refusal.has_value()) << (error ? error->message() : "");
+    if (error) {
+      EXPECT_EQ(error->code, *c.refusal);
+      EXPECT_NE(error->localizedDescription.find("(row "), std::string::npos)
+          << "names the row: " << error->localizedDescription;
+      EXPECT_NE(error->localizedDescription.find("nothing was committed"), std::string::npos);
+    }
+  }
+}
+
+} // namespace
+} // namespace kw
