@@ -98,9 +98,24 @@ void KWDifferenceGroup::setMarkedState(int64_t state) {
   if (children()) {
     // A copy of the list: an observer may replace the children while we set them.
     const KWDifferenceList list = *children();
+    ChildMarkCounts counts;
     for (const KWDifferenceRef& child : list)
       if (child)
-        child->setMarkedState(state);
+        counts.add(child->markedState(), 1);
+    markingCounts_ = counts;
+    for (const KWDifferenceRef& child : list) {
+      if (!child)
+        continue;
+      markingChild_ = child.get();
+      markingChildState_ = child->markedState();
+      child->setMarkedState(state);
+      // Also for a child that does not report to its parent (an informational line).
+      countMarkingChild();
+    }
+    markingCounts_.reset();
+    markingChild_ = nullptr;
+    // Counted, not walked: an observer may have replaced children meanwhile.
+    cachedMarkedState_.reset();
   }
   if (KWObservationRegistry::shared().hasObservers(observationIdentity(), KWMarkedStateKey))
     announceMarkedState(KWObservationPhase::DidChange, markedState());
@@ -117,8 +132,34 @@ void KWDifferenceGroup::announceRecomputed() {
   announceMarkedState(KWObservationPhase::DidChange, state);
 }
 
+void KWDifferenceGroup::ChildMarkCounts::add(int64_t state, long delta) {
+  long& count = state == KWMarkedStateOn ? on : state == KWMarkedStateOff ? off : mixed;
+  count += delta;
+}
+
+int64_t KWDifferenceGroup::ChildMarkCounts::combined() const {
+  // As KWCellStateValueCombiner: the common state, -1 once two differ, 0 for none.
+  if (mixed > 0 || (on > 0 && off > 0))
+    return KWMarkedStateMixed;
+  return on > 0 ? KWMarkedStateOn : KWMarkedStateOff;
+}
+
+// The child being marked reports each change below it on its way up, before it is done: its
+// count is replaced by its mark as it stands now.
+void KWDifferenceGroup::countMarkingChild() {
+  const int64_t now = markingChild_->markedState();
+  markingCounts_->add(markingChildState_, -1);
+  markingCounts_->add(now, 1);
+  markingChildState_ = now;
+}
+
 void KWDifferenceGroup::updateMarkedState() {
   invalidateMarkedState();
+  if (markingCounts_ && markingChild_) {
+    countMarkingChild();
+    if (cachesMarkedState_)
+      cachedMarkedState_ = markingCounts_->combined();
+  }
   announceRecomputed();
   if (auto p = parent())
     p->updateMarkedState();

@@ -51,6 +51,7 @@ protected:
 
 private:
   void announceRecomputed();
+  void countMarkingChild();
 
   Value leftObject_;
   Value rightObject_;
@@ -61,6 +62,17 @@ private:
   // is not owned by a shared_ptr computes afresh each time.
   mutable std::optional<int64_t> cachedMarkedState_;
   bool cachesMarkedState_ = true;
+  // While this group marks its children one by one, the marks of its children are counted, so
+  // that each child's announcement recomputes the combination at once instead of walking the
+  // children again (which made ticking a wide group quadratic).
+  struct ChildMarkCounts {
+    long on = 0, off = 0, mixed = 0;
+    void add(int64_t state, long delta);
+    int64_t combined() const;
+  };
+  std::optional<ChildMarkCounts> markingCounts_;
+  const KWDifferenceBase* markingChild_ = nullptr;
+  int64_t markingChildState_ = 0; // as counted
 };
 
 } // namespace kw
