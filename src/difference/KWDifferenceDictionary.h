@@ -30,8 +30,8 @@ public:
 
   const char* name() const override { return "KWDifferenceDictionary"; }
   std::shared_ptr<KWDifferenceObjects> newNode() const override;
-  // Aligns the two sorted key lists; equal keys with unequal entries and unmatched keys give
-  // nodes, no context items. Absent dictionaries count as empty.
+  // Aligns the two sorted key lists; equal keys with unequal entries give one node each, a key
+  // on one side only a node of its own. No context items. Absent dictionaries count as empty.
   KWDifferenceList differenceForKey(const std::optional<std::string>& key, const Value& leftObject,
                                     const Value& rightObject) const override;
 
