@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyEverything(compare(*left, *right), commit);
     std::string left_over = firstChange(compare(*left, *right));
     if (!left_over.empty()) {
-      std::fprintf(stderr, "%s everything left a change: %s\n",
-                   commit ? "committing" : "discarding", left_over.c_str());
+      std::fprintf(stderr, "%s everything left a change: %s\n", commit ? "committing" : "discarding",
+                   left_over.c_str());
       std::abort();
     }
   }
