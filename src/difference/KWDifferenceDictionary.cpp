@@ -69,10 +69,6 @@ void applyEntry(const std::optional<std::string>& key, const Value& sourceObject
 
 } // namespace
 
-KWDifferenceRef KWDifferenceDictionary::newInstance() const {
-  return std::make_shared<KWDifferenceDictionary>();
-}
-
 std::optional<std::string> KWDifferenceDictionary::leftValueDisplayString() const {
   return displayEntry(key(), leftObject(), leftValue());
 }
@@ -87,15 +83,6 @@ void KWDifferenceDictionary::useLeft() {
 
 void KWDifferenceDictionary::useRight() {
   applyEntry(key(), rightObject(), leftObject(), rightValue(), leftValue());
-}
-
-const KWDifferenceDictionaryClass& KWDifferenceDictionaryClass::shared() {
-  static const KWDifferenceDictionaryClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceDictionaryClass::newNode() const {
-  return std::make_shared<KWDifferenceDictionary>();
 }
 
 KWDifferenceList
