@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 struct Files {
   fs::path dir, head, working;
   Files() {
-    kwInstallModelSemantics();
     dir = fs::temp_directory_path() / ("kw-bench-compare-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     head = dir / "head.kernwright";

@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t split = input.find('\0');
   if (split == std::string_view::npos)
     return 0;
-  kwInstallModelSemantics();
   for (bool commit : {true, false}) {
     auto left = read(input.substr(0, split));
     auto right = read(input.substr(split + 1));

@@ -38,7 +38,6 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
     }
     KWArguments args(rest, {});
     args.expectPositional(2, "LEFT RIGHT");
-    kwInstallModelSemantics();
     left = KWLoadFontForCommand(args.positional()[0]);
     right = KWLoadFontForCommand(args.positional()[1]);
     roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),

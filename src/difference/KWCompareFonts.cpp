@@ -166,7 +166,9 @@ KWDifferenceList pairedLayers(Value::List& left, Value::List& right) {
       continue;
     }
     if (KWDifferenceRef node = KWDifferenceLayerClass::shared().changesForClasses(
-            {}, std::nullopt, Value(), Value(), *l, *r, 0, 0))
+            {}, {.key = std::nullopt,
+                 .left = {.object = Value(), .value = *l},
+                 .right = {.object = Value(), .value = *r}}))
       nodes.push_back(std::move(node));
     right.erase(r);
     l = left.erase(l);

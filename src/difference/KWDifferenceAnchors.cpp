@@ -69,25 +69,12 @@ void applyAnchor(const Value& layerValue, const Value& sourceLayer, const Value&
 
 } // namespace
 
-KWDifferenceRef KWDifferenceAnchors::newInstance() const {
-  return std::make_shared<KWDifferenceAnchors>();
-}
-
 void KWDifferenceAnchors::useLeft() {
   applyAnchor(rightObject(), leftObject(), leftValue(), rightValue());
 }
 
 void KWDifferenceAnchors::useRight() {
   applyAnchor(leftObject(), rightObject(), rightValue(), leftValue());
-}
-
-const KWDifferenceAnchorsClass& KWDifferenceAnchorsClass::shared() {
-  static const KWDifferenceAnchorsClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceAnchorsClass::newNode() const {
-  return std::make_shared<KWDifferenceAnchors>();
 }
 
 KWDifferenceList KWDifferenceAnchorsClass::differenceForKey(const std::optional<std::string>& key,

@@ -3,30 +3,27 @@
 // case-sensitive) and aligned. A node holds the two anchors (one absent for an added or removed
 // anchor) and their positions in the sorted name lists.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"
 
 namespace kw {
 
-class KWDifferenceAnchors : public KWDifferenceObjects {
+class KWDifferenceAnchors : public KWDifferenceNode<KWDifferenceAnchors, KWDifferenceObjects> {
 public:
-  using KWDifferenceObjects::KWDifferenceObjects;
+  using KWDifferenceNode::KWDifferenceNode;
 
   // The right layer takes a copy of the left anchor (replacing one of the same name), or loses
   // the right anchor's name when there is no left anchor.
   void useLeft() override;
   // The mirror image into the left layer.
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 };
 
-class KWDifferenceAnchorsClass : public KWDifferenceObjectsClass {
+class KWDifferenceAnchorsClass
+    : public KWComparerClass<KWDifferenceAnchorsClass, KWDifferenceObjectsClass,
+                             KWDifferenceAnchors> {
 public:
-  static const KWDifferenceAnchorsClass& shared();
-
   const char* name() const override { return "KWDifferenceAnchors"; }
-  std::shared_ptr<KWDifferenceObjects> newNode() const override;
   // `key` names the layers' name -> anchor table ("anchors").
   KWDifferenceList differenceForKey(const std::optional<std::string>& key, const Value& leftObject,
                                     const Value& rightObject) const override;

@@ -17,10 +17,6 @@ bool applyWhole(const Value& source, const Value& existing, const Value& target)
 
 } // namespace
 
-KWDifferenceRef KWDifferenceBackground::newInstance() const {
-  return std::make_shared<KWDifferenceBackground>();
-}
-
 // Not the group's own rule for a value on one side only: without objects it would do nothing.
 void KWDifferenceBackground::useLeft() {
   if (!applyWhole(leftValue(), rightValue(), rightObject()))

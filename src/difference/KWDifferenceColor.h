@@ -2,24 +2,20 @@
 // The comparison class of a layer's "color": one node when the two colours differ, shown by the
 // colour's display text, applied by setting the property.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObject.h"
 
 namespace kw {
 
-class KWDifferenceColor : public KWDifferenceObject {
+class KWDifferenceColor : public KWDifferenceNode<KWDifferenceColor, KWDifferenceObject> {
 public:
-  using KWDifferenceObject::KWDifferenceObject;
-
-protected:
-  KWDifferenceRef newInstance() const override;
+  using KWDifferenceNode::KWDifferenceNode;
 };
 
-class KWDifferenceColorClass : public KWDifferenceObjectClass {
+class KWDifferenceColorClass
+    : public KWComparerClass<KWDifferenceColorClass, KWDifferenceObjectClass, KWDifferenceColor> {
 public:
-  static const KWDifferenceColorClass& shared();
-
   const char* name() const override { return "KWDifferenceColor"; }
-  std::shared_ptr<KWDifferenceObject> newNode() const override;
 
 protected:
   KWDifferenceColorClass() = default;

@@ -69,10 +69,6 @@ void applyEntry(const std::optional<std::string>& key, const Value& sourceObject
 
 } // namespace
 
-KWDifferenceRef KWDifferenceDictionary::newInstance() const {
-  return std::make_shared<KWDifferenceDictionary>();
-}
-
 std::optional<std::string> KWDifferenceDictionary::leftValueDisplayString() const {
   return displayEntry(key(), leftObject(), leftValue());
 }
@@ -87,15 +83,6 @@ void KWDifferenceDictionary::useLeft() {
 
 void KWDifferenceDictionary::useRight() {
   applyEntry(key(), rightObject(), leftObject(), rightValue(), leftValue());
-}
-
-const KWDifferenceDictionaryClass& KWDifferenceDictionaryClass::shared() {
-  static const KWDifferenceDictionaryClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceDictionaryClass::newNode() const {
-  return std::make_shared<KWDifferenceDictionary>();
 }
 
 KWDifferenceList
@@ -141,8 +128,24 @@ KWDifferenceDictionaryClass::differenceForKey(const std::optional<std::string>& 
         add(leftKeys[p], Value(), KWRange{p, 1}, KWRange{q, 0}, KWChangeDelete);
       break;
     case KWDiffSection::Change:
-      for (uint64_t u = 0; u < n; ++u, ++p, ++q)
-        add(leftKeys[p], rightKeys[q], KWRange{p, 1}, KWRange{q, 1}, KWChangeChange);
+      // Different keys facing each other are two entries, not one edited entry: paired, a
+      // commit would write one key and keep the other, so the sides would never become equal.
+      for (uint64_t u = 0; u < n; ++u, ++p, ++q) {
+        auto removed = [&] {
+          add(leftKeys[p], Value(), KWRange{p, 1}, KWRange{q, 0}, KWChangeDelete);
+        };
+        auto inserted = [&] {
+          add(Value(), rightKeys[q], KWRange{p, 0}, KWRange{q, 1}, KWChangeInsert);
+        };
+        // Rows stay in ascending key order.
+        if (leftKeys[p] < rightKeys[q]) {
+          removed();
+          inserted();
+        } else {
+          inserted();
+          removed();
+        }
+      }
       break;
     }
   }

@@ -3,13 +3,15 @@
 // interpolation weights per master). Entries are matched by key: a node names the entry's key
 // on each side (`leftValue`, `rightValue`), and applying it writes or removes that one entry.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"
 
 namespace kw {
 
-class KWDifferenceDictionary : public KWDifferenceObjects {
+class KWDifferenceDictionary
+    : public KWDifferenceNode<KWDifferenceDictionary, KWDifferenceObjects> {
 public:
-  using KWDifferenceObjects::KWDifferenceObjects;
+  using KWDifferenceNode::KWDifferenceNode;
 
   // "key: value" of the entry the node names on that side; "[not set]" without one. Master ids
   // of "instanceInterpolations" read as the master's nameUI.
@@ -19,19 +21,15 @@ public:
   void useLeft() override;
   // The left dictionary takes the right entry.
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 };
 
-class KWDifferenceDictionaryClass : public KWDifferenceObjectsClass {
+class KWDifferenceDictionaryClass
+    : public KWComparerClass<KWDifferenceDictionaryClass, KWDifferenceObjectsClass,
+                             KWDifferenceDictionary> {
 public:
-  static const KWDifferenceDictionaryClass& shared();
-
   const char* name() const override { return "KWDifferenceDictionary"; }
-  std::shared_ptr<KWDifferenceObjects> newNode() const override;
-  // Aligns the two sorted key lists; equal keys with unequal entries and unmatched keys give
-  // nodes, no context items. Absent dictionaries count as empty.
+  // Aligns the two sorted key lists; equal keys with unequal entries give one node each, a key
+  // on one side only a node of its own. No context items. Absent dictionaries count as empty.
   KWDifferenceList differenceForKey(const std::optional<std::string>& key, const Value& leftObject,
                                     const Value& rightObject) const override;
 

@@ -4,19 +4,6 @@
 
 namespace kw {
 
-KWDifferenceRef KWDifferenceFeatures::newInstance() const {
-  return std::make_shared<KWDifferenceFeatures>();
-}
-
-const KWDifferenceFeaturesClass& KWDifferenceFeaturesClass::shared() {
-  static const KWDifferenceFeaturesClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceFeaturesClass::newNode() const {
-  return std::make_shared<KWDifferenceFeatures>();
-}
-
 const KWKeyTable* KWDifferenceFeaturesClass::classesForClass(const KWClassInfo* cls) const {
   static const KWKeyTable featureKeys = {
       {"tag", KWKeyMarker::kind("string")},

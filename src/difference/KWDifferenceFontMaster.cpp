@@ -7,19 +7,6 @@
 
 namespace kw {
 
-KWDifferenceRef KWDifferenceFontMaster::newInstance() const {
-  return std::make_shared<KWDifferenceFontMaster>();
-}
-
-const KWDifferenceFontMasterClass& KWDifferenceFontMasterClass::shared() {
-  static const KWDifferenceFontMasterClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceFontMasterClass::newNode() const {
-  return std::make_shared<KWDifferenceFontMaster>();
-}
-
 const KWKeyTable* KWDifferenceFontMasterClass::classesForClass(const KWClassInfo*) const {
   static const KWKeyTable masterKeys = {
       {"axesValues", KWKeyMarker::comparer(KWDifferenceInfoObjectClass::shared())},

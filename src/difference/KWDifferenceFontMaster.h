@@ -1,24 +1,22 @@
 #pragma once
 // Differences of one pair of masters (paired by position by the font comparison), key by key.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"
 
 namespace kw {
 
-class KWDifferenceFontMaster : public KWDifferenceObjects {
+class KWDifferenceFontMaster
+    : public KWDifferenceNode<KWDifferenceFontMaster, KWDifferenceObjects> {
 public:
-  using KWDifferenceObjects::KWDifferenceObjects;
-
-protected:
-  KWDifferenceRef newInstance() const override;
+  using KWDifferenceNode::KWDifferenceNode;
 };
 
-class KWDifferenceFontMasterClass : public KWDifferenceObjectsClass {
+class KWDifferenceFontMasterClass
+    : public KWComparerClass<KWDifferenceFontMasterClass, KWDifferenceObjectsClass,
+                             KWDifferenceFontMaster> {
 public:
-  static const KWDifferenceFontMasterClass& shared();
-
   const char* name() const override { return "KWDifferenceFontMaster"; }
-  std::shared_ptr<KWDifferenceObjects> newNode() const override;
   // The master table, whatever the class.
   const KWKeyTable* classesForClass(const KWClassInfo* cls) const override;
   // The key is ignored; the two masters compared through the master table, without a group

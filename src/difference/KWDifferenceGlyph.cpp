@@ -4,19 +4,6 @@
 
 namespace kw {
 
-KWDifferenceRef KWDifferenceGlyph::newInstance() const {
-  return std::make_shared<KWDifferenceGlyph>();
-}
-
-const KWDifferenceGlyphClass& KWDifferenceGlyphClass::shared() {
-  static const KWDifferenceGlyphClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceGlyphClass::newNode() const {
-  return std::make_shared<KWDifferenceGlyph>();
-}
-
 const KWKeyTable* KWDifferenceGlyphClass::classesForClass(const KWClassInfo*) const {
   static const KWKeyTable keys = {
       {"colorIndex", KWKeyMarker::kind("int")},

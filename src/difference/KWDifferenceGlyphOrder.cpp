@@ -111,10 +111,6 @@ KWDifferenceGlyphOrder::compare(KWFont& left, KWFont& right, const KWGlyphPairin
   return node;
 }
 
-KWDifferenceRef KWDifferenceGlyphOrder::newInstance() const {
-  return std::make_shared<KWDifferenceGlyphOrder>();
-}
-
 void KWDifferenceGlyphOrder::useLeft() {
   auto left = leftObject().objectAs<KWFont>();
   auto right = rightObject().objectAs<KWFont>();

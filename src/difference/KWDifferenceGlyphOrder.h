@@ -4,6 +4,7 @@
 // are the names of the stretch of the order that differs, each side in its own order;
 // leftObject/rightObject are the fonts.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceKeyValue.h"
 
 #include <unordered_map>
@@ -14,9 +15,10 @@ class KWFont;
 class KWGlyph;
 class KWGlyphPairing;
 
-class KWDifferenceGlyphOrder : public KWDifferenceKeyValue {
+class KWDifferenceGlyphOrder
+    : public KWDifferenceNode<KWDifferenceGlyphOrder, KWDifferenceKeyValue> {
 public:
-  using KWDifferenceKeyValue::KWDifferenceKeyValue;
+  using KWDifferenceNode::KWDifferenceNode;
 
   // The row for the two fonts, or null when the glyphs they share are in the same order.
   static std::shared_ptr<KWDifferenceGlyphOrder> compare(KWFont& left, KWFont& right,
@@ -26,9 +28,6 @@ public:
   // a partner stays behind the glyph it follows now.
   void useLeft() override;
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 
 private:
   using Partners = std::unordered_map<const KWGlyph*, std::shared_ptr<KWGlyph>>;

@@ -90,20 +90,12 @@ void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId) {
   master.id = newId;
 }
 
-KWDifferenceRef KWDifferenceMasterId::newInstance() const {
-  return std::make_shared<KWDifferenceMasterId>();
-}
-
 void KWDifferenceMasterId::useLeft() {
   applyId(rightObject(), leftValue());
 }
 
 void KWDifferenceMasterId::useRight() {
   applyId(leftObject(), rightValue());
-}
-
-KWDifferenceRef KWDifferenceGlyphKey::newInstance() const {
-  return std::make_shared<KWDifferenceGlyphKey>();
 }
 
 void KWDifferenceGlyphKey::useLeft() {

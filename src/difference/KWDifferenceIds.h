@@ -4,6 +4,7 @@
 // when it has none). Applying such a row with a plain write of the key would leave that data
 // under the old value, so these rows move it along.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceKeyValue.h"
 
 #include <string>
@@ -15,26 +16,20 @@ class KWFontMaster;
 
 // The `id` of a master pair. When another master of the target font already holds the new id
 // (ids swapped in the working copy), the two ids are exchanged, references included.
-class KWDifferenceMasterId : public KWDifferenceKeyValue {
+class KWDifferenceMasterId : public KWDifferenceNode<KWDifferenceMasterId, KWDifferenceKeyValue> {
 public:
-  using KWDifferenceKeyValue::KWDifferenceKeyValue;
+  using KWDifferenceNode::KWDifferenceNode;
   void useLeft() override;
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 };
 
 // The `name` or `id` of a glyph pair: the glyph's kerning pairs follow when its kerning key
 // changes.
-class KWDifferenceGlyphKey : public KWDifferenceKeyValue {
+class KWDifferenceGlyphKey : public KWDifferenceNode<KWDifferenceGlyphKey, KWDifferenceKeyValue> {
 public:
-  using KWDifferenceKeyValue::KWDifferenceKeyValue;
+  using KWDifferenceNode::KWDifferenceNode;
   void useLeft() override;
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 };
 
 // Gives `master` the id `newId` and moves everything its font stores under the old id along.

@@ -69,25 +69,12 @@ void applyValue(const std::optional<std::string>& key, const Value& source, cons
 
 } // namespace
 
-KWDifferenceRef KWDifferenceInfoObject::newInstance() const {
-  return std::make_shared<KWDifferenceInfoObject>();
-}
-
 void KWDifferenceInfoObject::useLeft() {
   applyValue(key(), leftValue(), rightValue(), rightObject());
 }
 
 void KWDifferenceInfoObject::useRight() {
   applyValue(key(), rightValue(), leftValue(), leftObject());
-}
-
-const KWDifferenceInfoObjectClass& KWDifferenceInfoObjectClass::shared() {
-  static const KWDifferenceInfoObjectClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceInfoObjectClass::newNode() const {
-  return std::make_shared<KWDifferenceInfoObject>();
 }
 
 Value::List KWDifferenceInfoObjectClass::valuesForKey(std::string_view key, const Value& object) {

@@ -3,28 +3,26 @@
 // and axes. The font defines each once; the values are lined up in the font's order, compared as
 // a list, and applying a node copies the value's fields in place (nothing is inserted or removed).
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"
 
 namespace kw {
 
-class KWDifferenceInfoObject : public KWDifferenceObjects {
+class KWDifferenceInfoObject
+    : public KWDifferenceNode<KWDifferenceInfoObject, KWDifferenceObjects> {
 public:
-  using KWDifferenceObjects::KWDifferenceObjects;
+  using KWDifferenceNode::KWDifferenceNode;
 
   // The right value object takes the left one's position and overshoot (metric values) or value.
   void useLeft() override;
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 };
 
-class KWDifferenceInfoObjectClass : public KWDifferenceObjectsClass {
+class KWDifferenceInfoObjectClass
+    : public KWComparerClass<KWDifferenceInfoObjectClass, KWDifferenceObjectsClass,
+                             KWDifferenceInfoObject> {
 public:
-  static const KWDifferenceInfoObjectClass& shared();
-
   const char* name() const override { return "KWDifferenceInfoObject"; }
-  std::shared_ptr<KWDifferenceObjects> newNode() const override;
   // Absent key: nothing. Otherwise the two value lists of valuesForKey, aligned.
   KWDifferenceList differenceForKey(const std::optional<std::string>& key, const Value& leftObject,
                                     const Value& rightObject) const override;

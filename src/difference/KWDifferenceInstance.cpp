@@ -5,19 +5,6 @@
 
 namespace kw {
 
-KWDifferenceRef KWDifferenceInstance::newInstance() const {
-  return std::make_shared<KWDifferenceInstance>();
-}
-
-const KWDifferenceInstanceClass& KWDifferenceInstanceClass::shared() {
-  static const KWDifferenceInstanceClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceInstanceClass::newNode() const {
-  return std::make_shared<KWDifferenceInstance>();
-}
-
 const KWKeyTable* KWDifferenceInstanceClass::classesForClass(const KWClassInfo*) const {
   static const KWKeyTable instanceKeys = {
       {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},

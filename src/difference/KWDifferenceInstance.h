@@ -1,24 +1,21 @@
 #pragma once
 // Differences of the font's instances: matched as a list, a matched pair compared key by key.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"
 
 namespace kw {
 
-class KWDifferenceInstance : public KWDifferenceObjects {
+class KWDifferenceInstance : public KWDifferenceNode<KWDifferenceInstance, KWDifferenceObjects> {
 public:
-  using KWDifferenceObjects::KWDifferenceObjects;
-
-protected:
-  KWDifferenceRef newInstance() const override;
+  using KWDifferenceNode::KWDifferenceNode;
 };
 
-class KWDifferenceInstanceClass : public KWDifferenceObjectsClass {
+class KWDifferenceInstanceClass
+    : public KWComparerClass<KWDifferenceInstanceClass, KWDifferenceObjectsClass,
+                             KWDifferenceInstance> {
 public:
-  static const KWDifferenceInstanceClass& shared();
-
   const char* name() const override { return "KWDifferenceInstance"; }
-  std::shared_ptr<KWDifferenceObjects> newNode() const override;
   // The instance table, whatever the class.
   const KWKeyTable* classesForClass(const KWClassInfo* cls) const override;
 

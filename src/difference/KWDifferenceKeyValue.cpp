@@ -1,14 +1,13 @@
 #include "difference/KWDifferenceKeyValue.h"
 
+#include "difference/KWModelSemantics.h"
 #include "model/KWObject.h"
 
 namespace kw {
 namespace {
 
-KWDisplayStringProvider& displayStringProvider() {
-  static KWDisplayStringProvider provider = nullptr;
-  return provider;
-}
+// Set only while a KWScopedDisplayStrings lives.
+thread_local KWScopedDisplayStrings::Provider displayStringOverride = nullptr;
 
 // A value in a debugging line: its display string when it has one.
 std::string describeValue(const Value& value) {
@@ -26,31 +25,28 @@ void setProperty(const Value& object, const std::optional<std::string>& key, con
 
 } // namespace
 
-void kwSetDisplayStringProvider(KWDisplayStringProvider provider) {
-  displayStringProvider() = provider;
+KWScopedDisplayStrings::KWScopedDisplayStrings(Provider provider)
+    : previous_(displayStringOverride) {
+  displayStringOverride = provider;
+}
+
+KWScopedDisplayStrings::~KWScopedDisplayStrings() {
+  displayStringOverride = previous_;
 }
 
 std::optional<std::string> kwDisplayStringOf(const Value& value) {
   if (value.isAbsent())
     return std::nullopt;
-  if (KWDisplayStringProvider provider = displayStringProvider())
-    return provider(value);
-  return std::nullopt;
-}
-
-static KWValueEqualityProvider& valueEqualityProvider() {
-  static KWValueEqualityProvider provider = nullptr;
-  return provider;
-}
-
-void kwSetValueEqualityProvider(KWValueEqualityProvider provider) {
-  valueEqualityProvider() = provider;
+  if (displayStringOverride)
+    return displayStringOverride(value);
+  // The tree's value cells keep their own list and dictionary forms.
+  if (value.isList() || value.isDictionary())
+    return std::nullopt;
+  return kwDisplayString(value);
 }
 
 bool kwValuesEqual(const Value& left, const Value& right) {
-  if (KWValueEqualityProvider provider = valueEqualityProvider())
-    return provider(left, right);
-  return left == right;
+  return kwIsEqual(left, right);
 }
 
 KWDifferenceKeyValue::KWDifferenceKeyValue(std::optional<std::string> key, Value leftObject,

@@ -6,17 +6,27 @@
 
 namespace kw {
 
-// The display text a value has of its own (model objects, colours ...), or absent. The model's
-// display code registers the provider; until then no value has one.
-using KWDisplayStringProvider = std::optional<std::string> (*)(const Value&);
-void kwSetDisplayStringProvider(KWDisplayStringProvider provider);
+// The display text a value has of its own in a value cell: the model's display text for
+// objects, colours and the like; absent for lists and dictionaries, which keep the cells' own
+// forms, and for everything without one.
 std::optional<std::string> kwDisplayStringOf(const Value& value);
 
-// The engine's equality of two values (nil-safe, the left value's rules decide). The model
-// semantics register it; until then the model's own equality is used.
-using KWValueEqualityProvider = bool (*)(const Value&, const Value&);
-void kwSetValueEqualityProvider(KWValueEqualityProvider provider);
+// The engine's equality of two values (nil-safe, the left value's rules decide).
 bool kwValuesEqual(const Value& left, const Value& right);
+
+// Replaces kwDisplayStringOf's answers on this thread while it lives, for values of a test's own
+// classes; the model's texts come back when it goes.
+class KWScopedDisplayStrings {
+public:
+  using Provider = std::optional<std::string> (*)(const Value&);
+  explicit KWScopedDisplayStrings(Provider provider);
+  ~KWScopedDisplayStrings();
+  KWScopedDisplayStrings(const KWScopedDisplayStrings&) = delete;
+  KWScopedDisplayStrings& operator=(const KWScopedDisplayStrings&) = delete;
+
+private:
+  Provider previous_;
+};
 
 class KWDifferenceKeyValue : public KWDifferenceBase {
 public:

@@ -140,10 +140,6 @@ void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> laye
 // ---------------------------------------------------------------------------------------------
 // Node
 
-KWDifferenceRef KWDifferenceLayer::newInstance() const {
-  return std::make_shared<KWDifferenceLayer>();
-}
-
 void KWDifferenceLayer::useLeft() {
   if (change() == KWChangeCopy)
     return;
@@ -160,15 +156,6 @@ void KWDifferenceLayer::useRight() {
 
 // ---------------------------------------------------------------------------------------------
 // Class object
-
-const KWDifferenceLayerClass& KWDifferenceLayerClass::shared() {
-  static const KWDifferenceLayerClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceLayerClass::newNode() const {
-  return std::make_shared<KWDifferenceLayer>();
-}
 
 const KWKeyTable* KWDifferenceLayerClass::classesForClass(const KWClassInfo*) const {
   static const KWKeyTable keys = {
@@ -202,10 +189,10 @@ const KWKeyTable* KWDifferenceLayerClass::classesForClass(const KWClassInfo*) co
   return &keys;
 }
 
-KWDifferenceRef
-KWDifferenceLayerClass::changesForClasses(const KWKeyTable&, const std::optional<std::string>&,
-                                          const Value&, const Value&, const Value& leftValue,
-                                          const Value& rightValue, uint64_t, uint64_t) const {
+KWDifferenceRef KWDifferenceLayerClass::changesForClasses(const KWKeyTable&,
+                                                          const KWMatchedPair& pair) const {
+  const Value& leftValue = pair.left.value;
+  const Value& rightValue = pair.right.value;
   auto left = leftValue.objectAs<KWLayer>();
   auto right = rightValue.objectAs<KWLayer>();
   KWDifferenceList nodes = compareLayer(left, right);

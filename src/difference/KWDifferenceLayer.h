@@ -8,6 +8,7 @@
 // font comparison driver. Applying one stores a copy of the layer in the other glyph, or removes
 // it there; the two glyphs are the parent group's leftValue and rightValue.
 
+#include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"
 
 #include <memory>
@@ -26,31 +27,24 @@ enum : unsigned {
   KWOutlinesStructure = 4, // different shapes, node counts, component scale or angle
 };
 
-class KWDifferenceLayer : public KWDifferenceObjects {
+class KWDifferenceLayer : public KWDifferenceNode<KWDifferenceLayer, KWDifferenceObjects> {
 public:
-  using KWDifferenceObjects::KWDifferenceObjects;
+  using KWDifferenceNode::KWDifferenceNode;
 
   // Context items (change 0) are never applied.
   void useLeft() override;
   void useRight() override;
-
-protected:
-  KWDifferenceRef newInstance() const override;
 };
 
-class KWDifferenceLayerClass : public KWDifferenceObjectsClass {
+class KWDifferenceLayerClass
+    : public KWComparerClass<KWDifferenceLayerClass, KWDifferenceObjectsClass, KWDifferenceLayer> {
 public:
-  static const KWDifferenceLayerClass& shared();
-
   const char* name() const override { return "KWDifferenceLayer"; }
-  std::shared_ptr<KWDifferenceObjects> newNode() const override;
   // The layer key table, whatever the class (backgrounds use it too).
   const KWKeyTable* classesForClass(const KWClassInfo* cls) const override;
   // A matched pair of extra layers: the node compareLayer makes for them, or null.
-  KWDifferenceRef changesForClasses(const KWKeyTable& keys, const std::optional<std::string>& key,
-                                    const Value& leftObject, const Value& rightObject,
-                                    const Value& leftValue, const Value& rightValue,
-                                    uint64_t leftIndex, uint64_t rightIndex) const override;
+  KWDifferenceRef changesForClasses(const KWKeyTable& keys,
+                                    const KWMatchedPair& pair) const override;
 
   // At most one node: a "LAYER (label)" group of the width, side-bearing, outline-independent
   // key differences, with the background group inside, or the background group alone. Empty

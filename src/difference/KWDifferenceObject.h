@@ -2,16 +2,15 @@
 // The simplest comparison class: one key, one value per side. A difference is one node with
 // change 3 (also when one side is absent); applying it sets the property, as any key/value node.
 //
-// A comparer built on it (a colour, say) subclasses both halves and overrides newNode():
+// A comparer built on it (a colour, say) subclasses both halves through the templates of
+// KWComparerClass.h, which write newInstance(), shared() and newNode():
 //
-//   class KWDifferenceColor : public KWDifferenceObject { ... newInstance() override ... };
-//   class KWDifferenceColorClass : public KWDifferenceObjectClass {
+//   class KWDifferenceColor : public KWDifferenceNode<KWDifferenceColor, KWDifferenceObject> {...};
+//   class KWDifferenceColorClass
+//       : public KWComparerClass<KWDifferenceColorClass, KWDifferenceObjectClass,
+//                                KWDifferenceColor> {
 //   public:
-//     static const KWDifferenceColorClass& shared();
 //     const char* name() const override { return "KWDifferenceColor"; }
-//     std::shared_ptr<KWDifferenceObject> newNode() const override {
-//       return std::make_shared<KWDifferenceColor>();
-//     }
 //   };
 
 #include "difference/KWComparisonClass.h"

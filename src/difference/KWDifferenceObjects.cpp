@@ -378,8 +378,10 @@ KWDifferenceList KWDifferenceObjectsClass::differencesForKey(const std::optional
             group->setKey(key);
             nodes.push_back(std::move(group));
           }
-        } else if (KWDifferenceRef node =
-                       changesForKey(key, leftObject, rightObject, a, b, p + u, q + u)) {
+        } else if (KWDifferenceRef node = changesForKey(
+                       {.key = key,
+                        .left = {.object = leftObject, .value = a, .index = p + u},
+                        .right = {.object = rightObject, .value = b, .index = q + u}})) {
           nodes.push_back(std::move(node));
         }
       }
@@ -391,43 +393,30 @@ KWDifferenceList KWDifferenceObjectsClass::differencesForKey(const std::optional
   return nodes;
 }
 
-KWDifferenceRef KWDifferenceObjectsClass::changesForKey(const std::optional<std::string>& key,
-                                                        const Value& leftObject,
-                                                        const Value& rightObject,
-                                                        const Value& leftValue,
-                                                        const Value& rightValue, uint64_t leftIndex,
-                                                        uint64_t rightIndex) const {
-  const KWKeyTable* keys = classesForClass(classOf(leftValue));
+KWDifferenceRef KWDifferenceObjectsClass::changesForKey(const KWMatchedPair& pair) const {
+  const KWKeyTable* keys = classesForClass(classOf(pair.left.value));
   if (!keys || keys->empty())
-    return changeSimpleForKey(key, leftObject, rightObject, leftValue, rightValue, leftIndex,
-                              rightIndex);
-  return changesForClasses(*keys, key, leftObject, rightObject, leftValue, rightValue, leftIndex,
-                           rightIndex);
+    return changeSimpleForKey(pair);
+  return changesForClasses(*keys, pair);
 }
 
-KWDifferenceRef KWDifferenceObjectsClass::changesForClasses(
-    const KWKeyTable& keys, const std::optional<std::string>& key, const Value& leftObject,
-    const Value& rightObject, const Value& leftValue, const Value& rightValue, uint64_t,
-    uint64_t) const {
-  KWDifferenceList children = compareLeft(leftValue, rightValue, keys);
+KWDifferenceRef KWDifferenceObjectsClass::changesForClasses(const KWKeyTable& keys,
+                                                            const KWMatchedPair& pair) const {
+  KWDifferenceList children = compareLeft(pair.left.value, pair.right.value, keys);
   if (children.empty())
     return nullptr;
-  auto group = KWDifferenceGroup::make(kwObjectTitle(leftValue), std::move(children));
-  group->setLeftObject(leftObject);
-  group->setRightObject(rightObject);
-  group->setLeftValue(leftValue);
-  group->setRightValue(rightValue);
-  group->setKey(key);
+  auto group = KWDifferenceGroup::make(kwObjectTitle(pair.left.value), std::move(children));
+  group->setLeftObject(pair.left.object);
+  group->setRightObject(pair.right.object);
+  group->setLeftValue(pair.left.value);
+  group->setRightValue(pair.right.value);
+  group->setKey(pair.key);
   return group;
 }
 
-KWDifferenceRef
-KWDifferenceObjectsClass::changeSimpleForKey(const std::optional<std::string>& key,
-                                             const Value& leftObject, const Value& rightObject,
-                                             const Value& leftValue, const Value& rightValue,
-                                             uint64_t leftIndex, uint64_t rightIndex) const {
-  return makeNode(key, leftObject, rightObject, leftValue, rightValue, KWRange{leftIndex, 1},
-                  KWRange{rightIndex, 1}, KWChangeChange);
+KWDifferenceRef KWDifferenceObjectsClass::changeSimpleForKey(const KWMatchedPair& pair) const {
+  return makeNode(pair.key, pair.left.object, pair.right.object, pair.left.value, pair.right.value,
+                  KWRange{pair.left.index, 1}, KWRange{pair.right.index, 1}, KWChangeChange);
 }
 
 KWDifferenceList

@@ -15,25 +15,18 @@
 // Writing a comparer (a sketch; the names are the comparer's own):
 //
 //   // KWDifferenceShapes.h
-//   class KWDifferenceShapes : public KWDifferenceObjects {     // the node class
+//   // The node class; KWDifferenceNode gives it newInstance(), so copy() keeps the class.
+//   class KWDifferenceShapes : public KWDifferenceNode<KWDifferenceShapes, KWDifferenceObjects> {
 //   public:
-//     using KWDifferenceObjects::KWDifferenceObjects;
-//   protected:
-//     KWDifferenceRef newInstance() const override {            // copy() keeps the class
-//       return std::make_shared<KWDifferenceShapes>();
-//     }
+//     using KWDifferenceNode::KWDifferenceNode;
 //   };
 //
-//   class KWDifferenceShapesClass : public KWDifferenceObjectsClass {   // the class object
+//   // The class object; KWComparerClass gives it shared() and newNode().
+//   class KWDifferenceShapesClass : public KWComparerClass<KWDifferenceShapesClass,
+//                                                          KWDifferenceObjectsClass,
+//                                                          KWDifferenceShapes> {
 //   public:
-//     static const KWDifferenceShapesClass& shared() {
-//       static const KWDifferenceShapesClass instance;
-//       return instance;
-//     }
 //     const char* name() const override { return "KWDifferenceShapes"; }
-//     std::shared_ptr<KWDifferenceObjects> newNode() const override {
-//       return std::make_shared<KWDifferenceShapes>();
-//     }
 //     const KWKeyTable* classesForClass(const KWClassInfo* cls) const override {
 //       static const KWKeyTable pathKeys = {
 //           {"closed", KWKeyMarker::kind("bool")},
@@ -119,6 +112,21 @@ private:
   bool wholeValue_ = false;
 };
 
+// One element of a matched pair: the object whose list holds it, the element, its position.
+struct KWPairSide {
+  const Value& object;
+  const Value& value;
+  uint64_t index = 0;
+};
+
+// A matched pair of elements under `key`. The sides are named, so the working copy's element
+// and HEAD's cannot trade places by argument position.
+struct KWMatchedPair {
+  const std::optional<std::string>& key;
+  KWPairSide left;
+  KWPairSide right;
+};
+
 class KWDifferenceObjectsClass : public KWComparisonClass {
 public:
   static const KWDifferenceObjectsClass& shared();
@@ -138,15 +146,9 @@ public:
                                     const Value& rightObject) const override;
   // A matched pair compared through a key table: a group of the key-by-key differences, or null.
   virtual KWDifferenceRef changesForClasses(const KWKeyTable& keys,
-                                            const std::optional<std::string>& key,
-                                            const Value& leftObject, const Value& rightObject,
-                                            const Value& leftValue, const Value& rightValue,
-                                            uint64_t leftIndex, uint64_t rightIndex) const;
-  // A matched pair without a key table: one change node at (leftIndex, 1) / (rightIndex, 1).
-  virtual KWDifferenceRef changeSimpleForKey(const std::optional<std::string>& key,
-                                             const Value& leftObject, const Value& rightObject,
-                                             const Value& leftValue, const Value& rightValue,
-                                             uint64_t leftIndex, uint64_t rightIndex) const;
+                                            const KWMatchedPair& pair) const;
+  // A matched pair without a key table: one change node at (left index, 1) / (right index, 1).
+  virtual KWDifferenceRef changeSimpleForKey(const KWMatchedPair& pair) const;
   // The text of a simple value of kind `type` ("bool", "point", ...); absent for no text.
   virtual std::optional<std::string> displayForValue(const Value& value, std::string_view key,
                                                      std::string_view type) const;
@@ -170,10 +172,7 @@ public:
                                      const Value::List& rightValues) const;
   // A matched, unequal pair: through the key table of the left element's class when there is
   // one, else as one change node.
-  KWDifferenceRef changesForKey(const std::optional<std::string>& key, const Value& leftObject,
-                                const Value& rightObject, const Value& leftValue,
-                                const Value& rightValue, uint64_t leftIndex,
-                                uint64_t rightIndex) const;
+  KWDifferenceRef changesForKey(const KWMatchedPair& pair) const;
   // A new node of this comparer's class, filled.
   std::shared_ptr<KWDifferenceObjects> makeNode(const std::optional<std::string>& key,
                                                 const Value& leftObject, const Value& rightObject,

@@ -7,19 +7,6 @@
 
 namespace kw {
 
-KWDifferenceRef KWDifferenceShapes::newInstance() const {
-  return std::make_shared<KWDifferenceShapes>();
-}
-
-const KWDifferenceShapesClass& KWDifferenceShapesClass::shared() {
-  static const KWDifferenceShapesClass instance;
-  return instance;
-}
-
-std::shared_ptr<KWDifferenceObjects> KWDifferenceShapesClass::newNode() const {
-  return std::make_shared<KWDifferenceShapes>();
-}
-
 const KWKeyTable* KWDifferenceShapesClass::classesForClass(const KWClassInfo* cls) const {
   static const KWKeyTable pathKeys = {
       {"nodes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
@@ -49,16 +36,12 @@ bool KWDifferenceShapesClass::needsDetails(const Value& leftShape, const Value& 
   return left && right && left->shapeType() == right->shapeType();
 }
 
-KWDifferenceRef KWDifferenceShapesClass::changesForClasses(
-    const KWKeyTable& keys, const std::optional<std::string>& key, const Value& leftObject,
-    const Value& rightObject, const Value& leftValue, const Value& rightValue, uint64_t leftIndex,
-    uint64_t rightIndex) const {
+KWDifferenceRef KWDifferenceShapesClass::changesForClasses(const KWKeyTable& keys,
+                                                           const KWMatchedPair& pair) const {
   // A path and a component share no keys worth comparing: replace the one by the other.
-  if (!needsDetails(leftValue, rightValue))
-    return changeSimpleForKey(key, leftObject, rightObject, leftValue, rightValue, leftIndex,
-                              rightIndex);
-  return KWDifferenceObjectsClass::changesForClasses(keys, key, leftObject, rightObject, leftValue,
-                                                     rightValue, leftIndex, rightIndex);
+  if (!needsDetails(pair.left.value, pair.right.value))
+    return changeSimpleForKey(pair);
+  return KWDifferenceObjectsClass::changesForClasses(keys, pair);
 }
 
 std::optional<std::string> KWDifferenceShapesClass::displayForValue(const Value& value,

@@ -74,23 +74,7 @@ long colorComponent(double component) {
   return std::lround(component * 255.0); // halves away from zero
 }
 
-std::optional<std::string> nodeDisplayString(const Value& value) {
-  // The tree's value cells keep their own list and dictionary forms.
-  if (value.isList() || value.isDictionary())
-    return std::nullopt;
-  return kwDisplayString(value);
-}
-
-struct Installer {
-  Installer() { kwInstallModelSemantics(); }
-} installer;
-
 } // namespace
-
-void kwInstallModelSemantics() {
-  kwSetDisplayStringProvider(&nodeDisplayString);
-  kwSetValueEqualityProvider(static_cast<bool (*)(const Value&, const Value&)>(&kwIsEqual));
-}
 
 bool kwIsEqual(const KWObject& left, const KWObject& right) {
   if (&left == &right)

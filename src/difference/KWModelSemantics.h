@@ -42,11 +42,6 @@ bool kwHasValueList(const Value& value);
 // else its class name.
 std::string kwObjectTitle(const Value& value);
 
-// Installs the rules into the node classes' display and equality hooks (list and dictionary
-// values keep the value cells' own forms there). Runs at start-up of any program that links the
-// comparison engine; calling it again restores them after a test replaced a hook.
-void kwInstallModelSemantics();
-
 // Every line feed replaced by "↵", so a multi-line text fits a one-line cell.
 std::string kwReplaceLineFeeds(std::string_view text);
 

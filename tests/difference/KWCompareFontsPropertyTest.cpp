@@ -138,7 +138,6 @@ void applyAll(const KWDifferenceList& roots, bool commit) {
 class CompareFontsProperties : public ::testing::TestWithParam<EditKind> {
 protected:
   void SetUp() override {
-    kwInstallModelSemantics();
     KWFontGeneratorOptions options;
     options.seed = 7;
     options.glyphCount = 80;

@@ -38,7 +38,6 @@ std::vector<std::string> glyphNames(const KWFont& font) {
 class CompareFonts : public ::testing::Test {
 protected:
   void SetUp() override {
-    kwInstallModelSemantics();
     left = test::makeFont();
     test::addGlyph(*left, "A", {"0041"});
     for (const char* name : {"B", "C", "D"})

@@ -41,8 +41,6 @@ TEST(KWDifferenceDictionary, NodesNameTheEntryKeysOnEachSide) {
     int16_t change;
   } cases[] = {
       {"changed entry", Dict{{"a", 1}}, Dict{{"a", 2}}, "a", "a", KWChangeChange},
-      {"unmatched keys facing each other", Dict{{"a", 1}, {"c", 3}}, Dict{{"b", 2}, {"c", 3}}, "a",
-       "b", KWChangeChange},
       {"only in the working copy", Dict{{"a", 1}, {"k", 1}}, Dict{{"k", 1}}, "a", Value(),
        KWChangeDelete},
       {"only in HEAD", Dict{{"k", 1}}, Dict{{"a", 1}, {"k", 1}}, Value(), "a", KWChangeInsert},
@@ -62,6 +60,25 @@ TEST(KWDifferenceDictionary, NodesNameTheEntryKeysOnEachSide) {
     EXPECT_EQ(node->change(), c.change);
     EXPECT_FALSE(node->title());
   }
+}
+
+TEST(KWDifferenceDictionary, DifferentKeysFacingEachOtherAreRowsOfTheirOwn) {
+  auto left = masterWithUserData(Dict{{"c", 3}, {"note", "x"}});
+  auto right = masterWithUserData(Dict{{"a", 7}, {"c", 3}});
+  KWDifferenceList nodes = compareUserData(left, right);
+  ASSERT_EQ(nodes.size(), 2u);
+  // Ascending keys: HEAD's "a", then the working copy's "note".
+  EXPECT_EQ(nodes[0]->leftValue(), Value());
+  EXPECT_EQ(nodes[0]->rightValue(), "a");
+  EXPECT_EQ(nodes[0]->rightValueDisplayString(), "a: 7");
+  EXPECT_EQ(nodes[1]->leftValue(), "note");
+  EXPECT_EQ(nodes[1]->rightValue(), Value());
+  EXPECT_EQ(nodes[1]->leftValueDisplayString(), "note: x");
+
+  // Committing only "note" adds it to HEAD and keeps HEAD's "a".
+  nodes[1]->useLeft();
+  EXPECT_EQ(right->userData, (Dict{{"a", 7}, {"c", 3}, {"note", "x"}}));
+  EXPECT_EQ(left->userData, (Dict{{"c", 3}, {"note", "x"}}));
 }
 
 TEST(KWDifferenceDictionary, EqualOrAbsentDictionariesGiveNothing) {
@@ -110,16 +127,9 @@ TEST(KWDifferenceDictionary, InterpolationWeightsAreLabelledWithTheMasterName) {
 }
 
 TEST(KWDifferenceDictionary, CommitAndDiscardWriteOneEntry) {
-  // A change pairing two different keys writes the left entry and keeps the right key's entry.
-  auto left = masterWithUserData(Dict{{"a", 1}, {"c", 3}});
-  auto right = masterWithUserData(Dict{{"b", 2}, {"c", 3}});
-  only(compareUserData(left, right))->useLeft();
-  EXPECT_EQ(right->userData, (Dict{{"a", 1}, {"b", 2}, {"c", 3}}));
-  EXPECT_EQ(left->userData, (Dict{{"a", 1}, {"c", 3}}));
-
   // An entry only in the working copy: committing copies it into HEAD.
-  left = masterWithUserData(Dict{{"a", Value::List{1, 2}}});
-  right = masterWithUserData(Value());
+  auto left = masterWithUserData(Dict{{"a", Value::List{1, 2}}});
+  auto right = masterWithUserData(Value());
   only(compareUserData(left, right))->useLeft();
   EXPECT_EQ(right->userData, (Dict{{"a", Value::List{1, 2}}}));
 
@@ -152,6 +162,8 @@ TEST(KWDifferenceDictionary, ApplyingEveryNodeMakesBothSidesEqual) {
       Dict{{"a", 2}, {"b", "text"}},
       Dict{{"b", "text"}, {"c", Dict{{"x", 1}}}, {"d", Value::List{1}}},
       Dict{{"c", Dict{{"x", 2}}}, {"z", 0}},
+      Dict{{"note", "x"}},
+      Dict{{"a", 7}},
   };
   for (const Value& l : dictionaries)
     for (const Value& r : dictionaries) {
@@ -159,14 +171,6 @@ TEST(KWDifferenceDictionary, ApplyingEveryNodeMakesBothSidesEqual) {
       for (bool commit : {true, false}) {
         auto left = masterWithUserData(l), right = masterWithUserData(r);
         KWDifferenceList nodes = compareUserData(left, right);
-        // Pairs of different keys do not converge by design: the other key's entry stays.
-        bool pairsDifferentKeys = false;
-        for (const auto& node : nodes)
-          if (node->leftValue().isPresent() && node->rightValue().isPresent() &&
-              node->leftValue() != node->rightValue())
-            pairsDifferentKeys = true;
-        if (pairsDifferentKeys)
-          continue;
         commit ? test::useLeftAll(nodes) : test::useRightAll(nodes);
         EXPECT_TRUE(compareUserData(left, right).empty());
         const Value& expected = commit ? l : r;
@@ -177,7 +181,6 @@ TEST(KWDifferenceDictionary, ApplyingEveryNodeMakesBothSidesEqual) {
 }
 
 TEST(KWDifferenceColor, DifferentColoursGiveOneAppliableNode) {
-  kwInstallModelSemantics(); // other tests of this program replace the cells' display hook
   auto left = std::make_shared<KWLayer>(), right = std::make_shared<KWLayer>();
   left->color = KWColor{{1, 0, 0, 1}};
   KWDifferenceList nodes =

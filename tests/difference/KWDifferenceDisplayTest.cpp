@@ -31,22 +31,23 @@ TEST(KWDifferenceKeyValue, ValueDisplayString) {
 }
 
 TEST(KWDifferenceKeyValue, RegisteredDisplayStringsWinOverDescriptions) {
-  kwSetDisplayStringProvider([](const Value& v) -> std::optional<std::string> {
-    if (auto record = v.objectAs<test::TestRecord>())
-      return "Record " + record->name.stringValue();
-    return std::nullopt;
-  });
   KWDifferenceKeyValue node;
   node.setKey("sub");
   node.setLeftValue(makeRecord("A"));
-  EXPECT_EQ(node.leftValueDisplayString(), "Record A");
-  // List elements appear by their description, not their display string.
-  EXPECT_EQ(node.valueDisplayString(Value::List{makeRecord("B")}).rfind("<TestRecord", 0), 0u);
-  std::string text = node.description();
-  EXPECT_NE(text.find("(sub = Record A | (null))"), std::string::npos) << text;
-  kwSetDisplayStringProvider(nullptr);
+  {
+    KWScopedDisplayStrings records([](const Value& v) -> std::optional<std::string> {
+      if (auto record = v.objectAs<test::TestRecord>())
+        return "Record " + record->name.stringValue();
+      return std::nullopt;
+    });
+    EXPECT_EQ(node.leftValueDisplayString(), "Record A");
+    // List elements appear by their description, not their display string.
+    EXPECT_EQ(node.valueDisplayString(Value::List{makeRecord("B")}).rfind("<TestRecord", 0), 0u);
+    std::string text = node.description();
+    EXPECT_NE(text.find("(sub = Record A | (null))"), std::string::npos) << text;
+  }
+  // The model has no text for the test's own record: its description.
   EXPECT_EQ(node.leftValueDisplayString()->rfind("<TestRecord 0x", 0), 0u);
-  kwInstallModelSemantics(); // later tests in this program rely on the model's texts
 }
 
 TEST(KWDifferenceKeyValue, PrecomputedDisplayTextUnlessEmpty) {

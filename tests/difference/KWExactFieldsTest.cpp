@@ -404,6 +404,27 @@ INSTANTIATE_TEST_SUITE_P(Fields, ExactFields, ::testing::ValuesIn(kFieldEdits),
                            return name;
                          });
 
+// User data whose only entry in the working copy sits under another key than HEAD's: each key is
+// a row of its own, so committing or discarding everything leaves one key, not both.
+TEST(ExactFieldsTogether, UserDataUnderDifferentKeysIsTwoRowsAtEveryLevel) {
+  const std::string head = fixtureText("rich.kernwright");
+  const FieldEdit edits[] = {
+      {"font", R"("$single": 1)", R"("$a": 7)"},
+      {"master", R"("note": "first")", R"("a": 7)"},
+      {"glyph", R"("reviewed": true)", R"("a": 7)"},
+      {"layer", R"("layerNote": "x")", R"("a": 7)"},
+  };
+  for (const FieldEdit& edit : edits) {
+    SCOPED_TRACE(edit.field);
+    const std::string working = applied(head, edit);
+    auto left = fontFromText(working);
+    auto right = fontFromText(head);
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(countRows(compareFonts(*left, *right)), 2u);
+    test::expectExactBothWays(working, head);
+  }
+}
+
 // Edits that touch the same objects at once: each group together, then all of them.
 TEST(ExactFieldsTogether, CombinedEditsAreCommittedAndDiscardedExactly) {
   const std::string head = fixtureText("rich.kernwright");

@@ -37,7 +37,6 @@ inline std::string fixtureText(const std::string& name) {
 }
 
 inline KWDifferenceList compareFonts(KWFont& working, KWFont& head) {
-  kwInstallModelSemantics();
   return KWCompareFonts::compareFont(working, head, working.fontMasters(), head.fontMasters(),
                                      nullptr);
 }

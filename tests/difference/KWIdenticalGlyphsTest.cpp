@@ -48,7 +48,6 @@ struct EditKind {
 };
 
 TEST(KWIdenticalGlyphs, ShortcutGivesTheTreeOfTheFullWalk) {
-  kwInstallModelSemantics();
   const EditKind kinds[] = {
       {"move nodes", KWFontEditMoveNodes},
       {"widths", KWFontEditWidths},
@@ -82,7 +81,6 @@ TEST(KWIdenticalGlyphs, ShortcutGivesTheTreeOfTheFullWalk) {
 // One property changed on a copy of a drawn glyph: the shortcut must see it and leave the glyph
 // to the full comparison, which reports it.
 TEST(KWIdenticalGlyphs, NoticesEachChangedProperty) {
-  kwInstallModelSemantics();
   KWFontGeneratorOptions options;
   options.glyphCount = 40;
   auto font = KWFontGenerator(options).generate();

@@ -14,7 +14,6 @@ namespace {
 class KerningComparison : public ::testing::Test {
 protected:
   void SetUp() override {
-    kwInstallModelSemantics();
     for (auto* font : {&left, &right}) {
       *font = test::makeFont();
       test::addGlyph(**font, "A");

@@ -18,8 +18,6 @@ using test::makeRect;
 
 class LayerComparison : public ::testing::Test {
 protected:
-  void SetUp() override { kwInstallModelSemantics(); }
-
   static std::shared_ptr<KWLayer> layer(std::string name = "Regular", double width = 600) {
     auto l = std::make_shared<KWLayer>();
     l->name = std::move(name);

@@ -235,7 +235,6 @@ TEST(KWModelSemantics, ClearingTheColourIndexByKey) {
 }
 
 TEST(KWModelSemantics, NodesUseTheEngineForDisplayAndIdentity) {
-  kwInstallModelSemantics(); // other tests install providers of their own
   auto a = std::make_shared<KWDifferenceKeyValue>("layer", Value(), Value(), layer("A", "1"),
                                                   Value(), KWChangeDelete);
   auto b = std::make_shared<KWDifferenceKeyValue>("layer", Value(), Value(), layer("A", "2"),
