@@ -7,7 +7,6 @@
 
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
-#include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
@@ -36,7 +35,6 @@ KWDifferenceRef firstChange(const KWDifferenceList& nodes) {
 }
 
 TEST(KWAppliedRowsCheck, RefusesWhatDidNotHappenAsChosen) {
-  kwInstallModelSemantics();
   KWFontGeneratorOptions generator;
   generator.seed = 5;
   generator.glyphCount = 30;
