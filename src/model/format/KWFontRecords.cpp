@@ -60,8 +60,8 @@ struct Writer {
       break;
     case KWFieldType::Number: {
       double d = f.value<double>(o), fallback = f.value<double>(prototype);
-      // -0 is kept: it reads back as -0.
-      if (f.always() || d != fallback || std::signbit(d) != std::signbit(fallback)) {
+      // Negative zero equals zero here and is written as 0, so saving twice gives one text.
+      if (f.always() || d != fallback) {
         w.key(f.name);
         w.number(d);
       }

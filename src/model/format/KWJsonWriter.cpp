@@ -120,7 +120,8 @@ void KWJsonWriter::appendQuoted(std::string& out, std::string_view s) {
 
 void KWJsonWriter::appendNumber(std::string& out, double d) {
   // Whole numbers within the exact range of a double print as integers ("120", not "1.2e+02").
-  if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d))) {
+  // Negative zero prints as 0: "-0" reads back as the integer 0, so a second save would differ.
+  if (d == std::trunc(d) && std::fabs(d) < 1e15) {
     appendInteger(out, int64_t(d));
     return;
   }

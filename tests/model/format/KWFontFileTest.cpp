@@ -320,3 +320,36 @@ TEST(KWFontFile, ReadingAMissingFilePassesTheSystemErrorOn) {
 
 } // namespace
 } // namespace kw
+
+namespace kw {
+namespace {
+
+// Negative zero wherever a number is stored: the first save writes 0 (or leaves out a field at
+// its zero default), so a second save gives the same text.
+TEST(KWFontFileNegativeZero, SavingTwiceGivesTheSameBytes) {
+  const char* documents[] = {
+      R"({"formatVersion": 1, "userData": {"a": -0.0, "b": [-0, 1]}})",
+      R"({"formatVersion": 1, "fontMasters": [{"id": "m"}], "glyphs": [{"name": "A", )"
+      R"("layers": [{"layerId": "m", "width": -0}]}]})",
+      R"({"formatVersion": 1, "fontMasters": [{"id": "m"}], "glyphs": [{"name": "A", )"
+      R"("layers": [{"layerId": "m", "shapes": [{"nodes": [[-0.0, -0, "line"]]}]}]}]})",
+  };
+  for (const char* document : documents) {
+    SCOPED_TRACE(document);
+    KWError error;
+    auto font = KWFontFromJSON(document, "negative-zero", &error);
+    ASSERT_TRUE(font) << error.message();
+    std::string first;
+    ASSERT_TRUE(KWFontToJSON(*font, first, &error)) << error.message();
+    EXPECT_EQ(first.find("-0"), std::string::npos) << first;
+    EXPECT_EQ(first.find("\"width\""), std::string::npos) << "a zero width is left out";
+    auto again = KWFontFromJSON(first, "saved", &error);
+    ASSERT_TRUE(again) << error.message();
+    std::string second;
+    ASSERT_TRUE(KWFontToJSON(*again, second, &error));
+    EXPECT_EQ(second, first);
+  }
+}
+
+} // namespace
+} // namespace kw
