@@ -31,6 +31,7 @@ bool KWRecordReader::fail(long code, const char* at, const std::string& message)
 bool KWRecordReader::simdFail(simdjson::error_code e, const char* at, const std::string& expected) {
   switch (e) {
   case simdjson::INCORRECT_TYPE:
+  case simdjson::SCALAR_DOCUMENT_AS_VALUE: // a document that is a lone number, string, ...
     return fail(KWFontFormatErrorWrongType, at, "expected " + expected);
   case simdjson::NUMBER_OUT_OF_RANGE:
     return fail(KWFontFormatErrorOutOfRange, at, "number out of range, expected " + expected);

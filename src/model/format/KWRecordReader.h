@@ -61,7 +61,7 @@ bool KWRecordReader::document(simdjson::ondemand::parser& parser, F&& body) {
     return simdFail(e, nullptr, "a JSON document");
   value root;
   if (auto e = doc.get_value().get(root))
-    return simdFail(e, nullptr, "a JSON document");
+    return simdFail(e, nullptr, "an object (font)"); // a lone number, string, true or null
   if (!body(root))
     return false;
   // Anything after the root value (a second document, stray text) would be ignored otherwise.
