@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench sanitize fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -22,5 +22,14 @@ test: build
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of each fuzzer.
+sanitize:
+	./scripts/sanitize.sh $(BUILD)-sanitize
+
+# Each fuzzer for FUZZ_SECONDS (default an hour) on the clang build that `make sanitize` made.
+FUZZ_SECONDS ?= 3600
+fuzz: sanitize
+	./scripts/fuzz.sh $(BUILD)-sanitize-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-sanitize-fuzz

@@ -21,8 +21,7 @@ for seed in 1 2 3; do
     >"$work/compare/pair$seed"
 done
 for fixture in "$root"/tests/fixtures/*.kernwright; do
-  { cat "$fixture"; printf '\0'; cat "$work/small.kernwright"; } \
-    >"$work/compare/$(basename "$fixture").pair"
+  { cat "$fixture"; printf '\0'; cat "$fixture"; } >"$work/compare/$(basename "$fixture").pair"
 done
 
 run() { # harness corpus

@@ -202,8 +202,10 @@ private:
     const uint64_t op = hasAnchors ? (missing.empty() ? 1 + r_.below(2) : r_.below(3)) : 0;
     if (op == 0) {
       const double x = std::round(layer.width / 2) + double(r_.between(-50, 50));
-      layer.addAnchor(
-          std::make_shared<KWAnchor>(pick(r_, missing), KWPoint{x, double(r_.between(-50, 750))}));
+      // One draw a statement: argument order is unspecified, and seeds must give the same font
+      // whatever the compiler.
+      const double y = double(r_.between(-50, 750));
+      layer.addAnchor(std::make_shared<KWAnchor>(pick(r_, missing), KWPoint{x, y}));
     } else {
       const auto anchor = pick(r_, layer.anchors());
       if (op == 1) {
@@ -223,7 +225,9 @@ private:
     const double w = std::max(layer.width, 200.0);
     const KWRect box{{double(r_.between(0, int64_t(w / 2))), double(r_.between(-100, 500))},
                      {double(r_.between(40, 200)), double(r_.between(40, 200))}};
-    path->nodes = KWGlyphDrawing::contour(r_, box, size_t(r_.between(3, 8)), r_.chance(0.3));
+    const bool closed = r_.chance(0.3); // drawn first, as before; see above
+    const size_t count = size_t(r_.between(3, 8));
+    path->nodes = KWGlyphDrawing::contour(r_, box, count, closed);
     return path;
   }
 

@@ -273,8 +273,13 @@ private:
       if (drawing.hasContours() && components.empty() && r.chance(o_.extraLayerShare) &&
           !glyph->layers().empty()) {
         auto backup = std::static_pointer_cast<KWLayer>(glyph->layers()[0]->copy());
-        backup->name = "Backup " + std::to_string(r.between(1, 28)) + " Mar 24 at " +
-                       std::to_string(r.between(10, 18)) + ":" + std::to_string(r.between(10, 59));
+        // One draw a statement, so that a seed gives the same font whatever the compiler (in the
+        // order these seeds were first made with).
+        const int64_t minute = r.between(10, 59);
+        const int64_t hour = r.between(10, 18);
+        const int64_t day = r.between(1, 28);
+        backup->name = "Backup " + std::to_string(day) + " Mar 24 at " + std::to_string(hour) +
+                       ":" + std::to_string(minute);
         backup->width += double(r.between(1, 20));
         glyph->setLayer(backup, r.uuid());
       }
