@@ -273,7 +273,7 @@ private:
       if (drawing.hasContours() && components.empty() && r.chance(o_.extraLayerShare) &&
           !glyph->layers().empty()) {
         auto backup = std::static_pointer_cast<KWLayer>(glyph->layers()[0]->copy());
-        // One draw a statement, so that a seed gives the same font whatever the compiler (in the
+        // One draw a statement: argument order is unspecified and a seed must give one font (in the
         // order these seeds were first made with).
         const int64_t minute = r.between(10, 59);
         const int64_t hour = r.between(10, 18);
