@@ -220,6 +220,10 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
     deliver(local, error);
     return std::nullopt;
   };
+  auto gitFail = [&](int rc, const std::string& what) {
+    setGitError(&local, rc);
+    return fail(what);
+  };
   KWGitHooks hooks(repository);
   if (hookRefused(hooks, "pre-commit", {}, &local))
     return fail("Failed to create commit");
@@ -229,15 +233,11 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
   if (!index)
     return fail("Failed to get repository index");
   git_oid treeId;
-  if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0) {
-    setGitError(&local, rc);
-    return fail("Failed to write index as tree");
-  }
+  if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0)
+    return gitFail(rc, "Failed to write index as tree");
   git_tree* tree = nullptr;
-  if (int rc = git_tree_lookup(&tree, repository, &treeId); rc < 0) {
-    setGitError(&local, rc);
-    return fail("Failed to write index as tree");
-  }
+  if (int rc = git_tree_lookup(&tree, repository, &treeId); rc < 0)
+    return gitFail(rc, "Failed to write index as tree");
   KWGitTreeHandle treeHandle(tree);
 
   // The message hooks get it in COMMIT_EDITMSG, as from git, and may edit it there.
@@ -265,10 +265,8 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
   std::optional<KWCommitSigner> signer;
   {
     git_config* config = nullptr;
-    if (int rc = git_repository_config_snapshot(&config, repository); rc < 0) {
-      setGitError(&local, rc);
-      return fail("Failed to create commit");
-    }
+    if (int rc = git_repository_config_snapshot(&config, repository); rc < 0)
+      return gitFail(rc, "Failed to create commit");
     KWGitConfigHandle configHandle(config);
     signer = KWCommitSigner::fromConfig(config, std::string(signature->name) + " <" +
                                                     signature->email + ">");
@@ -285,16 +283,12 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
     // meanwhile by another program is never dropped from the branch.
     if (int rc = git_commit_create(&commitId, repository, "HEAD", signature.get(), signature.get(),
                                    nullptr, finalMessage.c_str(), tree, parent ? 1 : 0, parents);
-        rc < 0) {
-      setGitError(&local, rc);
-      return fail("Failed to create commit");
-    }
+        rc < 0)
+      return gitFail(rc, "Failed to create commit");
   }
   git_commit* commit = nullptr;
-  if (int rc = git_commit_lookup(&commit, repository, &commitId); rc < 0) {
-    setGitError(&local, rc);
-    return fail("Failed to create commit");
-  }
+  if (int rc = git_commit_lookup(&commit, repository, &commitId); rc < 0)
+    return gitFail(rc, "Failed to create commit");
   KWGitCommitHandle commitHandle(commit);
 
   // As with git, post-commit cannot undo the commit; its output is only logged.

@@ -1,8 +1,6 @@
 #include "workflow/KWCommitKernwrightFileOutlineViewController.h"
 
 #include "base/KWLocalization.h"
-#include "base/KWNotificationCenter.h"
-#include "difference/KWCompareFonts.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWDiscardSelectedChanges.h"
@@ -140,18 +138,6 @@ bool KWCommitKernwrightFileOutlineViewController::discardSelectedChanges() {
        KWLocalizedString("This will permanently discard the selected changes in this font. This "
                          "operation can not be undone. Do you want to proceed?"),
        KWLocalizedString("Discard"), KWLocalizedString("Cancel")});
-}
-
-void KWCommitKernwrightFileOutlineViewController::doDiscardSelectedChanges() {
-  KWDifferenceList nodes = selectedObjects();
-  for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(nodes))
-    if (node)
-      node->useRight();
-  // Saving checks that each of them took effect.
-  if (repositoryDifference_)
-    repositoryDifference_->setDiscardedNodes(nodes);
-  KWNotificationCenter::defaultCenter().post(
-      KWCommitKernwrightRepositoryDifferenceDidChangeNotification, this);
 }
 
 } // namespace kw

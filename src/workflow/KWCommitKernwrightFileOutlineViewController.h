@@ -82,7 +82,6 @@ public:
   void toggleMarkedStateForSelection();
   // Asks first; false when the user cancelled or nothing is selected.
   bool discardSelectedChanges();
-  void doDiscardSelectedChanges();
 
 private:
   void selectionDidChange();
