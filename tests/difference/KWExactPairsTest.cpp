@@ -235,6 +235,22 @@ TEST(ExactPairing, AGlyphCopiedAloneFollowsTheOtherVersionsMasterIds) {
   }
 }
 
+// HEAD keeps a layer under "m2", a master id no master of HEAD has; the working copy names its
+// master "m2". Committing everything renames HEAD's master, whose layer then replaces the stray
+// one instead of sitting beside it under the same id. (A stray layer belongs to no master and is
+// shown nowhere, so only this direction can carry it.)
+TEST(ExactMasters, AMasterRenamedOntoAStrayLayersIdTakesItsPlace) {
+  auto working = fontFromText(font(
+      R"({"name": "A", "layers": [{"layerId": "m2", "width": 1}, {"layerId": "m1", "width": 2}]})",
+      "", R"([{"id": "m1"}, {"id": "m2"}])"));
+  auto head = fontFromText(font(
+      R"({"name": "A", "layers": [{"layerId": "m2", "width": 3}, {"layerId": "m1", "width": 2}]})",
+      "", R"([{"id": "m1"}, {"id": "m4"}])"));
+  ASSERT_TRUE(working && head);
+  test::commitEverything(*working, *head);
+  EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
+}
+
 TEST(ExactKerning, ARenamedGlyphsUnchangedPairsGiveNoRow) {
   auto working = fontFromText(font(R"({"name": "A.ss01", "id": "id-A"},)" + kB, kPairs));
   auto head = fontFromText(font(kA + "," + kB, kPairs));
