@@ -134,6 +134,14 @@ const PairCase kPairCases[] = {
     {"background with shapes only in the working copy",
      font(glyph("A", "", R"(, "background": {"shapes": [{"nodes": [[0, 0, "line"]]}]})")),
      font(kA)},
+    // An anchor renamed in place.
+    {"anchor renamed",
+     font(glyph("A", "",
+                R"(, "anchors": [{"name": "top", "position": [1, 2]}, )"
+                R"({"name": "bottom", "position": [3, 0]}, {"name": "x", "position": [5, 5]}])")),
+     font(glyph("A", "",
+                R"(, "anchors": [{"name": "top", "position": [1, 2]}, )"
+                R"({"name": "bottof", "position": [3, 0]}, {"name": "x", "position": [5, 5]}])"))},
     // Fields no comparison looked at.
     {"layer vertWidth", font(glyph("A", "", R"(, "vertWidth": 900)")), font(kA)},
     {"layer locked", font(glyph("A", "", R"(, "locked": true)")), font(kA)},
