@@ -1,19 +1,14 @@
 #include "repository/KWRepository.h"
 
 #include "base/KWAdditions.h"
+#include "base/KWDesktopServices.h"
 #include "base/KWLog.h"
 #include "repository/KWGitHandles.h"
 #include "repository/KWRepositorySupport.h"
 
-#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <git2.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-
-extern char** environ;
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -399,22 +394,7 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
 }
 
 bool KWRepository::showInFinder() const {
-  if (fileURL_.empty())
-    return false;
-  // The folder is handed over as one argument, never through a shell.
-  std::string folder = fileURL_.string();
-  char program[] = "xdg-open";
-  char* argv[] = {program, folder.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0)
-    return false;
-  // Reap the opener without making the caller wait for the file manager.
-  std::thread([child] {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-  return true;
+  return !fileURL_.empty() && KWDesktopServices::makeDefault()->openPath(fileURL_);
 }
 
 } // namespace kw

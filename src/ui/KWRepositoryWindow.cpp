@@ -1,5 +1,6 @@
 #include "ui/KWRepositoryWindow.h"
 
+#include "base/KWDesktopServices.h"
 #include "base/KWLocalization.h"
 #include "difference/KWCellStateValueCombiner.h"
 #include "repository/KWRepositoryDifference.h"
@@ -11,7 +12,6 @@
 #include "ui/KWRepositoryTreeModel.h"
 #include "ui/KWSeparatorLine.h"
 #include "workflow/KWBackgroundSelectionLoader.h"
-#include "workflow/KWDesktopServices.h"
 #include "workflow/KWRepositoryWorkflow.h"
 
 #include <QAction>

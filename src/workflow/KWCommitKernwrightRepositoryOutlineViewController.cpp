@@ -2,6 +2,7 @@
 
 #include "base/KWAdditions.h"
 #include "base/KWConcurrently.h"
+#include "base/KWDesktopServices.h"
 #include "base/KWLocalization.h"
 #include "base/KWLog.h"
 #include "difference/KWCompareFonts.h"
@@ -12,7 +13,6 @@
 #include "repository/KWRepositoryDifference.h"
 #include "repository/KWRepositoryTreeBuilder.h"
 #include "workflow/KWAlertPresenter.h"
-#include "workflow/KWDesktopServices.h"
 #include "workflow/KWSelectionLoading.h"
 
 #include <algorithm>

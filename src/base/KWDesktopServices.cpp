@@ -1,4 +1,4 @@
-#include "workflow/KWDesktopServices.h"
+#include "base/KWDesktopServices.h"
 
 #include "base/KWLog.h"
 
