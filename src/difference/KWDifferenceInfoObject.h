@@ -1,7 +1,8 @@
 #pragma once
 // Differences of the per-master (or per-instance) values of the font's metrics, stems, numbers
 // and axes. The font defines each once; the values are lined up in the font's order, compared as
-// a list, and applying a node copies the value's fields in place (nothing is inserted or removed).
+// a list, and applying a node copies the value's fields in place. A value whose definition is on
+// one side only goes with its definition.
 
 #include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"

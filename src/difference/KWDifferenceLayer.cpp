@@ -13,6 +13,8 @@
 #include "model/KWBackgroundLayer.h"
 #include "model/KWComparePoint.h"
 #include "model/KWComponent.h"
+#include "model/KWFont.h"
+#include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 #include "model/KWLayer.h"
 #include "model/KWNumberFormat.h"
@@ -122,7 +124,22 @@ void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> laye
     target.setLayer(std::move(layer), layerId);
     return;
   }
-  auto mapped = [&](const std::string& id) { return id == sourceMasterId ? targetMasterId : id; };
+  // Master layers are named after their masters, which the comparison pairs by position; the
+  // target's master at the same position may still carry another id.
+  std::shared_ptr<KWFont> sourceFont = source.glyph() ? source.glyph()->font() : nullptr;
+  std::shared_ptr<KWFont> targetFont = target.font();
+  auto mapped = [&](const std::string& id) {
+    if (id == sourceMasterId)
+      return targetMasterId;
+    if (sourceFont && targetFont) {
+      const auto& from = sourceFont->fontMasters();
+      const auto& to = targetFont->fontMasters();
+      for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+        if (from[i]->id == id)
+          return to[i]->id;
+    }
+    return id;
+  };
   std::string before;
   if (std::shared_ptr<KWGlyph> own = source.glyph()) {
     bool passed = false;

@@ -125,16 +125,35 @@ std::string KWDifferenceObjects::description() const {
          rangeText(rightRange_);
 }
 
+namespace {
+
+// A list emptied by an apply goes altogether when the other version has no list there: an
+// absent list and an empty one are written differently.
+void dropEmptiedList(const std::optional<std::string>& key, const Value& target,
+                     const Value& source) {
+  const KWObjectRef& owner = target.objectValue();
+  const KWObjectRef& other = source.objectValue();
+  if (!key || !owner || !other || !other->valueForKey(*key).isAbsent())
+    return;
+  const Value list = owner->valueForKey(*key);
+  if (list.isList() && list.listValue().empty())
+    owner->setValueForKey(Value(), *key);
+}
+
+} // namespace
+
 void KWDifferenceObjects::useLeft() {
   if (leftRange_.isNotFound() && rightRange_.isNotFound())
     return;
   apply(rightObject(), leftValue(), rightRange_);
+  dropEmptiedList(key(), rightObject(), leftObject());
 }
 
 void KWDifferenceObjects::useRight() {
   if (leftRange_.isNotFound() && rightRange_.isNotFound())
     return;
   apply(leftObject(), rightValue(), leftRange_);
+  dropEmptiedList(key(), leftObject(), rightObject());
 }
 
 void KWDifferenceObjects::apply(const Value& targetObject, const Value& sourceValue,

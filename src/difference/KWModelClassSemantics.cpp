@@ -575,9 +575,10 @@ std::optional<std::string> ttStemDisplay(const KWObject& object) {
 bool metricEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWMetric>(receiver);
   const auto& b = as<KWMetric>(other);
-  // Every stored field: two metrics of one title may differ in name, type or direction.
-  return a.title() == b.title() && a.filter == b.filter && a.name == b.name && a.type == b.type &&
-         a.horizontal == b.horizontal;
+  // Every stored field: two metrics of one title may differ in name, type or direction, and
+  // the masters' values belong to a metric by its id.
+  return a.id == b.id && a.title() == b.title() && a.filter == b.filter && a.name == b.name &&
+         a.type == b.type && a.horizontal == b.horizontal;
 }
 
 bool metricSimilar(const KWObject& receiver, const KWObject& other) {

@@ -7,6 +7,7 @@
 #include "difference/KWFontPairSupport.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
+#include "model/generator/KWFontGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,23 @@ const PairCase kPairCases[] = {
      font(
          R"({"name": "A", "layers": [{"layerId": "m1", "width": 1}, {"layerId": "m2", "width": 2}]})",
          "", R"([{"id": "m1", "name": "Light"}, {"id": "m2", "name": "Bold"}])")},
+    // Definitions on one side only, with the masters' values for them.
+    {"axis added with its master value",
+     font(kA,
+          R"("axes": [{"axisId": "a1", "name": "Weight", "tag": "wght"}, )"
+          R"({"axisId": "a2", "name": "Width", "tag": "wdth"}])",
+          R"([{"id": "m1", "axesValues": {"a1": 300, "a2": 100}}])"),
+     font(kA, R"("axes": [{"axisId": "a1", "name": "Weight", "tag": "wght"}])",
+          R"([{"id": "m1", "axesValues": {"a1": 300}}])")},
+    {"metric, stem and number added with their master values",
+     font(
+         kA,
+         R"("metrics": [{"id": "x1", "type": "ascender"}], "stems": [{"id": "s1", "name": "S"}], )"
+         R"("numbers": [{"id": "n1", "name": "N"}])",
+         R"([{"id": "m1", "metricValues": [{"metricId": "x1", "position": 750, "overshoot": 14}], )"
+         R"("stemValues": [{"metricId": "s1", "value": 80}], )"
+         R"("numberValues": [{"metricId": "n1", "value": 3}]}])"),
+     font(kA)},
     // A master on one side only, with its layers and kerning.
     {"master added",
      font(R"({"name": "A", "id": "id-A", "layers": [{"layerId": "m1", "width": 1}, )"
@@ -257,6 +275,18 @@ TEST(ExactMasters, AMasterRenamedOntoAStrayLayersIdTakesItsPlace) {
   ASSERT_TRUE(working && head);
   test::commitEverything(*working, *head);
   EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
+}
+
+// Two unrelated fonts: every definition (axes, metrics, masters' ids) differs, so values,
+// layers and their order all depend on rows applied before them.
+TEST(ExactUnrelatedFonts, TheRichFixtureAndAGeneratedFontBecomeEachOther) {
+  const std::string rich = test::fixtureText("rich.kernwright");
+  KWFontGeneratorOptions options;
+  options.seed = 3;
+  options.glyphCount = 12;
+  const std::string generated = test::canonicalText(*KWFontGenerator(options).generate());
+  expectExactBothWays(rich, generated);
+  expectExactBothWays(generated, rich);
 }
 
 TEST(ExactKerning, ARenamedGlyphsUnchangedPairsGiveNoRow) {
