@@ -112,6 +112,11 @@ TEST_F(KWGitLikeOutputTest, ColourAndPagerOnlyWhereGitUsesThem) {
   // On a terminal: the pager, and colour unless NO_COLOR or --color=never says otherwise.
   Outcome terminal = kwcommitOnTerminal(diff, {}, pager);
   EXPECT_THAT(terminal.out, HasSubstr("PAGED"));
+  // Progress on the terminal's stderr, erased again; never with --json.
+  EXPECT_THAT(terminal.out, HasSubstr("Comparing Demo.kernwright...\r\033[K"));
+  EXPECT_THAT(kwcommitOnTerminal(withOption("--json"), {}, pager).out,
+              Not(HasSubstr("Comparing")));
+  EXPECT_EQ(piped.err, "");
   Outcome direct = kwcommitOnTerminal(withOption("--no-pager"), {}, pager);
   EXPECT_THAT(direct.out, Not(HasSubstr("PAGED")));
   EXPECT_THAT(direct.out, HasSubstr("\033[32m+"));
