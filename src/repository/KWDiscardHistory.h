@@ -26,7 +26,7 @@ struct KWDiscardEntry {
   int offsetMinutes = 0;
   std::vector<std::string> rows; // what was discarded, as the user chose it
   std::string commitSHA;         // holds the overwritten bytes under `path`
-  std::string writtenBlobSHA;    // the id the bytes the discard left would have as a blob
+  std::string writtenBlobSHA;    // what the discard left: a file's blob id, a folder's tree id
 };
 
 class KWDiscardHistory {
@@ -38,9 +38,17 @@ public:
   // not go ahead.
   std::optional<std::string> keep(const std::string& path, std::string_view overwritten,
                                   const std::vector<std::string>& rows, KWError* error = nullptr);
+  // The same for what is on disk at `path`: a file, or every file of a folder (a package).
+  std::optional<std::string> keepFromDisk(const std::filesystem::path& workingDirectory,
+                                          const std::string& path,
+                                          const std::vector<std::string>& rows,
+                                          KWError* error = nullptr);
   // After the discard left `written` in the file: the kept commit becomes the newest entry.
   bool record(const std::string& commitSHA, const std::string& path, std::string_view written,
               KWError* error = nullptr);
+  // The same, with what is on disk now at `path`.
+  bool recordFromDisk(const std::string& commitSHA, const std::filesystem::path& workingDirectory,
+                      const std::string& path, KWError* error = nullptr);
 
   // The entries, newest first; empty when nothing was discarded yet.
   std::optional<std::vector<KWDiscardEntry>> entries(KWError* error = nullptr) const;
@@ -48,13 +56,21 @@ public:
   std::optional<std::string> overwrittenBytes(const KWDiscardEntry& entry,
                                               KWError* error = nullptr) const;
 
-  // Puts back the bytes discard `number` overwrote. Refused, with nothing changed, when the file
-  // is no longer what the discard left (edited, replaced or removed since) unless `force`; the
-  // bytes it replaces are kept as a new entry first, so the undo can itself be undone.
+  // Puts back the version discard `number` overwrote (a folder holds exactly its files again).
+  // Refused, with nothing changed, when the file is no longer what the discard left (edited,
+  // replaced or removed since) unless `force`; the bytes it replaces are kept as a new entry first,
+  // so the undo can itself be undone.
   std::optional<KWDiscardEntry> undo(const std::filesystem::path& workingDirectory, size_t number,
                                      bool force, KWError* error = nullptr);
 
 private:
+  std::optional<std::string>
+  keepVersion(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& files,
+              const std::vector<std::string>& rows, KWError* error);
+  bool recordWithId(const std::string& commitSHA, const std::string& path,
+                    const std::string& writtenId, KWError* error);
+
   git_repository* repository_;
 };
 

@@ -1,6 +1,5 @@
 #include "workflow/KWDiscardKeeper.h"
 
-#include "model/format/KWAtomicFile.h"
 #include "repository/KWDiscardHistory.h"
 #include "repository/KWRepository.h"
 #include "workflow/KWDifferenceRows.h"
@@ -35,26 +34,21 @@ bool KWDiscardKeeper::keepBeforeWriting(KWRepository* repository, const std::fil
                                         KWError* error) {
   commitSHA_.reset();
   std::error_code ec;
-  if (!repository || relativePath.empty() || !std::filesystem::is_regular_file(file, ec))
+  if (!repository || relativePath.empty() || !std::filesystem::exists(file, ec))
     return true;
-  std::string overwritten;
-  if (!KWReadWholeFile(file.string(), overwritten, error))
-    return false;
-  commitSHA_ = KWDiscardHistory(repository->gitRepository())
-                   .keep(relativePath, overwritten, discardedRows(before, discarded), error);
   repository_ = repository;
-  file_ = file;
   relativePath_ = relativePath;
+  commitSHA_ = KWDiscardHistory(repository->gitRepository())
+                   .keepFromDisk(repository->fileURL(), relativePath,
+                                 discardedRows(before, discarded), error);
   return commitSHA_.has_value();
 }
 
 bool KWDiscardKeeper::recordAfterWriting(KWError* error) {
   if (!commitSHA_)
     return true;
-  std::string written;
-  const bool ok = KWReadWholeFile(file_.string(), written, error) &&
-                  KWDiscardHistory(repository_->gitRepository())
-                      .record(*commitSHA_, relativePath_, written, error);
+  const bool ok = KWDiscardHistory(repository_->gitRepository())
+                      .recordFromDisk(*commitSHA_, repository_->fileURL(), relativePath_, error);
   commitSHA_.reset();
   return ok;
 }

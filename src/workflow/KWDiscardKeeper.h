@@ -17,8 +17,8 @@ class KWRepository;
 class KWDiscardKeeper {
 public:
   // Keeps the bytes of `file` (`relativePath` in `repository`) with the title paths of the
-  // `discarded` nodes of the tree `before`. False when they cannot be kept: then the discard
-  // must not write. A folder (a package) is not kept; that is no failure.
+  // `discarded` nodes of the tree `before` (every file of a package folder). False when they
+  // cannot be kept: then the discard must not write.
   bool keepBeforeWriting(KWRepository* repository, const std::filesystem::path& file,
                          const std::string& relativePath,
                          const std::optional<KWDifferenceList>& before,
@@ -28,7 +28,6 @@ public:
 
 private:
   KWRepository* repository_ = nullptr;
-  std::filesystem::path file_;
   std::string relativePath_;
   std::optional<std::string> commitSHA_;
 };

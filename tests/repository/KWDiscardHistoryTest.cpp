@@ -65,5 +65,44 @@ TEST(KWDiscardHistory, KeepsEveryOverwrittenVersionWhereGitFindsIt) {
   EXPECT_EQ(history.entries()->size(), 4u);
 }
 
+TEST(KWDiscardHistory, APackageFolderComesBackWithExactlyItsFiles) {
+  const fs::path folder = test::makeGitRepository();
+  git_repository* raw = nullptr;
+  ASSERT_EQ(git_repository_open(&raw, folder.c_str()), 0);
+  std::unique_ptr<git_repository, decltype(&git_repository_free)> repository(raw,
+                                                                             git_repository_free);
+  KWDiscardHistory history(repository.get());
+  const std::string path = "Big.kernwrightpackage";
+  const fs::path package = folder / path;
+  test::writeFile(package / "fontinfo.json", "{\"a\": 1}\n");
+  test::writeFile(package / "glyphs" / "A.json", "{\"name\": \"A\"}\n");
+
+  std::optional<std::string> commit = history.keepFromDisk(folder, path, {"all changes"});
+  ASSERT_TRUE(commit);
+  // The discard rewrites one part, removes one and adds one.
+  test::writeFile(package / "fontinfo.json", "{\"a\": 2}\n");
+  fs::remove(package / "glyphs" / "A.json");
+  test::writeFile(package / "glyphs" / "B.json", "{}\n");
+  ASSERT_TRUE(history.recordFromDisk(*commit, folder, path));
+  EXPECT_EQ(git(folder, {"show", "refs/kernwright/discards@{0}:" + path + "/glyphs/A.json"}),
+            "{\"name\": \"A\"}\n");
+
+  // Edited since: refused, nothing changed.
+  test::writeFile(package / "glyphs" / "C.json", "{}\n");
+  KWError error;
+  EXPECT_FALSE(history.undo(folder, 0, false, &error));
+  EXPECT_TRUE(fs::exists(package / "glyphs" / "C.json"));
+  fs::remove(package / "glyphs" / "C.json");
+
+  ASSERT_TRUE(history.undo(folder, 0, false, &error)) << error.message();
+  EXPECT_EQ(readFile(package / "fontinfo.json"), "{\"a\": 1}\n");
+  EXPECT_EQ(readFile(package / "glyphs" / "A.json"), "{\"name\": \"A\"}\n");
+  EXPECT_FALSE(fs::exists(package / "glyphs" / "B.json"));
+  // The version the undo replaced is kept as a folder too.
+  EXPECT_EQ(git(folder, {"show", "refs/kernwright/discards@{0}:" + path + "/glyphs/B.json"}),
+            "{}\n");
+  EXPECT_EQ(test::runGit(folder, {"fsck", "--no-progress", "--strict"}).status, 0);
+}
+
 } // namespace
 } // namespace kw
