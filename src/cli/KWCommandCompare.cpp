@@ -1,10 +1,12 @@
-// kwcommit compare LEFT RIGHT [--json]: the difference tree of two fonts, LEFT taking the
-// working copy's side. Exit status as diff's: 0 no differences, 1 differences, 2 trouble.
+// kwcommit compare LEFT RIGHT: the difference tree of two fonts, LEFT taking the working copy's
+// side. Either may be REV:PATH as in `git show`. Exit status as diff's: 0 no differences,
+// 1 differences, 2 trouble.
 
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWDifferenceTreeOutput.h"
 #include "cli/KWFontFiles.h"
+#include "cli/KWOutputStyle.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
@@ -23,23 +25,21 @@ namespace {
 int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
   std::shared_ptr<KWFont> left, right;
   KWDifferenceList roots;
-  bool json = false;
+  bool json = false, stat = false;
+  KWOutputStyle style;
   try {
-    // --json is a flag; the shared parser knows only options with values.
-    std::vector<std::string> rest;
-    bool optionsEnded = false;
-    for (const std::string& a : arguments) {
-      if (!optionsEnded && a == "--json") {
-        json = true;
-        continue;
-      }
-      optionsEnded = optionsEnded || a == "--";
-      rest.push_back(a);
-    }
+    std::vector<std::string> rest = arguments;
+    style = KWTakeOutputOptions(rest);
+    json = KWTakeFlag(rest, "--json");
+    stat = KWTakeFlag(rest, "--stat");
     KWArguments args(rest, {});
     args.expectPositional(2, "LEFT RIGHT");
-    left = KWLoadFontForCommand(args.positional()[0]);
-    right = KWLoadFontForCommand(args.positional()[1]);
+    KWProgress progress(!json);
+    progress.show("Loading " + args.positional()[0]);
+    left = KWLoadFontOrRevisionForCommand(args.positional()[0]);
+    progress.show("Loading " + args.positional()[1]);
+    right = KWLoadFontOrRevisionForCommand(args.positional()[1]);
+    progress.show("Comparing");
     roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
                                         nullptr);
   } catch (const KWCommandFailure& failure) {
@@ -47,10 +47,14 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
   } catch (const std::exception& e) {
     fail(e.what());
   }
+  KWStartPagerIfWanted(style);
+  const KWColors colors(style.color && !json);
   if (json)
     KWWriteDifferenceTreeJSON(roots, out);
+  else if (stat)
+    KWWriteDifferenceStat(roots, out, colors);
   else
-    KWWriteDifferenceTreeText(roots, out);
+    KWWriteDifferenceTreeText(roots, out, colors);
   out.flush();
   if (!out)
     fail("cannot write the output");
@@ -60,9 +64,9 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandCompare = {
-    "compare", "compare LEFT RIGHT [--json]",
-    "prints the differences of two fonts (LEFT: working copy, RIGHT: HEAD); exit 0 same, 1 "
-    "different, 2 trouble",
+    "compare", "compare LEFT RIGHT [--json | --stat] [--color[=WHEN]] [--no-pager]",
+    "prints the differences of two fonts or REV:PATHs (LEFT: working copy, RIGHT: HEAD); exit 0 "
+    "same, 1 different, 2 trouble",
     runCompare};
 
 } // namespace kw

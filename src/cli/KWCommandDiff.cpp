@@ -2,8 +2,17 @@
 // as numbered rows that commit and discard accept.
 
 #include "cli/KWCommand.h"
+#include "cli/KWDifferenceRowText.h"
+#include "cli/KWDifferenceTreeOutput.h"
+#include "cli/KWFontFiles.h"
+#include "cli/KWOutputStyle.h"
 #include "cli/KWRepositoryCommandSupport.h"
+#include "difference/KWCompareFonts.h"
+#include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
 #include "model/format/KWJsonWriter.h"
+#include "repository/KWRepository.h"
+#include "repository/KWRevisionFile.h"
 #include "workflow/KWDifferenceRows.h"
 
 #include <cstdio>
@@ -24,39 +33,24 @@ std::string jsonOptional(const std::optional<std::string>& text) {
   return text ? jsonString(*text) : "null";
 }
 
-// Groups show values only when they have some of their own.
-bool showsValues(const KWDifferenceBase& node) {
-  const auto& children = node.children();
-  return !children || children->empty() || node.leftValue().isPresent() ||
-         node.rightValue().isPresent();
-}
-
-std::string oneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r')
-      c = ' ';
-  return text;
-}
-
-void printText(const std::string& path, const std::string& fingerprint,
-               const KWDifferenceRows& rows, std::ostream& out) {
-  out << path << ": working copy (left) | HEAD (right), rows " << fingerprint << "\n";
+void printText(const std::string& header, const KWDifferenceRows& rows, const KWColors& colors,
+               std::ostream& out) {
+  out << colors.header() << header << colors.reset() << "\n";
   const size_t width = std::to_string(rows.rows().size()).size();
   for (const KWDifferenceRow& row : rows.rows()) {
-    out << std::setw(static_cast<int>(width)) << row.number << "  "
-        << std::string(2 * row.depth, ' ') << oneLine(row.title);
-    if (showsValues(*row.node))
-      out << ": " << oneLine(row.node->leftValueDisplayString().value_or("")) << " | "
-          << oneLine(row.node->rightValueDisplayString().value_or(""));
-    out << "\n";
+    const KWRowChange change = KWRowChangeOf(*row.node);
+    out << std::setw(static_cast<int>(width)) << row.number << " " << colors.forChange(change)
+        << static_cast<char>(change) << " " << std::string(2 * row.depth, ' ')
+        << KWRowText(*row.node, row.title) << colors.reset() << "\n";
   }
 }
 
-void printJSON(const std::string& path, const std::string& fingerprint,
+void printJSON(const std::string& path, const std::string& right, const std::string& fingerprint,
                const KWDifferenceRows& rows, std::ostream& out) {
   out << "{\n  \"file\": " << jsonString(path)
-      << ",\n  \"left\": \"working copy\",\n  \"right\": \"HEAD\",\n  \"listing\": "
-      << jsonString(fingerprint) << ",\n  \"rows\": [";
+      << ",\n  \"left\": \"working copy\",\n  \"right\": " << jsonString(right)
+      << ",\n  \"listing\": " << (fingerprint.empty() ? "null" : jsonString(fingerprint))
+      << ",\n  \"rows\": [";
   bool first = true;
   for (const KWDifferenceRow& row : rows.rows()) {
     out << (first ? "\n" : ",\n") << "    {\"row\": " << row.number
@@ -65,36 +59,80 @@ void printJSON(const std::string& path, const std::string& fingerprint,
         << ", \"path\": " << jsonString(row.titlePath)
         << ", \"left\": " << jsonOptional(row.node->leftValueDisplayString())
         << ", \"right\": " << jsonOptional(row.node->rightValueDisplayString())
+        << ", \"status\": " << jsonString(KWRowChangeName(KWRowChangeOf(*row.node)))
+        << ", \"master\": " << jsonOptional(KWKerningMasterName(*row.node))
         << ", \"marked\": " << row.node->markedState() << "}";
     first = false;
   }
   out << (first ? "]\n}\n" : "\n  ]\n}\n");
 }
 
+// The working copy against any revision: a view only, so its rows are not recorded for commit
+// and discard (which work against HEAD).
+KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::string& path,
+                                     const std::string& revision, KWProgress& progress) {
+  KWRepository& repository = *session.workflow().commit().repository();
+  progress.show("Loading " + path);
+  std::shared_ptr<KWFont> left = KWLoadFontForCommand((repository.fileURL() / path).string());
+  const std::string spec = revision + ":" + path;
+  progress.show("Loading " + spec);
+  KWError error;
+  std::optional<std::string> data = KWDataForRevisionPath(repository.gitRepository(), spec, &error);
+  if (!data)
+    throw KWCommandFailure(KWOneLineMessage(error));
+  std::shared_ptr<KWFont> right = KWFontFromJSON(*data, spec, &error);
+  if (!right)
+    throw KWCommandFailure(KWOneLineMessage(error));
+  progress.show("Comparing");
+  return KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
+                                     nullptr);
+}
+
 int runDiff(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {"--json"});
+  std::vector<std::string> rest = arguments;
+  const KWOutputStyle style = KWTakeOutputOptions(rest);
+  KWRepositoryCommandLine line(rest, {"--against"}, {"--json", "--stat"});
   if (line.positional().size() != 1)
     throw KWCommandFailure(line.positional().empty() ? "missing PATH" : "expected one PATH", true);
+  const bool json = line.has("--json");
+  KWProgress progress(!json);
   KWCommandAlerts alerts;
+  progress.show("Reading the repository");
   KWRepositorySession session(line.directory(), alerts);
   const std::string path = session.relativePath(line.positional()[0]);
-  std::optional<KWDifferenceList> results = session.compareFont(path);
+  const std::optional<std::string> against = line.value("--against");
+  std::optional<KWDifferenceList> results;
+  if (against) {
+    results = compareWithRevision(session, path, *against, progress);
+  } else {
+    progress.show("Comparing " + path);
+    results = session.compareFont(path);
+    // Later row numbers of commit and discard refer to exactly these rows.
+    session.recordListedRows(path);
+  }
+  progress.done();
+  const std::string fingerprint = against ? "" : session.rowsFingerprint();
+  const std::string right = against.value_or("HEAD");
   KWDifferenceRows rows(results ? *results : KWDifferenceList{});
-  // Later row numbers of commit and discard refer to exactly these rows.
-  session.recordListedRows(path);
-  if (line.has("--json"))
-    printJSON(path, session.rowsFingerprint(), rows, out);
+  KWStartPagerIfWanted(style);
+  const KWColors colors(style.color && !json);
+  if (json)
+    printJSON(path, right, fingerprint, rows, out);
   else if (rows.rows().empty())
-    out << path << ": no differences against HEAD\n";
+    out << path << ": no differences against " << right << "\n";
+  else if (line.has("--stat"))
+    KWWriteDifferenceStat(results ? *results : KWDifferenceList{}, out, colors);
   else
-    printText(path, session.rowsFingerprint(), rows, out);
+    printText(path + ": working copy (left) | " + right + " (right)" +
+                  (fingerprint.empty() ? "" : ", rows " + fingerprint),
+              rows, colors, out);
   return 0;
 }
 
 } // namespace
 
 extern const KWCommand KWCommandDiff = {
-    "diff", "diff [-C DIR] PATH [--json]",
-    "the differences of a font file, working copy | HEAD, as numbered rows", runDiff};
+    "diff", "diff [-C DIR] PATH [--against REV] [--json | --stat] [--color[=WHEN]] [--no-pager]",
+    "the differences of a font file, working copy | HEAD (or REV), as numbered rows", runDiff};
 
 } // namespace kw

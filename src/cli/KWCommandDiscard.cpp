@@ -46,7 +46,7 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
   if (!discarded)
     throw KWCommandFailure("cancelled; nothing was discarded");
   out << "Discarded " << (line.has("--all") ? "all changes" : "the chosen changes") << " in "
-      << path << ".\n";
+      << path << " ('kwcommit undo-discard' puts them back).\n";
   return 0;
 }
 

@@ -11,11 +11,17 @@ extern const KWCommand KWCommandDiff;
 extern const KWCommand KWCommandCommit;
 extern const KWCommand KWCommandDiscard;
 extern const KWCommand KWCommandDemo;
+extern const KWCommand KWCommandDiscards;
+extern const KWCommand KWCommandUndoDiscard;
+extern const KWCommand KWCommandGitSetup;
+extern const KWCommand KWCommandDiffDriver;
 
 const std::vector<KWCommand>& KWCommands() {
   static const std::vector<KWCommand> commands = {
-      KWCommandSummary, KWCommandNormalize, KWCommandGenerate, KWCommandCompare, KWCommandStatus,
-      KWCommandDiff,    KWCommandCommit,    KWCommandDiscard,  KWCommandDemo};
+      KWCommandSummary,  KWCommandNormalize,   KWCommandGenerate, KWCommandCompare,
+      KWCommandStatus,   KWCommandDiff,        KWCommandCommit,   KWCommandDiscard,
+      KWCommandDiscards, KWCommandUndoDiscard, KWCommandGitSetup, KWCommandDiffDriver,
+      KWCommandDemo};
   return commands;
 }
 

@@ -1,10 +1,13 @@
 #include "cli/KWDifferenceTreeOutput.h"
 
+#include "base/KWLocalization.h"
+#include "cli/KWDifferenceRowText.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
 #include "model/format/KWJsonWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -12,19 +15,21 @@
 namespace kw {
 namespace {
 
-void writeText(const KWDifferenceBase& node, int depth, std::ostream& out) {
-  out << std::string(size_t(depth) * 2, ' ') << kwReplaceLineFeeds(node.title().value_or(""));
+// The title a row shows: a kerning pair's names rather than its generic title.
+std::string rowTitle(const KWDifferenceBase& node) {
   if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    out << " " << kerning->firstName() << " " << kerning->secondName();
-  if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
-    out << " [" << KWChangeName(keyValue->change()) << "] "
-        << kwReplaceLineFeeds(keyValue->leftValueDisplayString().value_or("")) << " | "
-        << kwReplaceLineFeeds(keyValue->rightValueDisplayString().value_or(""));
-  }
-  out << "\n";
+    return kerning->firstName() + " " + kerning->secondName();
+  return node.title().value_or(node.key().value_or(""));
+}
+
+void writeText(const KWDifferenceBase& node, int depth, std::ostream& out, const KWColors& colors) {
+  const KWRowChange change = KWRowChangeOf(node);
+  out << colors.forChange(change) << static_cast<char>(change) << " "
+      << std::string(size_t(depth) * 2, ' ') << KWRowText(node, rowTitle(node)) << colors.reset()
+      << "\n";
   if (node.children())
     for (const KWDifferenceRef& child : *node.children())
-      writeText(*child, depth + 1, out);
+      writeText(*child, depth + 1, out, colors);
 }
 
 void writeString(const std::string& text, std::ostream& out) {
@@ -47,7 +52,8 @@ void writeJSON(const KWDifferenceBase& node, int depth, std::ostream& out) {
   writeString(node.title().value_or(""), out);
   out << ", \"class\": ";
   writeString(node.className(), out);
-  out << ", \"type\": " << node.type();
+  out << ", \"type\": " << node.type() << ", \"status\": ";
+  writeString(KWRowChangeName(KWRowChangeOf(node)), out);
   writeOptional("key", node.key(), out);
   if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
     out << ", \"change\": " << keyValue->change() << ", \"changeName\": ";
@@ -60,6 +66,7 @@ void writeJSON(const KWDifferenceBase& node, int depth, std::ostream& out) {
     writeString(kerning->firstName(), out);
     out << ", \"secondName\": ";
     writeString(kerning->secondName(), out);
+    writeOptional("master", KWKerningMasterName(node), out);
   }
   out << ", \"children\": [";
   if (node.children() && !node.children()->empty()) {
@@ -92,9 +99,10 @@ const char* KWChangeName(int16_t change) {
   return "unknown";
 }
 
-void KWWriteDifferenceTreeText(const KWDifferenceList& roots, std::ostream& out) {
+void KWWriteDifferenceTreeText(const KWDifferenceList& roots, std::ostream& out,
+                               const KWColors& colors) {
   for (const KWDifferenceRef& root : roots)
-    writeText(*root, 0, out);
+    writeText(*root, 0, out, colors);
 }
 
 void KWWriteDifferenceTreeJSON(const KWDifferenceList& roots, std::ostream& out) {
@@ -107,6 +115,101 @@ void KWWriteDifferenceTreeJSON(const KWDifferenceList& roots, std::ostream& out)
     }
   }
   out << "]}\n";
+}
+
+} // namespace kw
+
+namespace kw {
+namespace {
+
+struct KWStatCounts {
+  size_t added = 0, removed = 0, changed = 0, renamed = 0;
+  void count(KWRowChange change) {
+    if (change == KWRowChange::added)
+      ++added;
+    else if (change == KWRowChange::removed)
+      ++removed;
+    else if (change == KWRowChange::changed)
+      ++changed;
+  }
+  size_t total() const { return added + removed + changed + renamed; }
+};
+
+// The changed values below `node` (settings are leaves; their groups only gather them).
+void countLeaves(const KWDifferenceBase& node, KWStatCounts& counts) {
+  if (!node.children() || node.children()->empty()) {
+    counts.count(KWRowChangeOf(node));
+    return;
+  }
+  for (const KWDifferenceRef& child : *node.children())
+    countLeaves(*child, counts);
+}
+
+} // namespace
+
+void KWWriteDifferenceStat(const KWDifferenceList& roots, std::ostream& out,
+                           const KWColors& colors) {
+  std::vector<std::pair<std::string, KWStatCounts>> lines;
+  size_t glyphs = 0, pairs = 0, settings = 0;
+  for (const KWDifferenceRef& root : roots) {
+    const std::string title = root->title().value_or("");
+    const KWDifferenceList& children = root->children() ? *root->children() : KWDifferenceList{};
+    if (title == KWLocalizedString("Dazura")) {
+      KWStatCounts counts;
+      for (const KWDifferenceRef& glyph : children) {
+        if (KWRenamedFrom(*glyph))
+          ++counts.renamed;
+        else
+          counts.count(KWRowChangeOf(*glyph));
+      }
+      glyphs += counts.total();
+      lines.emplace_back("Glyphs", counts);
+    } else if (title.ends_with(KWLocalizedString("Kerning"))) {
+      // One line per master, in the order the masters first appear.
+      std::vector<std::pair<std::string, KWStatCounts>> masters;
+      for (const KWDifferenceRef& pair : children) {
+        const std::string master = KWKerningMasterName(*pair).value_or("");
+        auto it = std::find_if(masters.begin(), masters.end(),
+                               [&](const auto& entry) { return entry.first == master; });
+        if (it == masters.end())
+          it = masters.insert(masters.end(), {master, KWStatCounts{}});
+        it->second.count(KWRowChangeOf(*pair));
+      }
+      for (auto& [master, counts] : masters) {
+        pairs += counts.total();
+        lines.emplace_back(title + (master.empty() ? "" : " (" + master + ")"), counts);
+      }
+    } else {
+      KWStatCounts counts;
+      countLeaves(*root, counts);
+      settings += counts.total();
+      lines.emplace_back(title == KWLocalizedString("Font") ? "Font settings" : title, counts);
+    }
+  }
+  size_t width = 0;
+  for (const auto& [label, counts] : lines)
+    width = std::max(width, label.size());
+  for (const auto& [label, counts] : lines) {
+    out << " " << label << std::string(width - label.size(), ' ') << " | ";
+    bool first = true;
+    auto part = [&](size_t n, const char* word, KWRowChange change) {
+      if (!n)
+        return;
+      out << (first ? "" : ", ") << colors.forChange(change) << n << " " << word << colors.reset();
+      first = false;
+    };
+    part(counts.changed, "changed", KWRowChange::changed);
+    part(counts.added, "added", KWRowChange::added);
+    part(counts.removed, "removed", KWRowChange::removed);
+    part(counts.renamed, "renamed", KWRowChange::changed);
+    out << "\n";
+  }
+  auto plural = [](size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  out << " " << plural(glyphs, "glyph", "glyphs") << ", "
+      << plural(pairs, "kerning pair", "kerning pairs") << ", "
+      << plural(settings, "setting", "settings") << " changed\n";
 }
 
 } // namespace kw

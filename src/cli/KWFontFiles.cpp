@@ -4,7 +4,10 @@
 #include "cli/KWCommand.h"
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
+#include "repository/KWRepository.h"
+#include "repository/KWRevisionFile.h"
 
+#include <filesystem>
 #include <string_view>
 
 namespace kw {
@@ -24,6 +27,37 @@ std::string oneLine(const KWError& error) {
 std::shared_ptr<KWFont> KWLoadFontForCommand(const std::string& path) {
   KWError error;
   auto font = KWFont::initWithURL(path, &error);
+  if (!font)
+    throw KWCommandFailure(oneLine(error));
+  return font;
+}
+
+std::shared_ptr<KWFont> KWLoadFontOrRevisionForCommand(const std::string& argument) {
+  std::error_code ec;
+  if (std::filesystem::exists(argument, ec) || !KWLooksLikeRevisionPath(argument))
+    return KWLoadFontForCommand(argument);
+  KWError error;
+  std::unique_ptr<KWRepository> repository = KWRepository::discoverRepositoryFromURL(".", &error);
+  if (!repository)
+    throw KWCommandFailure("'" + argument +
+                           "' is neither a file nor REV:PATH inside a Git working directory");
+  // As git: a path after the colon that starts with "./" or "../" is relative to the current
+  // folder, any other to the top of the working copy.
+  std::string spec = argument;
+  const size_t colon = spec.find(':');
+  const std::string path = spec.substr(colon + 1);
+  if (path.starts_with("./") || path.starts_with("../")) {
+    std::error_code ec;
+    const std::filesystem::path top = std::filesystem::weakly_canonical(repository->fileURL(), ec);
+    const std::filesystem::path here = std::filesystem::weakly_canonical(".", ec);
+    spec = spec.substr(0, colon + 1) +
+           (here / path).lexically_normal().lexically_relative(top).generic_string();
+  }
+  std::optional<std::string> data =
+      KWDataForRevisionPath(repository->gitRepository(), spec, &error);
+  if (!data)
+    throw KWCommandFailure(oneLine(error));
+  auto font = KWFontFromJSON(*data, argument, &error);
   if (!font)
     throw KWCommandFailure(oneLine(error));
   return font;

@@ -10,6 +10,9 @@ namespace kw {
 class KWFont;
 
 std::shared_ptr<KWFont> KWLoadFontForCommand(const std::string& path);
+// A file, or "REV:PATH" of the repository the current folder belongs to (a file of that name
+// wins, as it is what the user sees).
+std::shared_ptr<KWFont> KWLoadFontOrRevisionForCommand(const std::string& argument);
 // A path ending in ".kernwrightpackage" is written as a package, anything else as one file.
 void KWSaveFontForCommand(const KWFont& font, const std::string& path);
 

@@ -6,6 +6,7 @@
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitKernwrightCommitViewController.h"
+#include "workflow/KWDiscardKeeper.h"
 
 namespace kw {
 
@@ -84,6 +85,11 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
       return fail(*refusal);
   }
   KWError error;
+  // The version about to be overwritten is kept first, so the discard can be undone.
+  KWDiscardKeeper keeper;
+  if (!keeper.keepBeforeWriting(commit_.repository().get(), workingCopy->fileURL(),
+                                commit_.relativeFontPath(), before, discarded, &error))
+    return fail(error);
   // Refused when another program saved the file since it was read.
   if (!workingCopy->writeToURL(workingCopy->fileURL(), workingCopy->fileType(), &error)) {
     if (error.domain.empty())
@@ -91,6 +97,8 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
                  "The font cannot be written as " + workingCopy->fileType() + ".");
     return fail(error);
   }
+  if (!keeper.recordAfterWriting(&error) && alertPresenter_)
+    alertPresenter_->presentError(error);
   repositoryOutline_.updateChangedFilesList();
 }
 

@@ -73,20 +73,19 @@ TEST_F(CompareCommand, PrintsTheTreeWithTheFirstFileOnTheLeft) {
   Result r = run({path("work.kernwright"), path("head.kernwright")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "Kerning\n"
-                   "  difference A V [change] -40 | [not set]\n"
-                   "Dazura\n"
-                   "  A\n"
-                   "    GLYPH\n"
-                   "      note [delete] line one\u21B5line two | [not set]\n"
-                   "    LAYER (Regular)\n"
-                   "      Width [change] 480.00 | 500.00\n"
-                   "      480.00 RSB 500.00\n");
+  EXPECT_EQ(r.out, "~ Kerning  1 pair added\n"
+                   "+   A V (Regular): -40\n"
+                   "~ Dazura  1 glyph changed\n"
+                   "~   A  2 changes\n"
+                   "~     GLYPH  1 added\n"
+                   "+       note: line one\u21B5line two\n"
+                   "~     LAYER (Regular)  1 change\n"
+                   "~       Width: 480.00 | 500.00\n"
+                   "        480.00 RSB 500.00\n");
 
   Result swapped = run({path("head.kernwright"), path("work.kernwright")});
   EXPECT_EQ(swapped.status, 1);
-  EXPECT_NE(swapped.out.find("difference A V [change] [not set] | -40"), std::string::npos)
-      << swapped.out;
+  EXPECT_NE(swapped.out.find("-   A V (Regular): -40"), std::string::npos) << swapped.out;
 }
 
 TEST_F(CompareCommand, JsonCarriesTheSameTree) {
@@ -95,8 +94,8 @@ TEST_F(CompareCommand, JsonCarriesTheSameTree) {
   for (const char* fragment :
        {"{\"differences\": [", "\"title\": \"Kerning\"", "\"class\": \"KWDifferenceKerning\"",
         "\"changeName\": \"change\"", "\"left\": \"-40\", \"right\": \"[not set]\"",
-        "\"firstName\": \"A\", \"secondName\": \"V\"", "\"left\": \"line one\\nline two\"",
-        "\"title\": \"Width\""})
+        "\"firstName\": \"A\", \"secondName\": \"V\", \"master\": \"Regular\"",
+        "\"status\": \"added\"", "\"left\": \"line one\\nline two\"", "\"title\": \"Width\""})
     EXPECT_NE(r.out.find(fragment), std::string::npos) << fragment << "\n" << r.out;
 
   Result same = run({path("head.kernwright"), path("head.kernwright"), "--json"});

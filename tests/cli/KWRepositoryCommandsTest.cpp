@@ -1,6 +1,7 @@
 // status, diff, commit, discard and demo of the built kwcommit on real repositories, checked
 // with git and with an in-process comparison of the versions before and after.
 
+#include "cli/KWCliRun.h"
 #include "difference/KWCompareFonts.h"
 #include "model/KWFont.h"
 #include "repository/KWGitTestSupport.h"
@@ -26,42 +27,8 @@ namespace fs = std::filesystem;
 using test::git;
 using test::readFile;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs kwcommit without a shell, stdin from /dev/null (so never a terminal), in `directory`
-// when given, with `environment` added.
-Outcome kwcommit(const std::vector<std::string>& arguments, const fs::path& directory = {},
-                 const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-  fs::path folder = test::makeTemporaryFolder();
-  fs::path outFile = folder / "out", errFile = folder / "err";
-  std::vector<std::string> words{KW_KWCOMMIT_PATH};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (auto& w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (!directory.empty() && chdir(directory.c_str()) != 0)
-      _exit(126);
-    for (const auto& [name, value] : environment)
-      setenv(name.c_str(), value.c_str(), 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int raw = 0;
-  waitpid(child, &raw, 0);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(outFile), readFile(errFile)};
-}
+using test::kwcommit;
+using test::Outcome;
 
 std::shared_ptr<KWFont> fontFromBytes(const std::string& bytes) {
   fs::path file = test::makeTemporaryFolder() / "Font.kernwright";

@@ -1,0 +1,153 @@
+#include "cli/KWOutputStyle.h"
+
+#include "cli/KWCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kw {
+
+namespace {
+
+bool envSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+pid_t pagerProcess = -1;
+
+void waitForPager() {
+  if (pagerProcess <= 0)
+    return;
+  std::cout.flush();
+  std::fflush(stdout);
+  // The pager reads to the end of its input before it can exit.
+  ::close(STDOUT_FILENO);
+  int status = 0;
+  while (::waitpid(pagerProcess, &status, 0) < 0 && errno == EINTR) {
+  }
+  pagerProcess = -1;
+}
+
+} // namespace
+
+bool KWTakeFlag(std::vector<std::string>& arguments, const std::string& flag) {
+  bool found = false;
+  for (auto it = arguments.begin(); it != arguments.end() && *it != "--";) {
+    if (*it == flag) {
+      it = arguments.erase(it);
+      found = true;
+    } else {
+      ++it;
+    }
+  }
+  return found;
+}
+
+KWOutputStyle KWTakeOutputOptions(std::vector<std::string>& arguments) {
+  std::string when = "auto";
+  KWOutputStyle style;
+  for (auto it = arguments.begin(); it != arguments.end() && *it != "--";) {
+    const std::string& a = *it;
+    if (a == "--color") {
+      when = "always";
+    } else if (a.starts_with("--color=")) {
+      when = a.substr(8);
+      if (when != "auto" && when != "always" && when != "never")
+        throw KWCommandFailure(
+            "invalid value '" + when + "' for --color (expected auto, always or never)", true);
+    } else if (a == "--no-color") {
+      when = "never";
+    } else if (a == "--no-pager") {
+      style.pager = false;
+    } else {
+      ++it;
+      continue;
+    }
+    it = arguments.erase(it);
+  }
+  if (when == "always")
+    style.color = true;
+  else if (when == "auto")
+    style.color = ::isatty(STDOUT_FILENO) && !envSet("NO_COLOR") &&
+                  std::string(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb";
+  return style;
+}
+
+void KWStartPagerIfWanted(const KWOutputStyle& style) {
+  if (!style.pager || pagerProcess > 0 || !::isatty(STDOUT_FILENO))
+    return;
+  std::string pager = "less";
+  if (const char* p = std::getenv("GIT_PAGER"))
+    pager = p;
+  else if (const char* p = std::getenv("PAGER"))
+    pager = p;
+  if (pager.empty() || pager == "cat")
+    return;
+  int fds[2];
+  if (::pipe(fds) != 0)
+    return;
+  std::cout.flush();
+  pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return;
+  }
+  if (child == 0) {
+    ::dup2(fds[0], STDIN_FILENO);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    // As git: quit when it fits on one screen, keep colours, leave the screen as it is.
+    ::setenv("LESS", "FRX", 0);
+    ::setenv("LV", "-c", 0);
+    ::execl("/bin/sh", "sh", "-c", pager.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::dup2(fds[1], STDOUT_FILENO);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  pagerProcess = child;
+  std::atexit(waitForPager);
+}
+
+std::string KWColors::forChange(KWRowChange change) const {
+  if (!on)
+    return "";
+  switch (change) {
+  case KWRowChange::added:
+    return "\033[32m";
+  case KWRowChange::removed:
+    return "\033[31m";
+  case KWRowChange::changed:
+    return "\033[33m";
+  case KWRowChange::context:
+    break;
+  }
+  return "\033[2m";
+}
+
+KWProgress::KWProgress(bool enabled) : enabled_(enabled && ::isatty(STDERR_FILENO)) {}
+
+KWProgress::~KWProgress() {
+  done();
+}
+
+void KWProgress::show(const std::string& what) {
+  if (!enabled_)
+    return;
+  std::cerr << "\r\033[K" << what << "..." << std::flush;
+  shown_ = true;
+}
+
+void KWProgress::done() {
+  if (enabled_ && shown_)
+    std::cerr << "\r\033[K" << std::flush;
+  shown_ = false;
+}
+
+} // namespace kw

@@ -1,0 +1,404 @@
+#include "repository/KWDiscardHistory.h"
+
+#include "base/KWLog.h"
+#include "model/format/KWAtomicFile.h"
+#include "repository/KWGitHandles.h"
+#include "repository/KWRepositorySupport.h"
+
+#include <cerrno>
+#include <set>
+
+namespace kw {
+
+namespace fs = std::filesystem;
+using detail::oidString;
+using detail::setGitError;
+
+namespace {
+
+constexpr const char* kReflogPrefix = "discard ";
+
+using KWGitReflogHandle = KWGitHandle<git_reflog, git_reflog_free>;
+using KWGitBlobHandle = KWGitHandle<git_blob, git_blob_free>;
+
+// The configured identity, else one naming the tool: keeping bytes must not fail for want of a
+// name.
+KWGitSignatureHandle signatureFor(git_repository* repository) {
+  git_signature* signature = nullptr;
+  if (git_signature_default(&signature, repository) == 0)
+    return KWGitSignatureHandle(signature);
+  if (git_signature_now(&signature, "kwcommit", "kwcommit@localhost") == 0)
+    return KWGitSignatureHandle(signature);
+  return nullptr;
+}
+
+bool validPath(const std::string& path, KWError* error) {
+  if (path.empty() || path.find('\n') != std::string::npos || path.find('\r') != std::string::npos)
+    return kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+                      "The path '" + path + "' cannot be kept in the discard history.");
+  return true;
+}
+
+} // namespace
+
+std::string KWBlobIdForBytes(std::string_view bytes) {
+  detail::ensureLibgit2();
+  git_oid id;
+  git_odb_hash(&id, bytes.data(), bytes.size(), GIT_OBJECT_BLOB);
+  return oidString(&id);
+}
+
+namespace {
+
+// A version: one file, or every file of a folder (a package), each under its path.
+using KWVersionFiles = std::vector<std::pair<std::string, std::string>>;
+
+bool readVersion(const fs::path& workingDirectory, const std::string& path, KWVersionFiles& files,
+                 bool& exists, KWError* error) {
+  files.clear();
+  const fs::path top = workingDirectory / path;
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(top, ec);
+  exists = !ec && fs::exists(status);
+  if (!exists)
+    return true;
+  std::string bytes;
+  if (!fs::is_directory(status)) {
+    if (!KWReadWholeFile(top.string(), bytes, error))
+      return false;
+    files.emplace_back(path, std::move(bytes));
+    return true;
+  }
+  for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec))
+      continue;
+    if (!KWReadWholeFile(it->path().string(), bytes, error))
+      return false;
+    files.emplace_back(path + "/" + it->path().lexically_relative(top).generic_string(),
+                       std::move(bytes));
+  }
+  if (ec)
+    return kwSetPOSIXError(error, ec.value(), top.string());
+  return true;
+}
+
+// The tree holding `files`; their blobs are written to the object database.
+std::optional<git_oid> treeOf(git_repository* repository, const KWVersionFiles& files,
+                              KWError* error) {
+  git_index* rawIndex = nullptr;
+  if (int rc = git_index_new(&rawIndex); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitIndexHandle index(rawIndex);
+  for (const auto& [path, bytes] : files) {
+    git_index_entry entry{};
+    entry.mode = GIT_FILEMODE_BLOB;
+    entry.path = path.c_str();
+    if (int rc = git_blob_create_from_buffer(&entry.id, repository, bytes.data(), bytes.size());
+        rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    if (int rc = git_index_add(index.get(), &entry); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+  }
+  git_oid tree;
+  if (int rc = git_index_write_tree_to(&tree, index.get(), repository); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  return tree;
+}
+
+// What identifies a version on disk: a file's blob id, a folder's tree id, "" when missing.
+std::optional<std::string> versionId(git_repository* repository, const fs::path& workingDirectory,
+                                     const std::string& path, KWError* error) {
+  KWVersionFiles files;
+  bool exists = false;
+  if (!readVersion(workingDirectory, path, files, exists, error))
+    return std::nullopt;
+  if (!exists)
+    return std::string();
+  if (files.size() == 1 && files[0].first == path)
+    return KWBlobIdForBytes(files[0].second);
+  std::optional<git_oid> tree = treeOf(repository, files, error);
+  if (!tree)
+    return std::nullopt;
+  return oidString(&*tree);
+}
+
+} // namespace
+
+std::optional<std::string> KWDiscardHistory::keep(const std::string& path,
+                                                  std::string_view overwritten,
+                                                  const std::vector<std::string>& rows,
+                                                  KWError* error) {
+  return keepVersion(path, {{path, std::string(overwritten)}}, rows, error);
+}
+
+std::optional<std::string> KWDiscardHistory::keepFromDisk(const fs::path& workingDirectory,
+                                                          const std::string& path,
+                                                          const std::vector<std::string>& rows,
+                                                          KWError* error) {
+  KWVersionFiles files;
+  bool exists = false;
+  if (!readVersion(workingDirectory, path, files, exists, error))
+    return std::nullopt;
+  if (!exists) {
+    kwSetPOSIXError(error, ENOENT, (workingDirectory / path).string());
+    return std::nullopt;
+  }
+  return keepVersion(path, files, rows, error);
+}
+
+std::optional<std::string>
+KWDiscardHistory::keepVersion(const std::string& path,
+                              const std::vector<std::pair<std::string, std::string>>& files,
+                              const std::vector<std::string>& rows, KWError* error) {
+  detail::ensureLibgit2();
+  if (!validPath(path, error))
+    return std::nullopt;
+  // A tree of its own, so that `git show refs/kernwright/discards@{N}:PATH` shows the version.
+  std::optional<git_oid> treeId = treeOf(repository_, files, error);
+  if (!treeId)
+    return std::nullopt;
+  git_tree* rawTree = nullptr;
+  if (int rc = git_tree_lookup(&rawTree, repository_, &*treeId); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitTreeHandle treeHandle(rawTree);
+  // The previous entry as parent keeps every kept version reachable from the ref.
+  KWGitCommitHandle parent;
+  git_oid tip;
+  if (git_reference_name_to_id(&tip, repository_, KWDiscardHistoryRefName) == 0) {
+    git_commit* rawParent = nullptr;
+    if (git_commit_lookup(&rawParent, repository_, &tip) == 0)
+      parent.reset(rawParent);
+  }
+  KWGitSignatureHandle signature = signatureFor(repository_);
+  if (!signature) {
+    setGitError(error, -1);
+    return std::nullopt;
+  }
+  std::string message = "Discarded changes in " + path + "\n\n";
+  for (const std::string& row : rows)
+    message += row + "\n";
+  const git_commit* parents[] = {parent.get()};
+  git_oid commit;
+  if (int rc =
+          git_commit_create(&commit, repository_, nullptr, signature.get(), signature.get(),
+                            nullptr, message.c_str(), treeHandle.get(), parent ? 1 : 0, parents);
+      rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  return oidString(&commit);
+}
+
+bool KWDiscardHistory::recordFromDisk(const std::string& commitSHA,
+                                      const fs::path& workingDirectory, const std::string& path,
+                                      KWError* error) {
+  std::optional<std::string> written = versionId(repository_, workingDirectory, path, error);
+  return written && recordWithId(commitSHA, path, *written, error);
+}
+
+bool KWDiscardHistory::record(const std::string& commitSHA, const std::string& path,
+                              std::string_view written, KWError* error) {
+  return recordWithId(commitSHA, path, KWBlobIdForBytes(written), error);
+}
+
+bool KWDiscardHistory::recordWithId(const std::string& commitSHA, const std::string& path,
+                                    const std::string& writtenId, KWError* error) {
+  detail::ensureLibgit2();
+  if (!validPath(path, error))
+    return false;
+  git_oid commit;
+  if (int rc = git_oid_fromstr(&commit, commitSHA.c_str()); rc < 0)
+    return setGitError(error, rc);
+  // Git logs updates of refs outside refs/heads only when the log exists already.
+  if (int rc = git_reference_ensure_log(repository_, KWDiscardHistoryRefName); rc < 0)
+    return setGitError(error, rc);
+  const std::string message = kReflogPrefix + writtenId + " " + path;
+  git_reference* reference = nullptr;
+  if (int rc = git_reference_create(&reference, repository_, KWDiscardHistoryRefName, &commit,
+                                    /*force=*/1, message.c_str());
+      rc < 0)
+    return setGitError(error, rc);
+  git_reference_free(reference);
+  return true;
+}
+
+std::optional<std::vector<KWDiscardEntry>> KWDiscardHistory::entries(KWError* error) const {
+  detail::ensureLibgit2();
+  git_reflog* rawReflog = nullptr;
+  if (int rc = git_reflog_read(&rawReflog, repository_, KWDiscardHistoryRefName); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitReflogHandle reflog(rawReflog);
+  std::vector<KWDiscardEntry> result;
+  const size_t count = git_reflog_entrycount(reflog.get());
+  for (size_t i = 0; i < count; ++i) {
+    const git_reflog_entry* raw = git_reflog_entry_byindex(reflog.get(), i);
+    const char* text = git_reflog_entry_message(raw);
+    std::string message = text ? text : "";
+    // "discard BLOB PATH"; other updates of the ref (by hand) are not discards.
+    if (!message.starts_with(kReflogPrefix))
+      continue;
+    const size_t blobStart = std::string(kReflogPrefix).size();
+    const size_t space = message.find(' ', blobStart);
+    if (space == std::string::npos)
+      continue;
+    KWDiscardEntry entry;
+    entry.number = i;
+    entry.writtenBlobSHA = message.substr(blobStart, space - blobStart);
+    entry.path = message.substr(space + 1);
+    while (!entry.path.empty() && entry.path.back() == '\n')
+      entry.path.pop_back();
+    entry.commitSHA = oidString(git_reflog_entry_id_new(raw));
+    const git_signature* committer = git_reflog_entry_committer(raw);
+    entry.time = committer->when.time;
+    entry.offsetMinutes = committer->when.offset;
+    git_commit* rawCommit = nullptr;
+    if (git_commit_lookup(&rawCommit, repository_, git_reflog_entry_id_new(raw)) == 0) {
+      KWGitCommitHandle commit(rawCommit);
+      const std::string body = git_commit_body(commit.get()) ? git_commit_body(commit.get()) : "";
+      size_t start = 0;
+      while (start < body.size()) {
+        size_t end = body.find('\n', start);
+        if (end == std::string::npos)
+          end = body.size();
+        if (end > start)
+          entry.rows.push_back(body.substr(start, end - start));
+        start = end + 1;
+      }
+    }
+    result.push_back(std::move(entry));
+  }
+  return result;
+}
+
+std::optional<std::string> KWDiscardHistory::overwrittenBytes(const KWDiscardEntry& entry,
+                                                              KWError* error) const {
+  git_object* raw = nullptr;
+  const std::string spec = entry.commitSHA + ":" + entry.path;
+  if (int rc = git_revparse_single(&raw, repository_, spec.c_str()); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitObjectHandle object(raw);
+  if (git_object_type(object.get()) != GIT_OBJECT_BLOB) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "The discard history holds no file for '" + entry.path + "'.");
+    return std::nullopt;
+  }
+  const auto* blob = reinterpret_cast<const git_blob*>(object.get());
+  return std::string(static_cast<const char*>(git_blob_rawcontent(blob)),
+                     static_cast<size_t>(git_blob_rawsize(blob)));
+}
+
+std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path& workingDirectory,
+                                                     size_t number, bool force, KWError* error) {
+  std::optional<std::vector<KWDiscardEntry>> all = entries(error);
+  if (!all)
+    return std::nullopt;
+  const KWDiscardEntry* found = nullptr;
+  for (const KWDiscardEntry& entry : *all)
+    if (entry.number == number)
+      found = &entry;
+  if (!found) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "There is no discard " + std::to_string(number) + " to undo.",
+               all->empty() ? "Nothing was discarded in this repository yet."
+                            : "'kwcommit discards' lists them.");
+    return std::nullopt;
+  }
+  const KWDiscardEntry entry = *found;
+  std::optional<std::string> current = versionId(repository_, workingDirectory, entry.path, error);
+  if (!current)
+    return std::nullopt;
+  if (*current != entry.writtenBlobSHA && !force) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "'" + entry.path + "' was " + (current->empty() ? "removed" : "edited") +
+                   " since the discard; nothing was changed.",
+               "Use --force to restore it anyway; its current version is then kept in the "
+               "discard history.");
+    return std::nullopt;
+  }
+  // The kept version: one file, or the files of a folder.
+  git_object* raw = nullptr;
+  const std::string spec = entry.commitSHA + ":" + entry.path;
+  if (int rc = git_revparse_single(&raw, repository_, spec.c_str()); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitObjectHandle kept(raw);
+  std::vector<std::pair<std::string, std::string>> files; // relative to the version's path
+  if (git_object_type(kept.get()) == GIT_OBJECT_BLOB) {
+    const auto* blob = reinterpret_cast<const git_blob*>(kept.get());
+    files.emplace_back("", std::string(static_cast<const char*>(git_blob_rawcontent(blob)),
+                                       static_cast<size_t>(git_blob_rawsize(blob))));
+  } else {
+    struct Walk {
+      git_repository* repository;
+      std::vector<std::pair<std::string, std::string>>* files;
+      int failure = 0;
+    } walk{repository_, &files};
+    auto visit = [](const char* root, const git_tree_entry* treeEntry, void* payload) -> int {
+      auto* w = static_cast<Walk*>(payload);
+      if (git_tree_entry_type(treeEntry) != GIT_OBJECT_BLOB)
+        return 0;
+      git_blob* blob = nullptr;
+      if ((w->failure = git_blob_lookup(&blob, w->repository, git_tree_entry_id(treeEntry))) < 0)
+        return -1;
+      w->files->emplace_back(std::string(root) + git_tree_entry_name(treeEntry),
+                             std::string(static_cast<const char*>(git_blob_rawcontent(blob)),
+                                         static_cast<size_t>(git_blob_rawsize(blob))));
+      git_blob_free(blob);
+      return 0;
+    };
+    if (git_tree_walk(reinterpret_cast<const git_tree*>(kept.get()), GIT_TREEWALK_PRE, visit,
+                      &walk) < 0) {
+      setGitError(error, walk.failure ? walk.failure : -1);
+      return std::nullopt;
+    }
+  }
+  // What the undo overwrites is kept like any discarded version.
+  std::optional<std::string> commit;
+  if (!current->empty()) {
+    commit = keepFromDisk(workingDirectory, entry.path,
+                          {"undo of the discard of " + entry.commitSHA.substr(0, 7)}, error);
+    if (!commit)
+      return std::nullopt;
+  }
+  const fs::path top = workingDirectory / entry.path;
+  std::error_code ec;
+  std::set<fs::path> restored;
+  for (const auto& [relative, bytes] : files) {
+    const fs::path file = relative.empty() ? top : top / relative;
+    fs::create_directories(file.parent_path(), ec);
+    if (!KWWriteFileAtomically(file.string(), bytes, error))
+      return std::nullopt;
+    restored.insert(file.lexically_normal());
+  }
+  // A folder holds exactly the kept files again.
+  if (!files.empty() && !files[0].first.empty()) {
+    std::vector<fs::path> extra;
+    for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file(ec) && !restored.count(it->path().lexically_normal()))
+        extra.push_back(it->path());
+    for (const fs::path& file : extra)
+      fs::remove(file, ec);
+  }
+  if (commit && !recordFromDisk(*commit, workingDirectory, entry.path, error)) {
+    KWLog("-[KWDiscardHistory undo:]", "The replaced version is kept as " + *commit);
+    return std::nullopt;
+  }
+  return entry;
+}
+
+} // namespace kw

@@ -1,0 +1,176 @@
+// The command line as Git users read it: markers and summaries instead of internal texts,
+// kerning rows that name their master, colour and pager only on a terminal, --stat, and any
+// two revisions compared straight from the object database.
+
+#include "cli/KWCliRun.h"
+#include "repository/KWGitTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace kw {
+namespace {
+namespace fs = std::filesystem;
+using test::git;
+using test::kwcommit;
+using test::kwcommitOnTerminal;
+using test::Outcome;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class KWGitLikeOutputTest : public ::testing::Test {
+protected:
+  fs::path folder = test::makeTemporaryFolder() / "demo";
+
+  void SetUp() override {
+    Outcome demo = kwcommit({"demo", folder.string()});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+  }
+
+  std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+      result.push_back(line);
+    return result;
+  }
+};
+
+TEST_F(KWGitLikeOutputTest, RowsShowTheirChangeAndNoInternalTexts) {
+  Outcome diff = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"});
+  ASSERT_EQ(diff.status, 0) << diff.err;
+  const std::vector<std::string> rows = lines(diff.out);
+  ASSERT_GT(rows.size(), 20u);
+  // "NUMBER MARKER INDENT TEXT", the marker one of + - ~ or a blank for context.
+  const std::regex row(R"( *[0-9]+ [-+~ ] .+)");
+  for (size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(rows[i], row)) << rows[i];
+    for (const char* internal : {"<KW", "n/a", ":  |", " | \n", "KWFeature", "[change]"})
+      EXPECT_THAT(rows[i], Not(HasSubstr(internal))) << rows[i];
+    EXPECT_FALSE(rows[i].ends_with(": ") || rows[i].ends_with("| ")) << rows[i];
+  }
+  // Groups summarise what is inside them.
+  EXPECT_THAT(diff.out, HasSubstr(" ~           Nodes  12 nodes: 4 removed, 8 changed\n"));
+  EXPECT_THAT(diff.out, HasSubstr(" ~ Kerning  40 pairs: 17 added, 11 removed, 12 changed\n"));
+  // A glyph only HEAD has is removed as a whole; a pair only the working copy has is added.
+  EXPECT_THAT(diff.out, HasSubstr(" -   x  only in HEAD\n"));
+  EXPECT_THAT(diff.out, HasSubstr(" +   four v (Light): -50\n"));
+  EXPECT_THAT(diff.out, HasSubstr(" ~   T V (Light): -10 | -40\n"));
+
+  Outcome compare = kwcommit({"compare", "Demo.kernwright", "HEAD:Demo.kernwright"}, folder);
+  EXPECT_EQ(compare.status, 1) << compare.err;
+  EXPECT_THAT(compare.out, HasSubstr("\n-   x  only in HEAD\n"));
+}
+
+TEST_F(KWGitLikeOutputTest, KerningRowsOfTwoMastersAreToldApart) {
+  // The demo changes the pair "x g" in both masters.
+  Outcome diff = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"});
+  EXPECT_THAT(diff.out, HasSubstr("-   x g (Light): -90\n"));
+  EXPECT_THAT(diff.out, HasSubstr("-   x g (Bold): -117\n"));
+  Outcome json = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright", "--json"});
+  EXPECT_THAT(json.out, HasSubstr("\"title\": \"x g\", \"path\": \"Kerning/x g\", \"left\": "
+                                  "\"[not set]\", \"right\": \"-90\", \"status\": \"removed\", "
+                                  "\"master\": \"Light\""));
+  EXPECT_THAT(json.out, HasSubstr("\"status\": \"removed\", \"master\": \"Bold\""));
+  Outcome compare =
+      kwcommit({"compare", "--json", "Demo.kernwright", "HEAD:Demo.kernwright"}, folder);
+  EXPECT_THAT(compare.out, HasSubstr("\"firstName\": \"x\", \"secondName\": \"g\", \"master\": "
+                                     "\"Bold\""));
+}
+
+TEST_F(KWGitLikeOutputTest, StatFitsOnOneScreen) {
+  Outcome stat = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright", "--stat"});
+  ASSERT_EQ(stat.status, 0) << stat.err;
+  EXPECT_EQ(stat.out, " Font settings   | 2 changed\n"
+                      " Master (Light)  | 1 changed\n"
+                      " Master (Bold)   | 2 changed\n"
+                      " Kerning (Light) | 3 changed, 10 added, 3 removed\n"
+                      " Kerning (Bold)  | 9 changed, 7 added, 8 removed\n"
+                      " Glyphs          | 4 changed, 1 removed\n"
+                      " 5 glyphs, 40 kerning pairs, 5 settings changed\n");
+}
+
+TEST_F(KWGitLikeOutputTest, ColourAndPagerOnlyWhereGitUsesThem) {
+  const test::Environment pager{
+      {"GIT_PAGER", "echo PAGED; cat >/dev/null"}, {"NO_COLOR", ""}, {"TERM", "xterm"}};
+  const std::vector<std::string> diff{"diff", "-C", folder.string(), "Demo.kernwright"};
+  auto withOption = [&](const std::string& option) {
+    std::vector<std::string> words = diff;
+    words.push_back(option);
+    return words;
+  };
+
+  // In a pipe: no colour, no pager, unless colour is asked for.
+  Outcome piped = kwcommit(diff, {}, pager);
+  EXPECT_THAT(piped.out, Not(HasSubstr("\033[")));
+  EXPECT_THAT(piped.out, Not(HasSubstr("PAGED")));
+  EXPECT_THAT(kwcommit(withOption("--color=always"), {}, pager).out, HasSubstr("\033[32m+"));
+  EXPECT_EQ(kwcommit(withOption("--color=sometimes"), {}, pager).status, 2);
+
+  // On a terminal: the pager, and colour unless NO_COLOR or --color=never says otherwise.
+  Outcome terminal = kwcommitOnTerminal(diff, {}, pager);
+  EXPECT_THAT(terminal.out, HasSubstr("PAGED"));
+  // Progress on the terminal's stderr, erased again; never with --json.
+  EXPECT_THAT(terminal.out, HasSubstr("Comparing Demo.kernwright...\r\033[K"));
+  EXPECT_THAT(kwcommitOnTerminal(withOption("--json"), {}, pager).out,
+              Not(HasSubstr("Comparing")));
+  EXPECT_EQ(piped.err, "");
+  Outcome direct = kwcommitOnTerminal(withOption("--no-pager"), {}, pager);
+  EXPECT_THAT(direct.out, Not(HasSubstr("PAGED")));
+  EXPECT_THAT(direct.out, HasSubstr("\033[32m+"));
+  test::Environment noColor = pager;
+  noColor[1] = {"NO_COLOR", "1"};
+  EXPECT_THAT(kwcommitOnTerminal(withOption("--no-pager"), {}, noColor).out,
+              Not(HasSubstr("\033[3")));
+  EXPECT_THAT(kwcommitOnTerminal(withOption("--color=never"), {}, {{"GIT_PAGER", "cat"}}).out,
+              Not(HasSubstr("\033[3")));
+}
+
+TEST_F(KWGitLikeOutputTest, AnyTwoRevisionsCompareFromTheObjectDatabase) {
+  git(folder, {"tag", "v1"});
+  git(folder, {"commit", "-qam", "Edit"});
+  const std::string older = git(folder, {"show", "HEAD~1:Demo.kernwright"});
+  const std::string newer = git(folder, {"show", "HEAD:Demo.kernwright"});
+  // Nothing in the working copy differs now; the revisions are read from Git alone.
+  fs::path scratch = test::makeTemporaryFolder();
+  test::writeFile(scratch / "old.kernwright", older);
+  test::writeFile(scratch / "new.kernwright", newer);
+  Outcome files = kwcommit(
+      {"compare", (scratch / "new.kernwright").string(), (scratch / "old.kernwright").string()});
+  ASSERT_EQ(files.status, 1) << files.err;
+
+  fs::create_directories(folder / "sub");
+  for (const std::pair<std::vector<std::string>, fs::path>& run :
+       std::vector<std::pair<std::vector<std::string>, fs::path>>{
+           {{"compare", "HEAD:Demo.kernwright", "HEAD~1:Demo.kernwright"}, folder},
+           {{"compare", "Demo.kernwright", "HEAD~1:Demo.kernwright"}, folder},
+           {{"compare", "HEAD:../Demo.kernwright", "v1:Demo.kernwright"}, folder / "sub"}}) {
+    Outcome revisions = kwcommit(run.first, run.second);
+    EXPECT_EQ(revisions.status, 1) << revisions.err;
+    EXPECT_EQ(revisions.out, files.out) << run.first[1];
+  }
+
+  Outcome against =
+      kwcommit({"diff", "-C", folder.string(), "Demo.kernwright", "--against", "HEAD~1"});
+  EXPECT_EQ(against.status, 0) << against.err;
+  EXPECT_THAT(against.out,
+              ::testing::StartsWith("Demo.kernwright: working copy (left) | HEAD~1 (right)\n"));
+  EXPECT_THAT(against.out, HasSubstr("x g (Bold): -117"));
+  EXPECT_EQ(kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"}).out,
+            "Demo.kernwright: no differences against HEAD\n");
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"compare", "HEAD~5:Demo.kernwright", "Demo.kernwright"},
+        {"compare", "HEAD:Missing.kernwright", "Demo.kernwright"},
+        {"compare", "HEAD:", "Demo.kernwright"}}) {
+    Outcome refused = kwcommit(bad, folder);
+    EXPECT_EQ(refused.status, 2) << bad[1];
+    EXPECT_THAT(refused.err, ::testing::StartsWith("kwcommit: ")) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+  }
+}
+
+} // namespace
+} // namespace kw
