@@ -3,6 +3,7 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "model/KWHugePageHeap.h"
 
 #include <exception>
 #include <iostream>
@@ -23,6 +24,8 @@ bool isHelp(const std::string& a) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A command is one short process that may load fonts of hundreds of megabytes.
+  kw::KWUseHugePageHeap();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Diagnostic lines go to the system log; "-v" before the command also shows them on stderr.
   while (!arguments.empty() && (arguments[0] == "-v" || arguments[0] == "--verbose")) {
