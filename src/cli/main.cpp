@@ -3,6 +3,7 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "cli/KWProcessExit.h"
 #include "model/KWHugePageHeap.h"
 
 #include <exception>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     try {
-      return command.run(rest, std::cout);
+      return kw::KWExitNow(command.run(rest, std::cout));
     } catch (const kw::KWCommandFailure& failure) {
       std::cerr << "kwcommit: " << failure.what() << "\n";
       return failure.usage ? 2 : 1;

@@ -21,6 +21,14 @@
 
 namespace kw {
 
+bool KWSanitizerAllocatorInUse() {
+#if defined(KW_OWN_ALLOCATOR_IN_USE)
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool KWUseHugePageHeap() {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(KW_OWN_ALLOCATOR_IN_USE)
   constexpr uintptr_t kHugePage = uintptr_t(2) << 20;

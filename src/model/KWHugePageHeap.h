@@ -13,4 +13,8 @@ namespace kw {
 
 bool KWUseHugePageHeap();
 
+// True in builds under AddressSanitizer (or another sanitizer with its own allocator), which
+// check at exit that everything allocated was freed.
+bool KWSanitizerAllocatorInUse();
+
 } // namespace kw
