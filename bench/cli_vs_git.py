@@ -66,6 +66,8 @@ def main():
     parser.add_argument("--glyphs", type=int)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--data", default="/tmp/kw-bench")
+    parser.add_argument("--only", help="comma-separated: load,normalize,compare,status,diff,"
+                        "commit,discard (default all)")
     a = parser.parse_args()
     kw = os.path.abspath(os.path.join(a.build, "kwcommit"))
     bare = os.path.abspath(os.path.join(a.build, "bench", "kw_bare_parse"))
@@ -94,6 +96,9 @@ def main():
         sh(["git", "add", "font.kernwright"], repo)
         sh(["git", "commit", "-qm", "base"], repo)
         sh(["git", "tag", "base"], repo)
+    # libgit2 reads the identity from the configuration only.
+    sh(["git", "config", "user.name", "Bench"], repo)
+    sh(["git", "config", "user.email", "bench@example.com"], repo)
     sh(["git", "reset", "-q", "base"], repo)
     shutil.copyfile(edited, tracked)
 
@@ -117,15 +122,56 @@ def main():
         print(f"{title:44} {figure.wall:8.3f} s {figure.cpu:8.3f} s {figure.rss / 2**20:8.0f} MB"
               f"  {note}", flush=True)
 
+    only = set(a.only.split(",")) if a.only else None
+
+    def wanted(group):
+        return only is None or group in only
+
     mb = size / 2**20
     print(f"{name}: {mb:.0f} MB, {r} runs each; medians: wall, CPU (user+sys), peak memory")
-    parse = measure([bare, font], r)
-    add("bare JSON parse (fresh process)", parse)
+    # Loading and writing are the yardsticks of the other figures.
+    if wanted("load") or wanted("compare"):
+        parse = measure([bare, font], r)
+        add("bare JSON parse (fresh process)", parse)
     load = measure([kw, "summary", font], r)
-    add("summary (load)", load, f"{mb / load.wall:.0f} MB/s, {load.wall / parse.wall:.2f}x bare "
-        f"parse, peak {load.rss / size:.2f}x file")
+    add("summary (load)", load, f"{mb / load.wall:.0f} MB/s wall, {mb / load.cpu:.0f} MB/s CPU, "
+        f"peak {load.rss / size:.2f}x file" +
+        (f", {load.wall / parse.wall:.2f}x bare parse" if wanted("load") else ""))
     norm = measure([kw, "normalize", font, "-o", out], r)
-    add("normalize", norm, f"{mb / norm.wall:.0f} MB/s")
+    add("normalize", norm, f"{mb / norm.wall:.0f} MB/s wall, {mb / norm.cpu:.0f} MB/s CPU")
+    if wanted("compare"):
+        compare(kw, edited, font, copy, load, r, add)
+    if wanted("status"):
+        status = measure([kw, "status", "-C", repo], r)
+        gstatus = measure(["git", "status", "--porcelain"], r, cwd=repo)
+        add("status (font modified)", status)
+        add("git status", gstatus, f"status/git status {status.wall / gstatus.wall:.1f}x")
+    if wanted("diff"):
+        diff = measure([kw, "diff", "-C", repo, "font.kernwright"], r)
+        gd = measure(["git", "diff"], r, cwd=repo)
+        add("diff", diff)
+        add("git diff", gd, f"diff/git diff {diff.wall / gd.wall:.2f}x (wall), "
+            f"{diff.cpu / gd.cpu:.2f}x (CPU)")
+    if wanted("commit"):
+        commit = measure([kw, "commit", "-C", repo, "font.kernwright", "-m", "one row", row], r,
+                         setup=reset_head)
+        gcommit = measure(["sh", "-c", "git add font.kernwright && git commit -qm all"], r,
+                          cwd=repo, setup=reset_head)
+        reset_head()
+        add(f"commit of one row ({row})", commit)
+        add("git add + git commit", gcommit, f"commit/git {commit.wall / gcommit.wall:.2f}x "
+            f"(wall), {commit.cpu / gcommit.cpu:.2f}x (CPU)")
+    if wanted("discard"):
+        discard = measure([kw, "discard", "-C", repo, "font.kernwright", row, "--yes"], r,
+                          setup=restore_working_copy)
+        restore_working_copy()
+        write = Figure(norm.wall - load.wall, norm.cpu - load.cpu, 0)
+        add(f"discard of one row ({row})", discard,
+            f"{discard.wall / write.wall:.2f}x (wall), {discard.cpu / write.cpu:.2f}x (CPU) "
+            f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU)")
+
+
+def compare(kw, edited, font, copy, load, r, add):
     cmp_ = measure([kw, "compare", edited, font], r, ok=(1,))
     gdiff = measure(["git", "diff", "--no-index", edited, font], r, ok=(1,))
     add("compare edited | font", cmp_)
@@ -134,28 +180,6 @@ def main():
     same = measure([kw, "compare", copy, font], r)
     add("compare of identical files", same, f"{same.wall / (2 * load.wall):.2f}x loading both "
         f"(wall), {same.cpu / (2 * load.cpu):.2f}x (CPU)")
-    status = measure([kw, "status", "-C", repo], r)
-    gstatus = measure(["git", "status", "--porcelain"], r, cwd=repo)
-    add("status (font modified)", status)
-    add("git status", gstatus)
-    diff = measure([kw, "diff", "-C", repo, "font.kernwright"], r)
-    gd = measure(["git", "diff"], r, cwd=repo)
-    add("diff", diff)
-    add("git diff", gd, f"diff/git diff {diff.wall / gd.wall:.2f}x")
-    commit = measure([kw, "commit", "-C", repo, "font.kernwright", "-m", "one row", row], r,
-                     setup=reset_head)
-    gcommit = measure(["sh", "-c", "git add font.kernwright && git commit -qm all"], r, cwd=repo,
-                      setup=reset_head)
-    reset_head()
-    add(f"commit of one row ({row})", commit)
-    add("git add + git commit", gcommit, f"commit/git {commit.wall / gcommit.wall:.2f}x (wall), "
-        f"{commit.cpu / gcommit.cpu:.2f}x (CPU)")
-    discard = measure([kw, "discard", "-C", repo, "font.kernwright", row, "--yes"], r,
-                      setup=restore_working_copy)
-    restore_working_copy()
-    write = Figure(norm.wall - load.wall, norm.cpu - load.cpu, 0)
-    add(f"discard of one row ({row})", discard,
-        f"{discard.wall / write.wall:.2f}x writing once (normalize - load: {write.wall:.3f} s)")
 
 
 if __name__ == "__main__":
