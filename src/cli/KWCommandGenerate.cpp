@@ -42,23 +42,31 @@ uint32_t editKinds(const std::string& list) {
 }
 
 int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
-  KWArguments args(arguments, {"-o", "--glyphs", "--masters", "--seed", "--edit-percent",
+  KWArguments args(arguments, {"-o", "--shape", "--glyphs", "--masters", "--seed", "--edit-percent",
                                "--edit-seed", "--edit-kinds", "--from"});
   args.expectPositional(0, "");
   const auto output = args.text("-o");
   if (!output)
     throw KWCommandFailure("missing -o FILE", true);
   const auto from = args.text("--from");
-  if (from && (args.has("--glyphs") || args.has("--masters") || args.has("--seed")))
-    throw KWCommandFailure("--from cannot be combined with --glyphs, --masters or --seed", true);
+  if (from &&
+      (args.has("--shape") || args.has("--glyphs") || args.has("--masters") || args.has("--seed")))
+    throw KWCommandFailure("--from cannot be combined with --shape, --glyphs, --masters or --seed",
+                           true);
 
   std::shared_ptr<KWFont> font;
   if (from) {
     font = KWLoadFontForCommand(*from);
   } else {
     KWFontGeneratorOptions options;
-    options.glyphCount = args.integer("--glyphs", 0, 2000000, 60);
-    options.masterCount = args.integer("--masters", 1, 64, 2);
+    if (const auto shape = args.text("--shape")) {
+      auto preset = KWFontGeneratorOptionsForShape(*shape);
+      if (!preset)
+        throw KWCommandFailure("unknown shape '" + *shape + "' (cjk or kerning)", true);
+      options = *preset;
+    }
+    options.glyphCount = args.integer("--glyphs", 0, 2000000, options.glyphCount);
+    options.masterCount = args.integer("--masters", 1, 64, options.masterCount);
     options.seed = args.integer("--seed", 0, UINT64_MAX, 1);
     font = KWFontGenerator(options).generate();
   }
@@ -79,7 +87,8 @@ int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
 
 extern const KWCommand KWCommandGenerate = {
     "generate",
-    "generate -o FILE [--glyphs N] [--masters M] [--seed S] [--edit-percent P] [--edit-seed E] "
+    "generate -o FILE [--shape cjk|kerning] [--glyphs N] [--masters M] [--seed S] [--edit-percent "
+    "P] [--edit-seed E] "
     "[--edit-kinds K,...] [--from FILE]",
     "write a generated font, or an edited version of one (--from FILE)", runGenerate};
 

@@ -2,6 +2,7 @@
 
 #include "base/KWError.h"
 #include "cli/KWCommand.h"
+#include "cli/KWProcessExit.h"
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
 #include "repository/KWRepository.h"
@@ -29,6 +30,7 @@ std::shared_ptr<KWFont> KWLoadFontForCommand(const std::string& path) {
   auto font = KWFont::initWithURL(path, &error);
   if (!font)
     throw KWCommandFailure(oneLine(error));
+  KWKeepUntilExit(font);
   return font;
 }
 

@@ -3,6 +3,8 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "cli/KWProcessExit.h"
+#include "model/KWHugePageHeap.h"
 
 #include <exception>
 #include <iostream>
@@ -23,6 +25,8 @@ bool isHelp(const std::string& a) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A command is one short process that may load fonts of hundreds of megabytes.
+  kw::KWUseHugePageHeap();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Diagnostic lines go to the system log; "-v" before the command also shows them on stderr.
   while (!arguments.empty() && (arguments[0] == "-v" || arguments[0] == "--verbose")) {
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     try {
-      return command.run(rest, std::cout);
+      return kw::KWExitNow(command.run(rest, std::cout));
     } catch (const kw::KWCommandFailure& failure) {
       std::cerr << "kwcommit: " << failure.what() << "\n";
       return failure.usage ? 2 : 1;

@@ -371,12 +371,17 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
   }
   KWGitDiffHandle diffHandle(diff);
 
-  git_diff_find_options findOptions;
-  git_diff_find_options_init(&findOptions, GIT_DIFF_FIND_OPTIONS_VERSION);
-  findOptions.flags = kChangeListingFindFlags;
-  if (int rc = git_diff_find_similar(diff, &findOptions); rc < 0) {
-    setGitError(error, rc);
-    return std::nullopt;
+  // Renames and rewrites pair two changed files; with one changed file there is nothing to pair
+  // (a rewrite is broken up only to make a rename), and measuring the similarity of a large
+  // font costs seconds.
+  if (git_diff_num_deltas(diff) > 1) {
+    git_diff_find_options findOptions;
+    git_diff_find_options_init(&findOptions, GIT_DIFF_FIND_OPTIONS_VERSION);
+    findOptions.flags = kChangeListingFindFlags;
+    if (int rc = git_diff_find_similar(diff, &findOptions); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
   }
 
   std::vector<KWGitDelta> deltas;

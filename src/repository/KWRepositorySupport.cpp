@@ -8,7 +8,13 @@
 namespace kw::detail {
 
 void ensureLibgit2() {
-  static const int initialised = git_libgit2_init();
+  static const int initialised = [] {
+    int result = git_libgit2_init();
+    // libgit2 hashes every object it reads again; git does not (zlib's checksum already guards
+    // the stored bytes), and for a large font that is a quarter of a diff's time.
+    git_libgit2_opts(GIT_OPT_ENABLE_STRICT_HASH_VERIFICATION, 0);
+    return result;
+  }();
   (void)initialised;
 }
 

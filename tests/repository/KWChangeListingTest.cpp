@@ -127,6 +127,23 @@ TEST(KWChangeListing, RenameWithoutStagingIsFoundThroughTheUntrackedFile) {
             (std::vector<KWGitDelta>{{"Old.kernwright", "New.kernwright", KWGitDeltaRenamed}}));
 }
 
+TEST(KWChangeListing, ALoneRewrittenFileStaysModified) {
+  // Nothing to pair a rewrite with: git status says modified, and so does the listing.
+  fs::path folder = makeGitRepository();
+  writeFile(folder / "font.kernwright", kLongText);
+  git(folder, {"add", "."});
+  git(folder, {"commit", "-q", "-m", "base"});
+  std::string other;
+  for (int i = 0; i < 40; ++i)
+    other += "glyph " + std::to_string(i * 7) + " width " + std::to_string(500 + i) + "\n";
+  writeFile(folder / "font.kernwright", other);
+
+  const std::vector<KWGitDelta> modified{
+      {"font.kernwright", "font.kernwright", KWGitDeltaModified}};
+  EXPECT_EQ(gitStatus(folder), modified);
+  EXPECT_EQ(listing(folder), modified);
+}
+
 TEST(KWChangeListing, WorksBeforeTheFirstCommit) {
   fs::path folder = makeGitRepository();
   writeFile(folder / "staged.kernwright", "s\n");

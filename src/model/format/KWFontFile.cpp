@@ -15,11 +15,14 @@
 namespace kw {
 namespace {
 
-std::shared_ptr<KWFont> readSingleFile(const simdjson::padded_string& text,
-                                       const std::string& fileName, KWError* error) {
+std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
+                                       const std::string& fileName, KWError* error,
+                                       KWPaddedFile* file = nullptr) {
   auto font = std::make_shared<KWFont>();
   simdjson::ondemand::parser parser;
   format::KWRecordReader reader(text, fileName, error);
+  if (file)
+    reader.glyphDone = [file](const char* position) { file->releaseBefore(position); };
   if (!reader.document(parser, [&](auto root) { return reader.font(root, *font, true); }))
     return nullptr;
   return font;
@@ -79,10 +82,10 @@ std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error) {
   }
   if (S_ISDIR(info.st_mode))
     return KWReadFontPackage(path, error);
-  simdjson::padded_string text;
-  if (!KWReadPaddedFile(path, text, error))
+  KWPaddedFile file;
+  if (!file.open(path, error))
     return nullptr;
-  return readSingleFile(text, path, error);
+  return readSingleFile(file.text(), path, error, &file);
 }
 
 bool KWWriteFont(const KWFont& font, const std::string& path, int type, KWError* error) {

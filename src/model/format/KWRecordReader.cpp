@@ -562,10 +562,7 @@ struct KWRecordReaderAccess {
   R custom(const KWField& f, KWObject& o, value& x, const char*) {
     std::string_view name = f.name;
     if (auto* path = dynamic_cast<KWPath*>(&o); path && name == "nodes")
-      return ok(elements(x, "nodes", [&](value& e) {
-        path->nodes.emplace_back();
-        return node(e, path->nodes.back());
-      }));
+      return ok(nodes(x, path->nodes));
     if (name == "axesValues") {
       KWAxisValues values;
       if (!axesValues(x, values))
@@ -651,6 +648,28 @@ struct KWRecordReaderAccess {
     });
   }
 
+  // Counted first: fonts hold millions of nodes, and vectors grown one by one would leave a
+  // quarter of their capacity unused.
+  bool nodes(value& v, std::vector<KWNodeData>& out) {
+    const char* at = pos(v);
+    od::array array;
+    if (auto e = v.get_array().get(array))
+      return r.simdFail(e, at, "a list (nodes)");
+    size_t count = 0;
+    if (auto e = array.count_elements().get(count))
+      return r.simdFail(e, at, "nodes");
+    out.reserve(out.size() + count);
+    for (auto element : array) {
+      value item;
+      if (auto e = element.get(item))
+        return r.simdFail(e, at, "nodes");
+      out.emplace_back();
+      if (!node(item, out.back()))
+        return false;
+    }
+    return true;
+  }
+
   bool node(value& v, KWNodeData& n) {
     const char* at = pos(v);
     od::array array;
@@ -705,6 +724,8 @@ struct KWRecordReaderAccess {
       return r.fail(KWFontFormatErrorDuplicate, at,
                     "glyph name \"" + g->name() + "\" appears twice");
     font.addGlyph(g);
+    if (r.glyphDone)
+      r.glyphDone(at);
     return true;
   }
 

@@ -6,6 +6,7 @@
 #include "base/KWError.h"
 #include "model/KWValue.h"
 
+#include <functional>
 #include <memory>
 #include <simdjson.h>
 #include <string>
@@ -24,7 +25,7 @@ public:
   using value = simdjson::ondemand::value;
 
   // `text` is the whole document being read (padded as simdjson requires).
-  KWRecordReader(const simdjson::padded_string& text, std::string fileName, KWError* error)
+  KWRecordReader(simdjson::padded_string_view text, std::string fileName, KWError* error)
       : text_(text), fileName_(std::move(fileName)), error_(error) {}
 
   // Parses the whole document with `body`, which reads its root value; then checks the end.
@@ -46,10 +47,12 @@ public:
 
   // Names of glyphs read so far, for the duplicate check.
   std::unordered_set<std::string> glyphNames;
+  // Told after each glyph record that the text before `position` has been read.
+  std::function<void(const char* position)> glyphDone;
 
 private:
   friend struct KWRecordReaderAccess;
-  const simdjson::padded_string& text_;
+  simdjson::padded_string_view text_;
   std::string fileName_;
   KWError* error_;
 };

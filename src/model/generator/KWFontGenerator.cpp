@@ -518,6 +518,31 @@ private:
 
 } // namespace
 
+std::optional<KWFontGeneratorOptions> KWFontGeneratorOptionsForShape(std::string_view shape) {
+  KWFontGeneratorOptions o;
+  if (shape == "cjk") {
+    o.familyName = "Generated Han";
+    o.glyphCount = 65000;
+    o.masterCount = 1;
+    o.minPathsPerGlyph = 5;
+    o.maxPathsPerGlyph = 9;
+    o.minNodesPerPath = 4;
+    o.maxNodesPerPath = 8;
+    o.componentShare = 0.02;
+    o.kerningPairsPerMaster = 2000;
+    return o;
+  }
+  if (shape == "kerning") {
+    o.familyName = "Generated Kerned";
+    o.glyphCount = 6000;
+    o.masterCount = 3;
+    o.kerningGroupCount = 600;
+    o.kerningPairsPerMaster = 30000;
+    return o;
+  }
+  return std::nullopt;
+}
+
 std::shared_ptr<KWFont> KWFontGenerator::generate() const {
   return Builder(options_).build();
 }

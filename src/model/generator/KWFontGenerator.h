@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kw {
 
@@ -43,6 +45,12 @@ struct KWFontGeneratorOptions {
   double userDataShare = 0.1;    // share of glyphs and layers with user data
   double extraLayerShare = 0.05; // share of glyphs with a backup layer beside the masters'
 };
+
+// Options for the realistic large shapes the speed benchmarks use, by name:
+// "cjk": 65,000 glyphs in one master, about 95 nodes a glyph (a CJK font, about 280 MB);
+// "kerning": a 6,000-glyph Latin-style font in 3 masters with 30,000 kerning pairs per master,
+// glyph and group keys mixed. Null for other names. Counts given later still override.
+std::optional<KWFontGeneratorOptions> KWFontGeneratorOptionsForShape(std::string_view shape);
 
 class KWFontGenerator {
 public:

@@ -314,6 +314,31 @@ TEST(KWFontFile, SaveWritesAtomicallyAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(typeError.code, KWFontFormatErrorUnsupportedType);
 }
 
+TEST(KWFontFile, ALargeFileReadsAsItsTextAndPlacesErrorsAfterItsStart) {
+  // Large files are mapped and their parsed pages let go as glyphs are read: whitespace before
+  // the first glyph puts it past the first pages that go.
+  std::string text = readFile(fixturePath("rich.kernwright"));
+  const size_t glyphs = text.find("\"glyphs\": [");
+  ASSERT_NE(glyphs, std::string::npos);
+  text.insert(glyphs + 11, std::string(20 << 20, ' '));
+  TemporaryFolder folder;
+  const std::string path = folder.path() + "/large.kernwright";
+  std::string broken = text;
+  broken.insert(broken.rfind('}'), ", \"bogus\": 1");
+  for (const std::string* content : {&text, &broken}) {
+    KWWriteFileAtomically(path, *content, nullptr);
+    KWError fromFile, fromText;
+    auto font = KWReadFont(path, &fromFile);
+    auto same = KWFontFromJSON(*content, path, &fromText);
+    ASSERT_EQ(bool(font), bool(same));
+    if (font)
+      EXPECT_EQ(toJSON(*font), toJSON(*same));
+    else
+      EXPECT_EQ(fromFile.message(), fromText.message());
+    EXPECT_EQ(!font, content == &broken) << fromFile.message();
+  }
+}
+
 TEST(KWFontFile, ReadingAMissingFilePassesTheSystemErrorOn) {
   KWError error;
   EXPECT_FALSE(KWFont::initWithURL("/nonexistent/Font.kernwright", &error));

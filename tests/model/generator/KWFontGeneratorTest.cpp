@@ -139,3 +139,38 @@ TEST(KWFontGenerator, WritesStableBytesAndReadsBackEqual) {
   ASSERT_TRUE(read) << error.message();
   EXPECT_TRUE(read->isEqual(*KWFontGenerator(o).generate()));
 }
+
+// The large shapes the speed benchmarks use, at a smaller glyph count.
+TEST(KWFontGenerator, ShapesForSpeedFigures) {
+  EXPECT_FALSE(KWFontGeneratorOptionsForShape("latin"));
+
+  auto cjk = KWFontGeneratorOptionsForShape("cjk");
+  ASSERT_TRUE(cjk);
+  EXPECT_EQ(cjk->glyphCount, 65000u);
+  cjk->glyphCount = 1500;
+  auto font = KWFontGenerator(*cjk).generate();
+  ASSERT_EQ(font->fontMasters().size(), 1u);
+  size_t nodes = 0;
+  for (const auto& g : font->dazura())
+    for (const auto& p : g->layers()[0]->paths())
+      nodes += p->countOfNodes();
+  const double perGlyph = double(nodes) / double(font->countOfDazura());
+  EXPECT_GT(perGlyph, 80);
+  EXPECT_LT(perGlyph, 110);
+
+  auto kerning = KWFontGeneratorOptionsForShape("kerning");
+  ASSERT_TRUE(kerning);
+  kerning->glyphCount = 1500;
+  font = KWFontGenerator(*kerning).generate();
+  ASSERT_EQ(font->fontMasters().size(), 3u);
+  for (const auto& m : font->fontMasters()) {
+    size_t pairs = 0, groupFirst = 0, glyphFirst = 0;
+    for (const auto& [first, row] : *font->kerningPairs(m->id, KWKerningDirectionLTR)) {
+      pairs += row.size();
+      (first.starts_with("@") ? groupFirst : glyphFirst) += row.size();
+    }
+    EXPECT_EQ(pairs, 30000u);
+    EXPECT_GT(groupFirst, 10000u);
+    EXPECT_GT(glyphFirst, 5000u);
+  }
+}

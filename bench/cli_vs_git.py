@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Whole-process figures of kwcommit on large generated fonts, next to Git on the same files.
+
+Every command runs as a fresh process (a user's process starts cold), several times; the table
+shows medians of wall time and of CPU time (user + system) and the peak resident memory. The
+machines are shared, so wall time can include waiting for a core: compare CPU times too, and
+compare figures only within one run (ratios are computed from the same run).
+
+    bench/cli_vs_git.py BUILD [--shape cjk|kerning] [--glyphs N] [--runs N] [--data DIR]
+
+--glyphs makes a smaller font of the same shape for quick iterations (e.g. --glyphs 16000).
+Generated fonts are kept in DIR (default /tmp/kw-bench) and reused by later runs.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+GIT_ENV = dict(os.environ, GIT_AUTHOR_NAME="Bench", GIT_AUTHOR_EMAIL="bench@example.com",
+               GIT_COMMITTER_NAME="Bench", GIT_COMMITTER_EMAIL="bench@example.com",
+               GIT_CONFIG_NOSYSTEM="1", HOME="/nonexistent")
+
+
+class Figure:
+    def __init__(self, wall, cpu, rss):
+        self.wall, self.cpu, self.rss = wall, cpu, rss
+
+
+def run_once(argv, cwd=None, ok=(0,)):
+    start = time.perf_counter()
+    p = subprocess.Popen(argv, cwd=cwd, env=GIT_ENV, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(p.pid, 0)
+    wall = time.perf_counter() - start
+    p.returncode = os.waitstatus_to_exitcode(status)
+    err = p.stderr.read().decode(errors="replace")
+    p.stderr.close()
+    if p.returncode not in ok:
+        sys.exit(f"failed ({p.returncode}): {' '.join(argv)}\n{err}")
+    return Figure(wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss * 1024)
+
+
+def measure(argv, runs, cwd=None, ok=(0,), setup=None):
+    figures = []
+    for _ in range(runs):
+        if setup:
+            setup()
+        figures.append(run_once(argv, cwd, ok))
+    return Figure(statistics.median(f.wall for f in figures),
+                  statistics.median(f.cpu for f in figures), max(f.rss for f in figures))
+
+
+def sh(argv, cwd=None):
+    subprocess.run(argv, cwd=cwd, env=GIT_ENV, check=True, stdout=subprocess.DEVNULL)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--shape", default="cjk")
+    parser.add_argument("--glyphs", type=int)
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--data", default="/tmp/kw-bench")
+    parser.add_argument("--only", help="comma-separated: load,normalize,compare,status,diff,"
+                        "commit,discard (default all)")
+    a = parser.parse_args()
+    kw = os.path.abspath(os.path.join(a.build, "kwcommit"))
+    bare = os.path.abspath(os.path.join(a.build, "bench", "kw_bare_parse"))
+    name = a.shape + (f"-{a.glyphs}" if a.glyphs else "")
+    data = os.path.join(a.data, name)
+    os.makedirs(data, exist_ok=True)
+    font = os.path.join(data, "font.kernwright")
+    edited = os.path.join(data, "edited.kernwright")
+    copy = os.path.join(data, "copy.kernwright")
+    if not os.path.exists(edited):
+        sh([kw, "generate", "--shape", a.shape, "-o", font] +
+           (["--glyphs", str(a.glyphs)] if a.glyphs else []))
+        sh([kw, "generate", "--from", font, "--edit-percent", "1", "--edit-seed", "7", "-o",
+            edited])
+        shutil.copyfile(font, copy)
+    size = os.path.getsize(font)
+
+    # A repository whose HEAD holds the font and whose working copy the edited version.
+    repo = os.path.join(data, "repo")
+    tracked = os.path.join(repo, "font.kernwright")
+    if not os.path.exists(os.path.join(repo, ".git")):
+        shutil.rmtree(repo, ignore_errors=True)
+        os.makedirs(repo)
+        sh(["git", "init", "-q"], repo)
+        shutil.copyfile(font, tracked)
+        sh(["git", "add", "font.kernwright"], repo)
+        sh(["git", "commit", "-qm", "base"], repo)
+        sh(["git", "tag", "base"], repo)
+    # libgit2 reads the identity from the configuration only.
+    sh(["git", "config", "user.name", "Bench"], repo)
+    sh(["git", "config", "user.email", "bench@example.com"], repo)
+    sh(["git", "reset", "-q", "base"], repo)
+    shutil.copyfile(edited, tracked)
+
+    listing = subprocess.run([kw, "diff", "-C", repo, "font.kernwright"], capture_output=True,
+                             text=True, env=GIT_ENV).stdout
+    # The first row two levels deep: one change (a kerning pair, a glyph's field).
+    row = next(m.group(1) for m in re.finditer(r"^ *(\d+)     ?\S", listing, re.M))
+
+    def reset_head():
+        sh(["git", "reset", "-q", "base"], repo)
+
+    def restore_working_copy():
+        shutil.copyfile(edited, tracked)
+
+    out = os.path.join(data, "out.kernwright")
+    r = a.runs
+    rows = []
+
+    def add(title, figure, note=""):
+        rows.append((title, figure, note))
+        print(f"{title:44} {figure.wall:8.3f} s {figure.cpu:8.3f} s {figure.rss / 2**20:8.0f} MB"
+              f"  {note}", flush=True)
+
+    only = set(a.only.split(",")) if a.only else None
+
+    def wanted(group):
+        return only is None or group in only
+
+    mb = size / 2**20
+    print(f"{name}: {mb:.0f} MB, {r} runs each; medians: wall, CPU (user+sys), peak memory")
+    # Loading and writing are the yardsticks of the other figures.
+    if wanted("load") or wanted("compare"):
+        parse = measure([bare, font], r)
+        add("bare JSON parse (fresh process)", parse)
+    load = measure([kw, "summary", font], r)
+    add("summary (load)", load, f"{mb / load.wall:.0f} MB/s wall, {mb / load.cpu:.0f} MB/s CPU, "
+        f"peak {load.rss / size:.2f}x file" +
+        (f", {load.wall / parse.wall:.2f}x bare parse" if wanted("load") else ""))
+    norm = measure([kw, "normalize", font, "-o", out], r)
+    add("normalize", norm, f"{mb / norm.wall:.0f} MB/s wall, {mb / norm.cpu:.0f} MB/s CPU")
+    if wanted("compare"):
+        compare(kw, edited, font, copy, load, r, add)
+    if wanted("status"):
+        status = measure([kw, "status", "-C", repo], r)
+        gstatus = measure(["git", "status", "--porcelain"], r, cwd=repo)
+        add("status (font modified)", status)
+        add("git status", gstatus, f"status/git status {status.wall / gstatus.wall:.1f}x")
+    if wanted("diff"):
+        diff = measure([kw, "diff", "-C", repo, "font.kernwright"], r)
+        gd = measure(["git", "diff"], r, cwd=repo)
+        add("diff", diff)
+        add("git diff", gd, f"diff/git diff {diff.wall / gd.wall:.2f}x (wall), "
+            f"{diff.cpu / gd.cpu:.2f}x (CPU)")
+    if wanted("commit"):
+        commit = measure([kw, "commit", "-C", repo, "font.kernwright", "-m", "one row", row], r,
+                         setup=reset_head)
+        gcommit = measure(["sh", "-c", "git add font.kernwright && git commit -qm all"], r,
+                          cwd=repo, setup=reset_head)
+        reset_head()
+        add(f"commit of one row ({row})", commit)
+        add("git add + git commit", gcommit, f"commit/git {commit.wall / gcommit.wall:.2f}x "
+            f"(wall), {commit.cpu / gcommit.cpu:.2f}x (CPU)")
+    if wanted("discard"):
+        discard = measure([kw, "discard", "-C", repo, "font.kernwright", row, "--yes"], r,
+                          setup=restore_working_copy)
+        restore_working_copy()
+        write = Figure(norm.wall - load.wall, norm.cpu - load.cpu, 0)
+        add(f"discard of one row ({row})", discard,
+            f"{discard.wall / write.wall:.2f}x (wall), {discard.cpu / write.cpu:.2f}x (CPU) "
+            f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU)")
+
+
+def compare(kw, edited, font, copy, load, r, add):
+    cmp_ = measure([kw, "compare", edited, font], r, ok=(1,))
+    gdiff = measure(["git", "diff", "--no-index", edited, font], r, ok=(1,))
+    add("compare edited | font", cmp_)
+    add("git diff --no-index", gdiff, f"compare is {gdiff.wall / cmp_.wall:.2f}x faster (wall), "
+        f"{gdiff.cpu / cmp_.cpu:.2f}x (CPU)")
+    same = measure([kw, "compare", copy, font], r)
+    add("compare of identical files", same, f"{same.wall / (2 * load.wall):.2f}x loading both "
+        f"(wall), {same.cpu / (2 * load.cpu):.2f}x (CPU)")
+
+
+if __name__ == "__main__":
+    main()
