@@ -32,6 +32,9 @@ public:
   void setScheduler(Scheduler scheduler) { scheduler_ = std::move(scheduler); }
   void setPreviewView(KWDifferencePreviewView* view) { previewView_ = view; }
   KWCommitKernwrightDifferenceOutlineViewController& outlineController() { return outline_; }
+  const KWCommitKernwrightDifferenceOutlineViewController& outlineController() const {
+    return outline_;
+  }
 
   // KWCommitKernwrightFileOutlineViewControllerDelegate
   void didChangeSelectionIndexPath(KWCommitKernwrightFileOutlineViewController& sender,
