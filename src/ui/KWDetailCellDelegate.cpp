@@ -47,9 +47,9 @@ QString valueText(const Value& value) {
 KWDetailCellDelegate::KWDetailCellDelegate(KWDetailOutlineModel* model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model) {}
 
-KWDetailCellDelegate::Fields KWDetailCellDelegate::fieldsFor(const QRect& cell, int columnRight,
-                                                             int textHeight) {
-  const int valuesWidth = std::max(160, (columnRight - cell.left()) * 6 / 10);
+KWDetailCellDelegate::Fields KWDetailCellDelegate::fieldsFor(const QRect& cell, int columnLeft,
+                                                             int columnRight, int textHeight) {
+  const int valuesWidth = std::max(160, (columnRight - columnLeft) * 6 / 10);
   const int fieldWidth = (valuesWidth - 8) / 2;
   const int height = textHeight + 4;
   const int y = cell.top() + (cell.height() - height) / 2;
@@ -96,10 +96,13 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   const QColor textColor = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
   // Unchanged context and informational lines in the tertiary colour.
   const QColor dimColor = palette.color(QPalette::PlaceholderText);
-  int columnRight = option.rect.right();
-  if (auto* tree = qobject_cast<const QTreeView*>(widget))
-    columnRight = tree->header()->sectionViewportPosition(0) + tree->header()->sectionSize(0);
-  const Fields fields = fieldsFor(option.rect, columnRight, option.fontMetrics.height());
+  int columnLeft = option.rect.left(), columnRight = option.rect.right();
+  if (auto* tree = qobject_cast<const QTreeView*>(widget)) {
+    columnLeft = tree->header()->sectionViewportPosition(0);
+    columnRight = columnLeft + tree->header()->sectionSize(0);
+  }
+  const Fields fields =
+      fieldsFor(option.rect, columnLeft, columnRight, option.fontMetrics.height());
   const QString title = text(node->title() ? node->title() : node->key());
 
   painter->save();

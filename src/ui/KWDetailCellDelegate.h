@@ -24,7 +24,7 @@ public:
   struct Fields {
     QRect title, left, right;
   };
-  static Fields fieldsFor(const QRect& cell, int columnRight, int textHeight);
+  static Fields fieldsFor(const QRect& cell, int columnLeft, int columnRight, int textHeight);
 
 private:
   KWDetailOutlineModel* model_;
