@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the window for review: a fresh demo repository, the window driven through a few
-# states (opened, loading, a file selected, rows ticked, search, the discard confirmation) in the
+# states (opened, loading, a file selected, rows ticked, search, a glyph's detail rows, feature
+# code compared side by side, the discard confirmation) in the
 # light and a dark palette, under a virtual X display. PNGs go to BUILD/screenshots/.
 set -euo pipefail
 build=${1:-build}

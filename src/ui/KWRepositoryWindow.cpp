@@ -5,7 +5,9 @@
 #include "difference/KWCellStateValueCombiner.h"
 #include "repository/KWRepositoryDifference.h"
 #include "ui/KWCollapsibleSplitView.h"
+#include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
+#include "ui/KWDifferenceView.h"
 #include "ui/KWGrowingTextEdit.h"
 #include "ui/KWOutlineView.h"
 #include "ui/KWQtAlertPresenter.h"
@@ -22,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -72,6 +73,12 @@ KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
   fileOutline_.setView(this);
   fileOutline_.setDelegate(this);
   fileOutline_.setAlertPresenter(this);
+  differenceController_.setRepositoryDifference(repositoryDifference_);
+  differenceController_.setDelegate(&workflow_->commit());
+  differenceController_.outlineController().setAlertPresenter(this);
+  // Requests of one turn of the event loop make one update of the detail view.
+  differenceController_.setScheduler(
+      [this](std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); });
 
   // Changed files | (difference groups | details and commit).
   mainSplit_ = new KWCollapsibleSplitView(Qt::Horizontal);
@@ -107,6 +114,8 @@ KWRepositoryWindow::~KWRepositoryWindow() {
   workflow_->repositoryOutline().setSelectionLoading(nullptr);
   fileOutline_.setView(nullptr);
   fileOutline_.setDelegate(nullptr);
+  differenceView_->setController(nullptr);
+  differenceController_.setDelegate(nullptr);
   workflow_->commit().setControlsView(nullptr);
   workflow_->repositoryOutline().setChangedFilesView(nullptr);
   fileModel_->setContent({});
@@ -219,23 +228,16 @@ QWidget* KWRepositoryWindow::buildDifferencePane() {
   auto* layout = new QVBoxLayout(pane);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* heading = new QLabel(localized("Selected Changes"));
-  heading->setObjectName("DetailHeading");
-  QFont headingFont = heading->font();
-  headingFont.setBold(true);
-  heading->setFont(headingFont);
-  heading->setContentsMargins(10, 8, 10, 4);
-  layout->addWidget(heading);
-  detailView_ = new QListWidget;
-  detailView_->setObjectName("DetailPlaceholder");
-  detailView_->setFrameShape(QFrame::NoFrame);
-  detailView_->setSelectionMode(QAbstractItemView::NoSelection);
-  detailView_->setFocusPolicy(Qt::NoFocus);
-  detailView_->setSpacing(2);
-  auto* detailRow = new QHBoxLayout;
-  detailRow->setContentsMargins(8, 0, 8, 0);
-  detailRow->addWidget(detailView_);
-  layout->addLayout(detailRow, 1);
+  differenceView_ = new KWDifferenceView;
+  differenceView_->setObjectName("DifferenceView");
+  differenceView_->setController(&differenceController_);
+  // Ticks in the detail outline show in the file outline (which passes them on to the files'
+  // check boxes and the commit pane), and the other way round.
+  connect(differenceView_, &KWDifferenceView::marksChanged, this,
+          [this] { fileModel_->refreshMarksSoon(); });
+  connect(differenceView_->detailOutlineView()->selectionModel(),
+          &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+  layout->addWidget(differenceView_, 1);
   layout->addWidget(new KWSeparatorLine(Qt::Horizontal));
 
   auto* commitPane = new QWidget;
@@ -304,7 +306,7 @@ void KWRepositoryWindow::buildMenus() {
   toggleAction_ = changes->addAction(localized("Toggle Selected Changes\tSpace"), this,
                                      [this] { toggleSelectedChanges(); });
   discardSelectedAction_ = changes->addAction(localized("Discard Selected Changes…"), this,
-                                              [this] { fileOutline_.discardSelectedChanges(); });
+                                              [this] { discardSelectedChanges(); });
   discardSelectedAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Backspace));
   discardFileAction_ = changes->addAction(localized("Discard File Changes…"), this, [this] {
     workflow_->repositoryOutline().discardFileChanges();
@@ -517,9 +519,26 @@ void KWRepositoryWindow::fileSelectionChanged() {
   updateActions();
 }
 
+// Toggle and discard act on the detail outline's rows while it has the focus and a selection.
+bool KWRepositoryWindow::detailOutlineHasFocus() const {
+  QWidget* detail = differenceView_->detailOutlineView();
+  return detail->hasFocus() && !differenceController_.outlineController().selectedNodes().empty();
+}
+
 void KWRepositoryWindow::toggleSelectedChanges() {
+  if (detailOutlineHasFocus()) {
+    differenceController_.outlineController().toggleMarkedStateForSelection();
+    return;
+  }
   fileOutline_.toggleMarkedStateForSelection();
   fileModel_->refreshMarksSoon();
+}
+
+void KWRepositoryWindow::discardSelectedChanges() {
+  if (detailOutlineHasFocus())
+    differenceController_.outlineController().discardSelectedChanges();
+  else
+    fileOutline_.discardSelectedChanges();
 }
 
 bool KWRepositoryWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -532,32 +551,19 @@ bool KWRepositoryWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-// --- Detail pane (titles of the selected rows) and what it reports to the commit pane
+// --- Difference view and what it reports to the commit pane
 
-void KWRepositoryWindow::didChangeSelectionIndexPath(KWCommitKernwrightFileOutlineViewController&,
-                                                     const std::optional<KWIndexPath>&,
-                                                     const KWDifferenceList& selectedObjects) {
-  detailNodes_ = selectedObjects;
-  detailView_->clear();
-  for (const KWDifferenceRef& node : detailNodes_) {
-    const auto& title = node->title() ? node->title() : node->key();
-    detailView_->addItem(QString::fromStdString(title.value_or("")));
-  }
-  if (detailNodes_.empty()) {
-    auto* hint = new QListWidgetItem(localized("Select a change to see its details."));
-    hint->setForeground(palette().color(QPalette::PlaceholderText));
-    detailView_->addItem(hint);
-  }
-  reportDetailState();
+void KWRepositoryWindow::didChangeSelectionIndexPath(
+    KWCommitKernwrightFileOutlineViewController& sender,
+    const std::optional<KWIndexPath>& selectionIndexPath, const KWDifferenceList& selectedObjects) {
+  differenceController_.didChangeSelectionIndexPath(sender, selectionIndexPath, selectedObjects);
   updateActions();
 }
 
 void KWRepositoryWindow::reportDetailState() {
-  KWCellStateValueCombiner combiner;
-  for (const KWDifferenceRef& node : detailNodes_)
-    combiner.addState(node->markedState());
-  workflow_->commit().didUpdateMarkedState(nullptr,
-                                           detailNodes_.empty() ? 0 : combiner.combinedState());
+  // Marks changed in either outline: both show them, and the commit pane follows.
+  differenceView_->detailModel()->redrawMarks();
+  differenceController_.notifyDelegateOfMarkedStateChange();
 }
 
 // --- Commit pane
@@ -593,7 +599,8 @@ void KWRepositoryWindow::updateActions() {
   const bool loading = isLoading();
   KWRepositoryItemRef item = workflow_->repositoryOutline().selectedItem();
   discardFileAction_->setEnabled(!loading && item && item->differences());
-  const bool hasSelection = !fileOutline_.selectionIndexPaths().empty();
+  const bool hasSelection = !fileOutline_.selectionIndexPaths().empty() ||
+                            !differenceController_.outlineController().selectedNodes().empty();
   discardSelectedAction_->setEnabled(!loading && hasSelection);
   toggleAction_->setEnabled(hasSelection);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One repository's window: the changed files, the compared font's difference groups, the detail
-// pane (for now the selected rows' titles) and the commit pane, wired to the toolkit-free
+// One repository's window: the changed files, the compared font's difference groups, the
+// difference view (preview and detail outline) and the commit pane, wired to the toolkit-free
 // controllers. Widgets render the controllers' state and forward the user's actions; the
 // controllers decide. Reading and comparing a selected font run on a worker thread while a
 // progress bar shows; the watcher's descriptor is driven by the event loop.
@@ -8,6 +8,7 @@
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWChangedFilesView.h"
 #include "workflow/KWCommitControlsView.h"
+#include "workflow/KWCommitKernwrightDifferenceViewController.h"
 #include "workflow/KWCommitKernwrightFileOutlineViewController.h"
 
 #include <QMainWindow>
@@ -18,7 +19,6 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -30,6 +30,7 @@ namespace kw {
 class KWBackgroundSelectionLoader;
 class KWCollapsibleSplitView;
 class KWDesktopServices;
+class KWDifferenceView;
 class KWDifferenceTreeModel;
 class KWGrowingTextEdit;
 class KWOutlineView;
@@ -63,7 +64,10 @@ public:
   KWGrowingTextEdit* messageField() const { return messageField_; }
   QPushButton* commitButton() const { return commitButton_; }
   QLabel* otherStagedPathsLabel() const { return otherStagedLabel_; }
-  QListWidget* detailView() const { return detailView_; }
+  KWCommitKernwrightDifferenceViewController& differenceController() {
+    return differenceController_;
+  }
+  KWDifferenceView* differenceView() const { return differenceView_; }
   QProgressBar* progressBar() const { return progress_; }
   KWCollapsibleSplitView* mainSplitView() const { return mainSplit_; }
   // Selects a changed file by its relative path, as a click on its row does.
@@ -95,7 +99,7 @@ private:
   void setCommitButtonEnabled(bool enabled) override;
   void setMessageText(const std::string& text) override;
   void setOtherStagedPaths(const std::vector<std::string>& paths) override;
-  // KWCommitKernwrightFileOutlineViewControllerDelegate: the detail pane.
+  // KWCommitKernwrightFileOutlineViewControllerDelegate: on to the difference view.
   void didChangeSelectionIndexPath(KWCommitKernwrightFileOutlineViewController& sender,
                                    const std::optional<KWIndexPath>& selectionIndexPath,
                                    const KWDifferenceList& selectedObjects) override;
@@ -112,6 +116,8 @@ private:
   void fileSelectionChanged();
   void reportDetailState();
   void toggleSelectedChanges();
+  void discardSelectedChanges();
+  bool detailOutlineHasFocus() const;
   void loadingChanged(bool loading, const std::string& relativePath);
   void updateActions();
   QMenu* repositoryMenuForIndex(const QModelIndex& index);
@@ -122,7 +128,7 @@ private:
   std::shared_ptr<KWRepositoryDifference> repositoryDifference_;
   std::unique_ptr<KWRepositoryWorkflow> workflow_;
   KWCommitKernwrightFileOutlineViewController fileOutline_;
-  KWDifferenceList detailNodes_;
+  KWCommitKernwrightDifferenceViewController differenceController_;
 
   KWCollapsibleSplitView* mainSplit_ = nullptr;
   KWCollapsibleSplitView* contentSplit_ = nullptr;
@@ -133,7 +139,7 @@ private:
   QLineEdit* searchField_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* progressLabel_ = nullptr;
-  QListWidget* detailView_ = nullptr;
+  KWDifferenceView* differenceView_ = nullptr;
   KWGrowingTextEdit* messageField_ = nullptr;
   QPushButton* commitButton_ = nullptr;
   QLabel* otherStagedLabel_ = nullptr;

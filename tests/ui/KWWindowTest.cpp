@@ -1,9 +1,12 @@
 // The window driven through its widgets on a real demo repository, checked with git.
 
+#include "KWUiTestSupport.h"
 #include "app/KWApplicationDelegate.h"
 #include "difference/KWDifferenceBase.h"
 #include "ui/KWCollapsibleSplitView.h"
+#include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
+#include "ui/KWDifferenceView.h"
 #include "ui/KWGrowingTextEdit.h"
 #include "ui/KWOutlineView.h"
 #include "ui/KWRepositoryTreeModel.h"
@@ -31,70 +34,6 @@
 
 using namespace kw;
 namespace fs = std::filesystem;
-
-namespace {
-
-QString git(const QString& folder, const QStringList& arguments) {
-  QProcess process;
-  process.setWorkingDirectory(folder);
-  process.start("git", arguments);
-  process.waitForFinished(30000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// What the next message box said, and the button the test pressed.
-struct Alert {
-  QString text;
-  QString informativeText;
-  QStringList buttons;
-  bool answered = false;
-};
-
-// Presses `button` on the next message box that opens (over any window).
-std::shared_ptr<Alert> answerNextAlert(const QString& button) {
-  auto alert = std::make_shared<Alert>();
-  auto* timer = new QTimer;
-  timer->setInterval(10);
-  QElapsedTimer age;
-  age.start();
-  QObject::connect(timer, &QTimer::timeout, [timer, alert, button, age] {
-    // An alert that never comes fails its test; the timer must not answer the next test's.
-    if (age.hasExpired(15000)) {
-      timer->stop();
-      timer->deleteLater();
-      return;
-    }
-    QMessageBox* box = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* candidate = qobject_cast<QMessageBox*>(widget); candidate && candidate->isVisible())
-        box = candidate;
-    if (!box)
-      return;
-    alert->text = box->text();
-    alert->informativeText = box->informativeText();
-    for (QAbstractButton* b : box->buttons())
-      alert->buttons << b->text();
-    for (QAbstractButton* b : box->buttons())
-      if (b->text() == button) {
-        alert->answered = true;
-        timer->stop();
-        timer->deleteLater();
-        b->click();
-        return;
-      }
-  });
-  timer->start();
-  return alert;
-}
-
-} // namespace
 
 class KWWindowTest : public QObject {
   Q_OBJECT
@@ -189,8 +128,9 @@ private slots:
     // "Dazura" is a heading that cannot be selected; the first row is selected and detailed.
     QVERIFY(!(fileModel()->flags(dazuraIndex()) & Qt::ItemIsSelectable));
     QCOMPARE(window_->fileOutline().selectionIndexPaths().size(), size_t(1));
-    QCOMPARE(window_->detailView()->count(), 1);
-    QCOMPARE(window_->detailView()->item(0)->text(),
+    KWDetailOutlineModel* detail = window_->differenceView()->detailModel();
+    QCOMPARE(detail->rowCount(), 1);
+    QCOMPARE(detail->index(0, 0).data().toString(),
              fileModel()
                  ->indexForIndexPath(window_->fileOutline().selectionIndexPaths()[0])
                  .data()
@@ -430,6 +370,7 @@ int main(int argc, char** argv) {
     KWApplicationTest test;
     status |= QTest::qExec(&test, argc, argv);
   }
+  status |= KWRunDetailOutlineTests(argc, argv);
   return status;
 }
 

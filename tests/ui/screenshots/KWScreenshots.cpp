@@ -4,7 +4,9 @@
 //   kw_screenshots REPOSITORY OUTPUT_FOLDER [--dark]
 
 #include "app/KWApplicationIcon.h"
+#include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
+#include "ui/KWDifferenceView.h"
 #include "ui/KWGrowingTextEdit.h"
 #include "ui/KWOutlineView.h"
 #include "ui/KWRepositoryWindow.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 using namespace kw;
 
@@ -124,6 +127,57 @@ int main(int argc, char** argv) {
   save(output, prefix + "5-search");
   window->searchField()->clear();
   QTest::qWait(100);
+
+  // A glyph's detail rows with one of them ticked, then the feature code compared side by side.
+  if (glyphs.isValid()) {
+    QModelIndex richest;
+    int mostRows = 0;
+    for (int row = 0; row < model->rowCount(glyphs); ++row) {
+      selection->select(model->index(row, 0, glyphs),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      QTest::qWait(20);
+      int rows = 0;
+      KWDetailOutlineModel* detail = window->differenceView()->detailModel();
+      std::function<void(const QModelIndex&)> count = [&](const QModelIndex& parent) {
+        for (int r = 0; r < detail->rowCount(parent); ++r) {
+          ++rows;
+          count(detail->index(r, 0, parent));
+        }
+      };
+      count({});
+      if (rows > mostRows && rows < 30) {
+        mostRows = rows;
+        richest = model->index(row, 0, glyphs);
+      }
+    }
+    if (richest.isValid()) {
+      selection->select(richest, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      QTest::qWait(50);
+      KWDetailOutlineModel* detail = window->differenceView()->detailModel();
+      std::function<bool(const QModelIndex&)> tickOne = [&](const QModelIndex& parent) {
+        for (int r = 0; r < detail->rowCount(parent); ++r) {
+          QModelIndex index = detail->index(r, 0, parent);
+          if (detail->hasCheckbox(index) && detail->rowCount(index) == 0) {
+            detail->setData(index.siblingAtColumn(1), Qt::Checked, Qt::CheckStateRole);
+            return true;
+          }
+          if (tickOne(index))
+            return true;
+        }
+        return false;
+      };
+      tickOne({});
+    }
+  }
+  save(output, prefix + "7-glyph-details");
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->index(row, 0).data().toString() == "Font")
+      selection->select(model->index(row, 0),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  save(output, prefix + "8-feature-code");
+  selection->select(model->index(1, 0, glyphs),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  QTest::qWait(50);
 
   // The confirmation stays open while the screen is saved, then is cancelled.
   QTimer::singleShot(600, [&] {

@@ -1,0 +1,33 @@
+#pragma once
+// Draws the detail outline's cells by their kind: group headers, the title with left | right
+// value fields (red markers where a side has nothing; "N/A" in white for a value not set),
+// kerning pairs, informational lines and dimmed unchanged context. Row heights follow the
+// cell class of each row.
+
+#include <QStyledItemDelegate>
+
+namespace kw {
+
+class KWDetailOutlineModel;
+
+class KWDetailCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  KWDetailCellDelegate(KWDetailOutlineModel* model, QObject* parent = nullptr);
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+  // Where the value fields of a row lie, from the right end of the title column, so that they
+  // line up at every depth.
+  struct Fields {
+    QRect title, left, right;
+  };
+  static Fields fieldsFor(const QRect& cell, int columnLeft, int columnRight, int textHeight);
+
+private:
+  KWDetailOutlineModel* model_;
+};
+
+} // namespace kw

@@ -1,0 +1,52 @@
+#include "ui/KWDetailOutlineModel.h"
+
+#include "base/KWLocalization.h"
+#include "workflow/KWDetailCells.h"
+
+namespace kw {
+
+bool KWDetailOutlineModel::isGroupRow(const QModelIndex& index) const {
+  const KWDifferenceBase* node = nodeForIndex(index);
+  return node && KWDetailIsGroupRow(*node, isTopLevel(index));
+}
+
+bool KWDetailOutlineModel::hasCheckbox(const QModelIndex& index) const {
+  const KWDifferenceBase* node = nodeForIndex(index);
+  return node && !isGroupRow(index) && KWDetailHasCheckbox(*node);
+}
+
+QVariant KWDetailOutlineModel::data(const QModelIndex& index, int role) const {
+  if (index.column() == CheckboxColumn && role == Qt::CheckStateRole && !hasCheckbox(index))
+    return {};
+  return KWDifferenceTreeModel::data(index, role);
+}
+
+Qt::ItemFlags KWDetailOutlineModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = KWDifferenceTreeModel::flags(index);
+  if (index.column() == CheckboxColumn && !hasCheckbox(index))
+    flags &= ~Qt::ItemIsUserCheckable;
+  return flags;
+}
+
+QVariant KWDetailOutlineModel::headerData(int section, Qt::Orientation orientation,
+                                          int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == TitleColumn)
+    return QString::fromStdString(KWLocalizedString("Details"));
+  return KWDifferenceTreeModel::headerData(section, orientation, role);
+}
+
+void KWDetailOutlineModel::redrawMarks() {
+  redrawMarks(QModelIndex());
+}
+
+void KWDetailOutlineModel::redrawMarks(const QModelIndex& parent) {
+  const int rows = rowCount(parent);
+  if (rows == 0)
+    return;
+  emit dataChanged(index(0, CheckboxColumn, parent), index(rows - 1, CheckboxColumn, parent),
+                   {Qt::CheckStateRole});
+  for (int row = 0; row < rows; ++row)
+    redrawMarks(index(row, TitleColumn, parent));
+}
+
+} // namespace kw

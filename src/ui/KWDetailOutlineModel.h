@@ -1,0 +1,30 @@
+#pragma once
+// The detail outline's rows: every node of the shown subtree, with a check box only where a row
+// can be ticked (not on unchanged context, informational lines or the group rows that span the
+// outline).
+
+#include "ui/KWDifferenceTreeModel.h"
+
+namespace kw {
+
+class KWDetailOutlineModel : public KWDifferenceTreeModel {
+  Q_OBJECT
+public:
+  using KWDifferenceTreeModel::KWDifferenceTreeModel;
+
+  static bool isTopLevel(const QModelIndex& index) { return !index.parent().isValid(); }
+  bool isGroupRow(const QModelIndex& index) const;
+  bool hasCheckbox(const QModelIndex& index) const;
+  // Redraws the check boxes of the rows made so far without announcing a change of marks (the
+  // change came from the other outline).
+  void redrawMarks();
+
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+  void redrawMarks(const QModelIndex& parent);
+};
+
+} // namespace kw
