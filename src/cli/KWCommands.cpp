@@ -11,11 +11,14 @@ extern const KWCommand KWCommandDiff;
 extern const KWCommand KWCommandCommit;
 extern const KWCommand KWCommandDiscard;
 extern const KWCommand KWCommandDemo;
+extern const KWCommand KWCommandPreview;
+extern const KWCommand KWCommandReport;
 
 const std::vector<KWCommand>& KWCommands() {
   static const std::vector<KWCommand> commands = {
-      KWCommandSummary, KWCommandNormalize, KWCommandGenerate, KWCommandCompare, KWCommandStatus,
-      KWCommandDiff,    KWCommandCommit,    KWCommandDiscard,  KWCommandDemo};
+      KWCommandSummary, KWCommandNormalize, KWCommandGenerate, KWCommandCompare,
+      KWCommandStatus,  KWCommandDiff,      KWCommandCommit,   KWCommandDiscard,
+      KWCommandDemo,    KWCommandPreview,   KWCommandReport};
   return commands;
 }
 

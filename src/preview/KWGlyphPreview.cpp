@@ -40,13 +40,11 @@ double KWGlyphPreview::scaleForMetrics(const KWGlyphMetrics* left, const KWGlyph
 
 KWPoint KWGlyphPreview::originForLayer(double width, const KWRect& frame,
                                        const KWGlyphMetrics& metrics) {
-  const double s =
-      frame.size.height / ((metrics.ascender - metrics.descender) * kHeightFactor);
+  const double s = frame.size.height / ((metrics.ascender - metrics.descender) * kHeightFactor);
   if (std::isnan(s))
     return {kNoDescender, 0};
   const double x = frame.origin.x + (frame.size.width - width * s) / 2;
-  const double y =
-      frame.origin.y + std::round(static_cast<float>(-1.25 * metrics.descender * s));
+  const double y = frame.origin.y + std::round(static_cast<float>(-1.25 * metrics.descender * s));
   return {x, y};
 }
 
@@ -91,8 +89,8 @@ KWPreviewPicture KWGlyphPreview::draw(const KWRect& bounds) {
     leftMetrics = left->glyphMetrics();
   if (right)
     rightMetrics = right->glyphMetrics();
-  scale_ = scaleForMetrics(left ? &leftMetrics : nullptr, right ? &rightMetrics : nullptr,
-                           bounds, metrics);
+  scale_ = scaleForMetrics(left ? &leftMetrics : nullptr, right ? &rightMetrics : nullptr, bounds,
+                           metrics);
   // The height between the metrics, not their sum, is what must not vanish: a font whose
   // ascender mirrors its descender is valid.
   if (!std::isfinite(scale_) || std::fabs(scale_) < 0.001 ||

@@ -104,8 +104,7 @@ double KWKerningPreview::scaleForMetrics(const KWFontMaster* left, const KWFontM
     if (!master)
       continue;
     ascender = any ? std::max(ascender, master->defaultAscender()) : master->defaultAscender();
-    descender =
-        any ? std::min(descender, master->defaultDescender()) : master->defaultDescender();
+    descender = any ? std::min(descender, master->defaultDescender()) : master->defaultDescender();
     any = true;
   }
   metrics.ascender = ascender;
@@ -151,8 +150,8 @@ void KWKerningPreview::drawDazura(const KWSampleSequence& sequence, const KWRect
   for (size_t i = 0; i < n; ++i) {
     total += advanceOf(sequence[i].get(), masterId);
     if (i + 1 < n)
-      total += kerningBetween(font.get(), masterId, sequence[i].get(), sequence[i + 1].get(),
-                              direction);
+      total +=
+          kerningBetween(font.get(), masterId, sequence[i].get(), sequence[i + 1].get(), direction);
   }
 
   KWPoint pen{rect.origin.x + (rect.size.width - scale_ * total) / 2,

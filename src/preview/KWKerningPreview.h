@@ -24,12 +24,12 @@ using KWSampleSequence = std::vector<std::shared_ptr<KWGlyph>>;
 
 class KWKerningPreview {
 public:
-  static constexpr KWPreviewColor positiveKerningColor = KWPreviewColor::fixed(
-      static_cast<double>(0.95f), static_cast<double>(0.86f), static_cast<double>(0.2f),
-      static_cast<double>(0.2f));
-  static constexpr KWPreviewColor negativeKerningColor = KWPreviewColor::fixed(
-      static_cast<double>(0.11f), static_cast<double>(0.62f), static_cast<double>(0.82f),
-      static_cast<double>(0.2f));
+  static constexpr KWPreviewColor positiveKerningColor =
+      KWPreviewColor::fixed(static_cast<double>(0.95f), static_cast<double>(0.86f),
+                            static_cast<double>(0.2f), static_cast<double>(0.2f));
+  static constexpr KWPreviewColor negativeKerningColor =
+      KWPreviewColor::fixed(static_cast<double>(0.11f), static_cast<double>(0.62f),
+                            static_cast<double>(0.82f), static_cast<double>(0.2f));
   static constexpr KWPreviewColor glyphColor = KWPreviewColor::fixed(0, 0, 0, 1);
   static constexpr KWPreviewColor backgroundColor = KWPreviewColor::fixed(1, 1, 1, 1);
   // Where a glyph cannot be found: this many font units, no kerning on either side.

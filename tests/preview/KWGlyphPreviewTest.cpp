@@ -1,13 +1,12 @@
 // The glyph preview's geometry, overlay, empty signs and marks, checked on its primitives.
 
-#include "KWPreviewTestSupport.h"
-
-#include "base/KWLog.h"
 #include "preview/KWGlyphPreview.h"
 
-#include <gtest/gtest.h>
+#include "KWPreviewTestSupport.h"
+#include "base/KWLog.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace kw;
 using namespace kw::test;
@@ -277,24 +276,42 @@ TEST(KWGlyphPreview, SelectedElementsAreMarkedOnTheirSidePanel) {
   KWPoint offCurve = left.apply({150, 50}), onCurve = left.apply({100, 0});
   KWPoint anchor = left.apply({250, 700});
   const Mark marks[] = {
-      {"off-curve halo: circle of radius 2.5", KWPreviewPrimitive::FillPath, halo,
-       {{offCurve.x - 2.5, offCurve.y - 2.5}, {5, 5}}, 0},
-      {"off-curve core: radius 1.5", KWPreviewPrimitive::FillPath, KWGlyphPreview::leftColor,
-       {{offCurve.x - 1.5, offCurve.y - 1.5}, {3, 3}}, 0},
-      {"on-curve halo: square of side 6", KWPreviewPrimitive::FillPath, halo,
-       {{onCurve.x - 3, onCurve.y - 3}, {6, 6}}, 0},
-      {"on-curve core: side 4", KWPreviewPrimitive::FillPath, KWGlyphPreview::leftColor,
-       {{onCurve.x - 2, onCurve.y - 2}, {4, 4}}, 0},
-      {"anchor halo: X over 6 x 6, 3 wide", KWPreviewPrimitive::StrokePath, halo,
-       {{anchor.x - 3, anchor.y - 3}, {6, 6}}, 3},
-      {"anchor core: 1.2 wide", KWPreviewPrimitive::StrokePath, KWGlyphPreview::leftColor,
-       {{anchor.x - 3, anchor.y - 3}, {6, 6}}, 1.2},
+      {"off-curve halo: circle of radius 2.5",
+       KWPreviewPrimitive::FillPath,
+       halo,
+       {{offCurve.x - 2.5, offCurve.y - 2.5}, {5, 5}},
+       0},
+      {"off-curve core: radius 1.5",
+       KWPreviewPrimitive::FillPath,
+       KWGlyphPreview::leftColor,
+       {{offCurve.x - 1.5, offCurve.y - 1.5}, {3, 3}},
+       0},
+      {"on-curve halo: square of side 6",
+       KWPreviewPrimitive::FillPath,
+       halo,
+       {{onCurve.x - 3, onCurve.y - 3}, {6, 6}},
+       0},
+      {"on-curve core: side 4",
+       KWPreviewPrimitive::FillPath,
+       KWGlyphPreview::leftColor,
+       {{onCurve.x - 2, onCurve.y - 2}, {4, 4}},
+       0},
+      {"anchor halo: X over 6 x 6, 3 wide",
+       KWPreviewPrimitive::StrokePath,
+       halo,
+       {{anchor.x - 3, anchor.y - 3}, {6, 6}},
+       3},
+      {"anchor core: 1.2 wide",
+       KWPreviewPrimitive::StrokePath,
+       KWGlyphPreview::leftColor,
+       {{anchor.x - 3, anchor.y - 3}, {6, 6}},
+       1.2},
   };
   // The marks follow the outlines, the overlay and the strips, in the order of the selection.
   auto drawn = primitivesWhere(picture, [&](const KWPreviewPrimitive& p) {
-    return p.color == halo || (p.color == KWGlyphPreview::leftColor &&
-                               p.kind != KWPreviewPrimitive::FillRect &&
-                               p.kind != KWPreviewPrimitive::FillOutside);
+    return p.color == halo ||
+           (p.color == KWGlyphPreview::leftColor && p.kind != KWPreviewPrimitive::FillRect &&
+            p.kind != KWPreviewPrimitive::FillOutside);
   });
   ASSERT_EQ(drawn.size(), std::size(marks));
   for (size_t i = 0; i < std::size(marks); ++i) {

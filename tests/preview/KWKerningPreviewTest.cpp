@@ -1,11 +1,11 @@
 // The kerning preview: representative glyphs, sample sequences, bands and the set rows.
 
-#include "KWPreviewTestSupport.h"
+#include "preview/KWKerningPreview.h"
 
+#include "KWPreviewTestSupport.h"
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceKerning.h"
 #include "model/KWKerning.h"
-#include "preview/KWKerningPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@ std::shared_ptr<KWGlyph> glyph(const KWFont& font, const std::string& name) {
   return font.glyphForName(name);
 }
 
-void addCased(KWFont& font, const std::string& name, std::vector<std::string> unicodes,
-              bool upper, double width = 500) {
+void addCased(KWFont& font, const std::string& name, std::vector<std::string> unicodes, bool upper,
+              double width = 500) {
   addGlyph(font, name, std::move(unicodes), width);
   font.glyphForName(name)->subCategory = upper ? "Uppercase" : "Lowercase";
 }
@@ -86,12 +86,18 @@ TEST(KWKerningPreview, SampleSequencesHaveContextMatchingTheCase) {
   const std::vector<std::pair<std::string, std::string>> latin = {{"H", "0048"}, {"n", "006E"}};
   const Case cases[] = {
       {"two uppercase glyphs", latin, "id-A", "id-V", {"H", "A", "V", "H"}},
-      {"no H: Cyrillic En", {{"En", "041D"}, {"Eta", "0397"}}, "id-A", "id-V",
+      {"no H: Cyrillic En",
+       {{"En", "041D"}, {"Eta", "0397"}},
+       "id-A",
+       "id-V",
        {"En", "A", "V", "En"}},
       {"lowercase first, uppercase second", latin, "id-a", "id-V", {"n", "a", "V", "H"}},
       {"only the bar", {{"bar", "007C"}}, "id-a", "id-V", {"bar", "a", "V", "bar"}},
       {"no context glyph at all", {}, "id-A", "id-V", {"A", "V"}},
-      {"second member missing: no context after it", latin, "id-A", "id-nothing",
+      {"second member missing: no context after it",
+       latin,
+       "id-A",
+       "id-nothing",
        {"H", "A", "<missing>"}},
       {"first member missing", latin, "id-nothing", "id-V", {"<missing>", "V", "H"}},
       {"first key only", latin, "id-A", std::nullopt, {"H", "A"}},
