@@ -8,7 +8,6 @@
 # Installs librsvg2-bin and chromium when missing (review only; CI does not need them).
 # PNGs go to BUILD/preview-review/. Usage: scripts/preview-review.sh [BUILD] [--no-browser]
 set -euo pipefail
-cd "$(dirname "$0")/.."
 build=${1:-build}
 browser=1
 [ "${2:-}" = --no-browser ] && browser=0
