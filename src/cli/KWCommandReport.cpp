@@ -1,5 +1,6 @@
-// kwcommit report LEFT RIGHT [-o report.html]: one self-contained HTML page for reviewing the
-// changes between two fonts: a summary, every changed glyph as the glyph preview, every changed
+// kwcommit report LEFT RIGHT [-o report.html], or report [-C DIR] PATH for a repository's font file
+// (working copy against HEAD): one self-contained HTML page for reviewing the changes between two
+// fonts: a summary, every changed glyph as the glyph preview, every changed
 // kerning pair set in both versions, and the whole difference tree.
 
 #include "cli/KWCommand.h"
@@ -96,9 +97,12 @@ std::string masterName(const Value& master) {
 
 int runReport(const std::vector<std::string>& arguments, std::ostream& out) {
   KWRepositoryCommandLine line(arguments, {"-o"}, {});
-  if (line.positional().size() != 2)
-    throw KWCommandFailure("expected LEFT RIGHT", true);
-  const KWComparedFonts compared = KWCompareFontFiles(line.positional()[0], line.positional()[1]);
+  const auto& positional = line.positional();
+  if (positional.empty() || positional.size() > 2)
+    throw KWCommandFailure("expected LEFT RIGHT, or a repository's PATH", true);
+  const KWComparedFonts compared = positional.size() == 1
+                                       ? KWCompareRepositoryFont(line, positional[0])
+                                       : KWCompareFontFiles(positional[0], positional[1]);
   const KWDifferenceRows rows(compared.roots);
   const std::vector<std::string> glyphs = KWChangedGlyphNames(compared.roots);
   const auto pairs = KWChangedKerningPairs(compared.roots);
@@ -184,7 +188,7 @@ int runReport(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandReport = {
-    "report", "report LEFT RIGHT [-o report.html]",
+    "report", "report LEFT RIGHT | [-C DIR] PATH [-o report.html]",
     "one HTML page for reviewing the changes of two fonts: summary, glyph and kerning previews, "
     "difference tree",
     runReport};

@@ -148,6 +148,11 @@ TEST_F(PreviewCommand, GlyphOfARepositoryFileWorkingCopyAgainstHEAD) {
   EXPECT_TRUE(contains(paths, kSquareAt100Right));
   EXPECT_EQ(readFile(path("repo/Font.kernwright")), before) << "nothing is written";
 
+  r = run({"report", "-C", path("repo"), "Font.kernwright"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Font.kernwright (working copy)"), std::string::npos);
+  EXPECT_NE(r.out.find("<h3>a</h3>"), std::string::npos);
+
   r = run({"preview", "-C", path("repo"), "Font.kernwright", "--pair", "T V"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("fill=\"#1c9ed1\" fill-opacity=\"0.2\""), std::string::npos)
@@ -190,7 +195,7 @@ TEST_F(PreviewCommand, MistakesAreReported) {
        2,
        "--width"},
       {{"preview", path("missing.kernwright"), path("head.kernwright"), "a"}, 1, "missing"},
-      {{"report", path("work.kernwright")}, 2, "expected LEFT RIGHT"},
+      {{"report"}, 2, "expected LEFT RIGHT"},
   };
   for (const Case& c : cases) {
     Result r = run(c.arguments);
