@@ -11,6 +11,8 @@ namespace {
 
 // Hundredths of a view unit are far below a pixel; fewer digits keep large outlines small.
 void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value))
+    value = 0; // "inf" is no SVG number; such a picture is wrong anyway, but stays readable
   double rounded = std::round(value * 100) / 100;
   if (rounded == 0)
     rounded = 0; // no "-0"
@@ -42,7 +44,9 @@ void appendEscaped(std::string& out, const std::string& text) {
       out += "&quot;";
       break;
     default:
-      out += c;
+      // Control characters are not allowed in XML 1.0 text.
+      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
+        out += c;
     }
   }
 }

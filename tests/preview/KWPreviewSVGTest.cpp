@@ -109,11 +109,11 @@ TEST(KWPreviewSVG, PaletteAndTitleAreApplied) {
   KWPreviewSVGOptions options;
   options.palette.background = {0.1, 0.1, 0.1, 1};
   options.palette.text = {1, 1, 1, 1};
-  options.title = "Glyph <a> & \"b\"";
+  options.title = "Glyph <a> & \"b\"\x01";
   const std::string svg = KWPreviewSVG(squaresPicture(), options);
   auto parsed = parse(svg);
   ASSERT_TRUE(parsed->ok) << svg;
-  EXPECT_STREQ(parsed->document.child("svg").child("title").child_value(), options.title.c_str());
+  EXPECT_STREQ(parsed->document.child("svg").child("title").child_value(), "Glyph <a> & \"b\"");
   EXPECT_STREQ(parsed->document.child("svg").child("rect").attribute("fill").value(), "#1a1a1a");
   EXPECT_NE(svg.find("242Z\" fill=\"#ffffff\""), std::string::npos);
 }
