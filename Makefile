@@ -22,7 +22,8 @@ test: build
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
 
-# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, then a minute of each fuzzer.
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer on its seeds
+# and the inputs of earlier findings (as CI does).
 sanitize:
 	./scripts/sanitize.sh $(BUILD)-sanitize
 

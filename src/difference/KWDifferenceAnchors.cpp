@@ -48,8 +48,26 @@ void insertAnchor(KWLayer& layer, std::shared_ptr<KWAnchor> anchor, const KWLaye
     layer.addAnchor(std::move(a));
 }
 
+// `anchor` put into `layer` where the anchor `oldName` stands, which goes.
+void replaceAnchor(KWLayer& layer, const std::string& oldName, std::shared_ptr<KWAnchor> anchor) {
+  std::vector<std::shared_ptr<KWAnchor>> after;
+  bool found = false;
+  for (const auto& a : layer.anchors()) {
+    if (found)
+      after.push_back(a);
+    found = found || a->name == oldName;
+  }
+  layer.removeAnchorWithName(oldName);
+  for (const auto& a : after)
+    layer.removeAnchorWithName(a->name);
+  layer.addAnchor(std::move(anchor));
+  for (auto& a : after)
+    layer.addAnchor(std::move(a));
+}
+
 // `source` (an anchor of `sourceLayer`) copied into `layer`, or `otherSide`'s name removed from
-// it when there is no source. An anchor of a name the layer has replaces it in its place.
+// it when there is no source. An anchor of a name the layer has replaces it in its place; a
+// renamed anchor (a row pairing two names) replaces the old name's anchor.
 void applyAnchor(const Value& layerValue, const Value& sourceLayer, const Value& source,
                  const Value& otherSide) {
   auto layer = layerValue.objectAs<KWLayer>();
@@ -57,6 +75,14 @@ void applyAnchor(const Value& layerValue, const Value& sourceLayer, const Value&
     return;
   if (auto anchor = source.objectAs<KWAnchor>()) {
     auto copy = std::static_pointer_cast<KWAnchor>(anchor->copy());
+    auto old = otherSide.objectAs<KWAnchor>();
+    if (old && old->name != anchor->name && layer->anchorForName(old->name)) {
+      if (!layer->anchorForName(anchor->name)) {
+        replaceAnchor(*layer, old->name, std::move(copy));
+        return;
+      }
+      layer->removeAnchorWithName(old->name);
+    }
     if (layer->anchorForName(anchor->name))
       layer->addAnchor(std::move(copy));
     else

@@ -5,8 +5,8 @@
 // Nodes live in std::shared_ptr. Subclasses override newInstance() so that copy() keeps the
 // concrete class.
 
-#include "base/KWObservation.h"
 #include "difference/KWDifferenceParent.h"
+#include "model/KWObservation.h"
 #include "model/KWValue.h"
 
 #include <cstdint>

@@ -61,11 +61,16 @@ void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId) {
       return oldId;
     return id;
   };
-  for (const std::shared_ptr<KWGlyph>& glyph : font->dazura())
+  for (const std::shared_ptr<KWGlyph>& glyph : font->dazura()) {
+    // A layer left under the new id by no master gives way to the master's own layer: two
+    // layers with one id cannot be stored, and the master's layer is the one shown.
+    if (!swap && glyph->layerForId(oldId) && glyph->layerForId(newId))
+      glyph->removeLayerForId(newId);
     for (const std::shared_ptr<KWLayer>& layer : glyph->layers()) {
       layer->layerId = renamed(layer->layerId);
       layer->associatedMasterId = renamed(layer->associatedMasterId);
     }
+  }
   for (uint8_t direction :
        {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
     KWKerningTable& table = *font->kerningTable(direction);

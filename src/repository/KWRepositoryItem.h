@@ -6,8 +6,8 @@
 // "count" when children change, "fileName" when the path changes, "markedState" whenever a mark
 // of one of its differences changes.
 
-#include "base/KWObservation.h"
 #include "difference/KWDifferenceBase.h"
+#include "model/KWObservation.h"
 #include "repository/KWGitDelta.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The repository outline's rows: the tree of changed files with a status letter, the file name
 // and a tri-state check box showing the combined mark of the file's differences.
 
-#include "base/KWObservation.h"
+#include "model/KWObservation.h"
 #include "repository/KWRepositoryItem.h"
 
 #include <QAbstractItemModel>

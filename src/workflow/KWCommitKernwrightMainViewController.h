@@ -3,7 +3,7 @@
 // window's repository difference, and after a discard (the repository difference's change
 // notification) the working copy is saved to its file and the change listing refreshed.
 
-#include "base/KWNotificationCenter.h"
+#include "model/KWNotificationCenter.h"
 #include "workflow/KWCommitKernwrightRepositoryOutlineViewController.h"
 
 #include <filesystem>

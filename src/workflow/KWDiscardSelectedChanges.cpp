@@ -1,8 +1,8 @@
 #include "workflow/KWDiscardSelectedChanges.h"
 
 #include "base/KWLocalization.h"
-#include "base/KWNotificationCenter.h"
 #include "difference/KWCompareFonts.h"
+#include "model/KWNotificationCenter.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 

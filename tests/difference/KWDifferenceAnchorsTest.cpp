@@ -97,14 +97,25 @@ TEST(KWDifferenceAnchors, CommitAndDiscardOfAnAnchorOnlyInTheWorkingCopy) {
   EXPECT_EQ(left->countOfAnchors(), 0u);
 }
 
-TEST(KWDifferenceAnchors, CommittingAPairOfDifferentNamesKeepsTheRightAnchor) {
-  auto left = layerWith({{"x", {1, 1}}});
-  auto right = layerWith({{"y", {2, 2}}});
+// A row pairing two names stands for a renamed anchor: committing or discarding it leaves the
+// other side with the one anchor, in the old one's place, so no row is left over.
+TEST(KWDifferenceAnchors, ApplyingAPairOfDifferentNamesReplacesTheOtherAnchorInPlace) {
+  auto left = layerWith({{"a", {0, 0}}, {"x", {1, 1}}, {"z", {9, 9}}});
+  auto right = layerWith({{"a", {0, 0}}, {"y", {2, 2}}, {"z", {9, 9}}});
   KWDifferenceList nodes = compareAnchors(left, right);
   ASSERT_EQ(nodes.size(), 1u);
   nodes[0]->useLeft();
-  EXPECT_EQ(right->countOfAnchors(), 2u);
-  EXPECT_TRUE(right->anchorForName("x") && right->anchorForName("y"));
+  std::vector<std::string> names;
+  for (const auto& anchor : right->anchors())
+    names.push_back(anchor->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "x", "z"}));
+  EXPECT_EQ(right->anchorForName("x")->position, (KWPoint{1, 1}));
+
+  right = layerWith({{"a", {0, 0}}, {"y", {2, 2}}, {"z", {9, 9}}});
+  compareAnchors(left, right)[0]->useRight();
+  EXPECT_FALSE(left->anchorForName("x"));
+  EXPECT_EQ(left->anchorForName("y")->position, (KWPoint{2, 2}));
+  EXPECT_TRUE(compareAnchors(left, right).empty());
 }
 
 TEST(KWDifferenceAnchors, ApplyingEveryNodeMakesTheLayersEqual) {

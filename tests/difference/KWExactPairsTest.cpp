@@ -134,6 +134,14 @@ const PairCase kPairCases[] = {
     {"background with shapes only in the working copy",
      font(glyph("A", "", R"(, "background": {"shapes": [{"nodes": [[0, 0, "line"]]}]})")),
      font(kA)},
+    // An anchor renamed in place.
+    {"anchor renamed",
+     font(glyph("A", "",
+                R"(, "anchors": [{"name": "top", "position": [1, 2]}, )"
+                R"({"name": "bottom", "position": [3, 0]}, {"name": "x", "position": [5, 5]}])")),
+     font(glyph("A", "",
+                R"(, "anchors": [{"name": "top", "position": [1, 2]}, )"
+                R"({"name": "bottof", "position": [3, 0]}, {"name": "x", "position": [5, 5]}])"))},
     // Fields no comparison looked at.
     {"layer vertWidth", font(glyph("A", "", R"(, "vertWidth": 900)")), font(kA)},
     {"layer locked", font(glyph("A", "", R"(, "locked": true)")), font(kA)},
@@ -233,6 +241,22 @@ TEST(ExactPairing, AGlyphCopiedAloneFollowsTheOtherVersionsMasterIds) {
     EXPECT_EQ(glyphRoots(after), std::vector<std::string>{}) << "the glyph still differs";
     EXPECT_EQ(countRows(after), 1u) << "only the master's id row is left";
   }
+}
+
+// HEAD keeps a layer under "m2", a master id no master of HEAD has; the working copy names its
+// master "m2". Committing everything renames HEAD's master, whose layer then replaces the stray
+// one instead of sitting beside it under the same id. (A stray layer belongs to no master and is
+// shown nowhere, so only this direction can carry it.)
+TEST(ExactMasters, AMasterRenamedOntoAStrayLayersIdTakesItsPlace) {
+  auto working = fontFromText(font(
+      R"({"name": "A", "layers": [{"layerId": "m2", "width": 1}, {"layerId": "m1", "width": 2}]})",
+      "", R"([{"id": "m1"}, {"id": "m2"}])"));
+  auto head = fontFromText(font(
+      R"({"name": "A", "layers": [{"layerId": "m2", "width": 3}, {"layerId": "m1", "width": 2}]})",
+      "", R"([{"id": "m1"}, {"id": "m4"}])"));
+  ASSERT_TRUE(working && head);
+  test::commitEverything(*working, *head);
+  EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
 }
 
 TEST(ExactKerning, ARenamedGlyphsUnchangedPairsGiveNoRow) {

@@ -1,7 +1,7 @@
-#include "base/KWNotificationCenter.h"
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "documents/KWDocument.h"
+#include "model/KWNotificationCenter.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWCommitKernwrightFileOutlineViewController.h"

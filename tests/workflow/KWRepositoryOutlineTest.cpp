@@ -1,6 +1,6 @@
 #include "base/KWLog.h"
-#include "base/KWNotificationCenter.h"
 #include "documents/KWDocument.h"
+#include "model/KWNotificationCenter.h"
 #include "repository/KWGitTestSupport.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"

@@ -2,7 +2,7 @@
 // Named notifications: a sender posts a name with user info; observers register for a name,
 // optionally only from one sender. Delivery is synchronous, on the posting (main) thread.
 
-#include "base/KWObservation.h"
+#include "model/KWObservation.h"
 #include "model/KWValue.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "base/KWObservation.h"
+#include "model/KWObservation.h"
 
-#include "base/KWNotificationCenter.h"
+#include "model/KWNotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/KWObservation.h"
+#include "model/KWObservation.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "base/KWNotificationCenter.h"
+#include "model/KWNotificationCenter.h"
 
 #include <algorithm>
 
