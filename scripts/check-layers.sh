@@ -10,9 +10,10 @@ declare -A allowed=(
   [documents]="base model documents"
   [repository]="base model difference documents repository"
   [workflow]="base model difference documents repository workflow"
-  [cli]="base model difference documents repository workflow cli"
-  [ui]="base model difference documents repository workflow ui"
-  [app]="base model difference documents repository workflow ui app"
+  [preview]="base model difference preview"
+  [cli]="base model difference documents repository workflow preview cli"
+  [ui]="base model difference documents repository workflow preview ui"
+  [app]="base model difference documents repository workflow preview ui app"
 )
 status=0
 for dir in */; do

@@ -18,4 +18,6 @@ for palette in light dark; do
     "$build/tests/kw_screenshots" "$workspace/demo" "$out" "${flags[@]}"
   rm -rf "$workspace"
 done
-echo "Screenshots in $out"
+# The glyph and kerning previews on their own, light and dark (to BUILD/preview-review/).
+"$(dirname "$0")/preview-review.sh" "$build" --no-browser > /dev/null
+echo "Screenshots in $out and $build/preview-review"

@@ -15,13 +15,15 @@ extern const KWCommand KWCommandDiscards;
 extern const KWCommand KWCommandUndoDiscard;
 extern const KWCommand KWCommandGitSetup;
 extern const KWCommand KWCommandDiffDriver;
+extern const KWCommand KWCommandPreview;
+extern const KWCommand KWCommandReport;
 
 const std::vector<KWCommand>& KWCommands() {
   static const std::vector<KWCommand> commands = {
       KWCommandSummary,  KWCommandNormalize,   KWCommandGenerate, KWCommandCompare,
       KWCommandStatus,   KWCommandDiff,        KWCommandCommit,   KWCommandDiscard,
       KWCommandDiscards, KWCommandUndoDiscard, KWCommandGitSetup, KWCommandDiffDriver,
-      KWCommandDemo};
+      KWCommandPreview,  KWCommandReport,      KWCommandDemo};
   return commands;
 }
 

@@ -1,0 +1,85 @@
+// kwcommit preview: the glyph or kerning preview of the window as an SVG picture, for a font file
+// of a repository (working copy against HEAD) or for two font files.
+
+#include "cli/KWCommand.h"
+#include "cli/KWPreviewOutput.h"
+#include "cli/KWRepositoryCommandSupport.h"
+#include "difference/KWDifferenceKerning.h"
+#include "model/KWFont.h"
+#include "preview/KWPreviewSVG.h"
+#include "preview/KWPreviewSubjects.h"
+
+#include <ostream>
+
+namespace kw {
+
+namespace {
+
+// "A V" (or "@O @V"): two names separated by blanks.
+std::pair<std::string, std::string> parsePair(const std::string& text) {
+  std::vector<std::string> names;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+      ++i;
+    size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t')
+      ++i;
+    if (i > start)
+      names.push_back(text.substr(start, i - start));
+  }
+  if (names.size() != 2)
+    throw KWCommandFailure("--pair needs two names, as in --pair \"A V\"", true);
+  return {names[0], names[1]};
+}
+
+int runPreview(const std::vector<std::string>& arguments, std::ostream& out) {
+  KWRepositoryCommandLine line(arguments, {"-o", "--pair", "--width", "--height", "--master"}, {});
+  const std::optional<std::string> pairText = line.value("--pair");
+  const std::vector<std::string>& positional = line.positional();
+  // Without --pair the last argument is the glyph; one font argument is a repository's file.
+  const size_t fonts = positional.size() - (pairText ? 0 : 1);
+  if (positional.empty() || (fonts != 1 && fonts != 2))
+    throw KWCommandFailure(pairText ? "expected PATH, or LEFT RIGHT, with --pair"
+                                    : "expected PATH GLYPH, or LEFT RIGHT GLYPH",
+                           true);
+  const KWComparedFonts compared = fonts == 1 ? KWCompareRepositoryFont(line, positional[0])
+                                              : KWCompareFontFiles(positional[0], positional[1]);
+
+  KWPreviewPicture picture;
+  std::string title;
+  if (pairText) {
+    const auto [first, second] = parsePair(*pairText);
+    const KWSize size{KWPictureDimension(line, "--width", KWKerningPreviewDefaultSize.width),
+                      KWPictureDimension(line, "--height", KWKerningPreviewDefaultSize.height)};
+    auto pair =
+        KWKerningPairForNames(compared.roots, first, second, *compared.left, *compared.right);
+    picture = KWKerningPreviewPicture(compared.left, compared.right, pair, size);
+    title =
+        "Kerning " + first + " " + second + ": " + compared.leftLabel + " | " + compared.rightLabel;
+  } else {
+    const std::string& glyph = positional.back();
+    if (!compared.left->glyphForName(glyph) && !compared.right->glyphForName(glyph))
+      throw KWCommandFailure("no glyph named '" + glyph + "' in either version");
+    const KWSize size{KWPictureDimension(line, "--width", KWGlyphPreviewDefaultSize.width),
+                      KWPictureDimension(line, "--height", KWGlyphPreviewDefaultSize.height)};
+    picture = KWGlyphPreviewPicture(compared.left, compared.right, glyph, compared.roots, size,
+                                    line.value("--master").value_or(""));
+    title = "Glyph " + glyph + ": " + compared.leftLabel + " | " + compared.rightLabel;
+  }
+  KWPreviewSVGOptions options;
+  options.title = title;
+  KWWriteCommandOutput(line, KWPreviewSVG(picture, options), out);
+  return 0;
+}
+
+} // namespace
+
+extern const KWCommand KWCommandPreview = {
+    "preview",
+    "preview [-C DIR] PATH GLYPH | LEFT RIGHT GLYPH [--pair \"A V\"] [-o FILE.svg] "
+    "[--master NAME] [--width N] [--height N]",
+    "an SVG picture of a glyph (working copy | overlay | HEAD) or, with --pair, a kerning pair",
+    runPreview};
+
+} // namespace kw
