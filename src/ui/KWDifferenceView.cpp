@@ -1,17 +1,16 @@
 #include "ui/KWDifferenceView.h"
 
-#include "base/KWLocalization.h"
 #include "model/KWLayer.h"
 #include "ui/KWDetailCellDelegate.h"
 #include "ui/KWDetailOutlineModel.h"
 #include "ui/KWOutlineView.h"
+#include "ui/KWPreviewWidget.h"
 #include "ui/KWTextComparisonView.h"
 #include "workflow/KWCommitKernwrightDifferenceViewController.h"
 #include "workflow/KWDetailCells.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -19,10 +18,6 @@
 namespace kw {
 
 namespace {
-
-QString localized(const char* english) {
-  return QString::fromStdString(KWLocalizedString(english));
-}
 
 QString codeText(const Value& value) {
   return value.isString() ? QString::fromStdString(value.stringValue()) : QString();
@@ -36,16 +31,12 @@ KWDifferenceView::KWDifferenceView(QWidget* parent) : QWidget(parent) {
   split_ = new QSplitter(Qt::Vertical);
   split_->setChildrenCollapsible(false);
 
-  // The preview widgets are added here; the placeholder says what they will show.
   previewArea_ = new QStackedWidget;
   previewArea_->setObjectName("PreviewArea");
   previewArea_->setMinimumHeight(80);
-  previewPlaceholder_ = new QLabel;
-  previewPlaceholder_->setObjectName("PreviewPlaceholder");
-  previewPlaceholder_->setAlignment(Qt::AlignCenter);
-  previewPlaceholder_->setWordWrap(true);
-  previewPlaceholder_->setForegroundRole(QPalette::PlaceholderText);
-  previewArea_->addWidget(previewPlaceholder_);
+  preview_ = new KWPreviewWidget;
+  preview_->setObjectName("Preview");
+  previewArea_->addWidget(preview_);
 
   outline_ = new KWOutlineView;
   outline_->setObjectName("DetailOutline");
@@ -155,25 +146,22 @@ bool KWDifferenceView::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// --- The placeholder preview
+// --- The preview
 
 void KWDifferenceView::setDifferenceObjects(const KWDifferenceList& nodes) {
-  previewObjects_ = nodes;
+  preview_->setDifferenceObjects(nodes);
 }
 
 void KWDifferenceView::showGlyph(std::shared_ptr<KWLayer> leftLayer,
                                  std::shared_ptr<KWLayer> rightLayer) {
-  const KWDifferenceBase* first = previewObjects_.empty() ? nullptr : previewObjects_.front().get();
-  const QString name = first && first->title() ? QString::fromStdString(*first->title()) : "";
-  previewPlaceholder_->setText(
-      localized("Glyph preview of %1 (%2 | %3)")
-          .arg(name, leftLayer ? localized("working copy") : localized("no layer"),
-               rightLayer ? localized("HEAD") : localized("no layer")));
+  preview_->showGlyph(leftLayer, rightLayer);
 }
 
-void KWDifferenceView::showKerning(std::shared_ptr<KWFont>, std::shared_ptr<KWFont>,
-                                   std::shared_ptr<KWFontMaster>, std::shared_ptr<KWFontMaster>) {
-  previewPlaceholder_->setText(localized("Kerning preview"));
+void KWDifferenceView::showKerning(std::shared_ptr<KWFont> leftFont,
+                                   std::shared_ptr<KWFont> rightFont,
+                                   std::shared_ptr<KWFontMaster> leftMaster,
+                                   std::shared_ptr<KWFontMaster> rightMaster) {
+  preview_->showKerning(leftFont, rightFont, leftMaster, rightMaster);
 }
 
 void KWDifferenceView::setPreviewCollapsed(bool collapsed) {

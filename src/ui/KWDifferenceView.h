@@ -9,7 +9,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QSplitter;
 class QStackedWidget;
 
@@ -18,6 +17,7 @@ namespace kw {
 class KWCommitKernwrightDifferenceViewController;
 class KWDetailOutlineModel;
 class KWOutlineView;
+class KWPreviewWidget;
 class KWTextComparisonView;
 
 class KWDifferenceView : public QWidget,
@@ -33,8 +33,9 @@ public:
 
   KWOutlineView* detailOutlineView() const { return outline_; }
   KWDetailOutlineModel* detailModel() const { return model_; }
-  // The preview pane's slot: the glyph and kerning previews are added to this stack.
+  // The preview pane: the glyph or kerning preview of what is selected.
   QStackedWidget* previewArea() const { return previewArea_; }
+  KWPreviewWidget* preview() const { return preview_; }
   bool isPreviewCollapsed() const;
   // The side-by-side comparisons of the "code" rows shown now.
   QList<KWTextComparisonView*> textComparisonViews() const;
@@ -43,7 +44,7 @@ public:
   void showDetailRows(const KWDifferenceList& roots) override;
   void expandAllDetailRows() override;
   void detailMarksDidChange() override;
-  // KWDifferencePreviewView (the placeholder's part of it)
+  // KWDifferencePreviewView, passed on to the preview widget
   void setDifferenceObjects(const KWDifferenceList& nodes) override;
   void showGlyph(std::shared_ptr<KWLayer> leftLayer, std::shared_ptr<KWLayer> rightLayer) override;
   void showKerning(std::shared_ptr<KWFont> leftFont, std::shared_ptr<KWFont> rightFont,
@@ -65,10 +66,9 @@ private:
   KWCommitKernwrightDifferenceViewController* controller_ = nullptr;
   QSplitter* split_ = nullptr;
   QStackedWidget* previewArea_ = nullptr;
-  QLabel* previewPlaceholder_ = nullptr;
+  KWPreviewWidget* preview_ = nullptr;
   KWOutlineView* outline_ = nullptr;
   KWDetailOutlineModel* model_ = nullptr;
-  KWDifferenceList previewObjects_;
 };
 
 } // namespace kw

@@ -11,6 +11,7 @@
 #include "ui/KWGrowingTextEdit.h"
 #include "ui/KWLineNumberRuler.h"
 #include "ui/KWOutlineView.h"
+#include "ui/KWPreviewWidget.h"
 #include "ui/KWRepositoryWindow.h"
 #include "ui/KWTextComparisonView.h"
 
@@ -229,17 +230,17 @@ private slots:
   }
 
   void previewFollowsTheSelection() {
-    QStackedWidget* preview = window_->differenceView()->previewArea();
-    auto* placeholder = preview->findChild<QLabel*>("PreviewPlaceholder");
-    QVERIFY(placeholder);
+    QStackedWidget* area = window_->differenceView()->previewArea();
+    KWPreviewWidget* preview = window_->differenceView()->preview();
     QVERIFY(show(glyphTitles().front()));
-    QVERIFY(preview->isVisible());
-    QVERIFY(placeholder->text().startsWith("Glyph preview of " + glyphTitles().front()));
+    QVERIFY(area->isVisible());
+    QCOMPARE(preview->selectedTabIdentifier(), "Glyph");
+    QVERIFY(!preview->differenceObjects().empty());
     QVERIFY(show("Kerning"));
-    QVERIFY(preview->isVisible());
-    QCOMPARE(placeholder->text(), "Kerning preview");
+    QVERIFY(area->isVisible());
+    QCOMPARE(preview->selectedTabIdentifier(), "Kerning");
     QVERIFY(show("Font"));
-    QVERIFY(!preview->isVisible());
+    QVERIFY(!area->isVisible());
   }
 
   void featureCodeIsComparedSideBySide() {
