@@ -75,7 +75,8 @@ void applyAxisValue(const Value& source, const Value& sourceOwner, const Value& 
   if (from) {
     if (!to && !fontHasAxis(targetOwner, axisId))
       return;
-    const Value* stored = kwValueForKey(sourceOwner, "axesValues").valueForDictionaryKey(axisId);
+    const Value sourceValues = kwValueForKey(sourceOwner, "axesValues");
+    const Value* stored = sourceValues.valueForDictionaryKey(axisId);
     if (stored && stored->objectValue() == from)
       entries[axisId] = Value(from->copy());
     else
