@@ -76,14 +76,13 @@ void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId) {
     KWKerningTable& table = *font->kerningTable(direction);
     auto oldPairs = table.extract(oldId);
     auto newPairs = swap ? table.extract(newId) : decltype(oldPairs)();
+    // Pairs left under the new id by no master give way to the master's own, as its layers do:
+    // the master's kerning is what was compared and shown.
+    if (!swap)
+      table.erase(newId);
     if (!oldPairs.empty()) {
       oldPairs.key() = newId;
-      // Pairs left under the new id by no master are kept beside the moved ones.
-      auto inserted = table.insert(std::move(oldPairs));
-      if (!inserted.inserted)
-        for (auto& [first, row] : inserted.node.mapped())
-          for (auto& [second, value] : row)
-            inserted.position->second[first][second] = value;
+      table.insert(std::move(oldPairs));
     }
     if (!newPairs.empty()) {
       newPairs.key() = oldId;

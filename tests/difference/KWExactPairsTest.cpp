@@ -277,6 +277,20 @@ TEST(ExactMasters, AMasterRenamedOntoAStrayLayersIdTakesItsPlace) {
   EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
 }
 
+// The same for kerning HEAD keeps under an id no master has: the renamed master's own pairs,
+// which were compared and shown, replace the stray ones instead of being merged with them.
+TEST(ExactMasters, AMasterRenamedOntoStrayKerningTakesItsPlace) {
+  const std::string glyphs = R"({"name": "A", "layers": [{"layerId": "m2", "width": 1}]})";
+  auto working = fontFromText(
+      font(glyphs, R"("kerningLTR": {"m2": [["@L", "@X", -60]]})", R"([{"id": "m2"}])"));
+  auto head =
+      fontFromText(font(R"({"name": "A", "layers": [{"layerId": "m4", "width": 1}]})",
+                        R"("kerningLTR": {"m2": [["@L", "@R", -60]]})", R"([{"id": "m4"}])"));
+  ASSERT_TRUE(working && head);
+  test::commitEverything(*working, *head);
+  EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
+}
+
 // Two unrelated fonts: every definition (axes, metrics, masters' ids) differs, so values,
 // layers and their order all depend on rows applied before them.
 TEST(ExactUnrelatedFonts, TheRichFixtureAndAGeneratedFontBecomeEachOther) {
