@@ -74,13 +74,14 @@ KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::st
   KWRepository& repository = *session.workflow().commit().repository();
   progress.show("Loading " + path);
   std::shared_ptr<KWFont> left = KWLoadFontForCommand((repository.fileURL() / path).string());
-  const std::string spec = revision + ":" + path;
-  progress.show("Loading " + spec);
+  const std::string revisionPath = revision + ":" + path;
+  progress.show("Loading " + revisionPath);
   KWError error;
-  std::optional<std::string> data = KWDataForRevisionPath(repository.gitRepository(), spec, &error);
+  std::optional<std::string> data =
+      KWDataForRevisionPath(repository.gitRepository(), revisionPath, &error);
   if (!data)
     throw KWCommandFailure(KWOneLineMessage(error));
-  std::shared_ptr<KWFont> right = KWFontFromJSON(*data, spec, &error);
+  std::shared_ptr<KWFont> right = KWFontFromJSON(*data, revisionPath, &error);
   if (!right)
     throw KWCommandFailure(KWOneLineMessage(error));
   progress.show("Comparing");

@@ -45,18 +45,18 @@ std::shared_ptr<KWFont> KWLoadFontOrRevisionForCommand(const std::string& argume
                            "' is neither a file nor REV:PATH inside a Git working directory");
   // As git: a path after the colon that starts with "./" or "../" is relative to the current
   // folder, any other to the top of the working copy.
-  std::string spec = argument;
-  const size_t colon = spec.find(':');
-  const std::string path = spec.substr(colon + 1);
+  std::string revisionPath = argument;
+  const size_t colon = revisionPath.find(':');
+  const std::string path = revisionPath.substr(colon + 1);
   if (path.starts_with("./") || path.starts_with("../")) {
     std::error_code ec;
     const std::filesystem::path top = std::filesystem::weakly_canonical(repository->fileURL(), ec);
     const std::filesystem::path here = std::filesystem::weakly_canonical(".", ec);
-    spec = spec.substr(0, colon + 1) +
-           (here / path).lexically_normal().lexically_relative(top).generic_string();
+    revisionPath = revisionPath.substr(0, colon + 1) +
+                   (here / path).lexically_normal().lexically_relative(top).generic_string();
   }
   std::optional<std::string> data =
-      KWDataForRevisionPath(repository->gitRepository(), spec, &error);
+      KWDataForRevisionPath(repository->gitRepository(), revisionPath, &error);
   if (!data)
     throw KWCommandFailure(oneLine(error));
   auto font = KWFontFromJSON(*data, argument, &error);

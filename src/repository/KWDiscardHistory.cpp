@@ -285,8 +285,8 @@ std::optional<std::vector<KWDiscardEntry>> KWDiscardHistory::entries(KWError* er
 std::optional<std::string> KWDiscardHistory::overwrittenBytes(const KWDiscardEntry& entry,
                                                               KWError* error) const {
   git_object* raw = nullptr;
-  const std::string spec = entry.commitSHA + ":" + entry.path;
-  if (int rc = git_revparse_single(&raw, repository_, spec.c_str()); rc < 0) {
+  const std::string revisionPath = entry.commitSHA + ":" + entry.path;
+  if (int rc = git_revparse_single(&raw, repository_, revisionPath.c_str()); rc < 0) {
     setGitError(error, rc);
     return std::nullopt;
   }
@@ -331,8 +331,8 @@ std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path
   }
   // The kept version: one file, or the files of a folder.
   git_object* raw = nullptr;
-  const std::string spec = entry.commitSHA + ":" + entry.path;
-  if (int rc = git_revparse_single(&raw, repository_, spec.c_str()); rc < 0) {
+  const std::string revisionPath = entry.commitSHA + ":" + entry.path;
+  if (int rc = git_revparse_single(&raw, repository_, revisionPath.c_str()); rc < 0) {
     setGitError(error, rc);
     return std::nullopt;
   }

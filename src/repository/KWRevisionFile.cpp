@@ -5,26 +5,26 @@
 
 namespace kw {
 
-bool KWLooksLikeRevisionPath(const std::string& spec) {
-  const size_t colon = spec.find(':');
-  return colon != std::string::npos && colon + 1 < spec.size();
+bool KWLooksLikeRevisionPath(const std::string& revisionPath) {
+  const size_t colon = revisionPath.find(':');
+  return colon != std::string::npos && colon + 1 < revisionPath.size();
 }
 
 std::optional<std::string> KWDataForRevisionPath(git_repository* repository,
-                                                 const std::string& spec, KWError* error) {
+                                                 const std::string& revisionPath, KWError* error) {
   detail::ensureLibgit2();
   git_object* raw = nullptr;
-  if (git_revparse_single(&raw, repository, spec.c_str()) < 0) {
+  if (git_revparse_single(&raw, repository, revisionPath.c_str()) < 0) {
     const git_error* last = git_error_last();
     kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
-               "'" + spec + "' names no file in the repository" +
+               "'" + revisionPath + "' names no file in the repository" +
                    (last && last->message ? std::string(" (") + last->message + ")" : ""));
     return std::nullopt;
   }
   KWGitObjectHandle object(raw);
   if (git_object_type(object.get()) != GIT_OBJECT_BLOB) {
     kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
-               "'" + spec + "' is not a file (it names a " +
+               "'" + revisionPath + "' is not a file (it names a " +
                    git_object_type2string(git_object_type(object.get())) + ")");
     return std::nullopt;
   }

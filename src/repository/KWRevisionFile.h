@@ -12,11 +12,12 @@
 namespace kw {
 
 // True for "REV:PATH" (a colon after a non-empty revision or at the start, as git accepts).
-bool KWLooksLikeRevisionPath(const std::string& spec);
+bool KWLooksLikeRevisionPath(const std::string& revisionPath);
 
-// The bytes of the blob `spec` names. An error names the spec when the revision or path does
-// not exist or names a folder.
+// The bytes of the blob `revisionPath` ("REV:PATH") names. The error quotes it when the
+// revision or the path does not exist, or names a folder.
 std::optional<std::string> KWDataForRevisionPath(git_repository* repository,
-                                                 const std::string& spec, KWError* error = nullptr);
+                                                 const std::string& revisionPath,
+                                                 KWError* error = nullptr);
 
 } // namespace kw
