@@ -28,29 +28,6 @@ void appendPoint(std::string& out, KWPoint p, double height) {
   appendNumber(out, height - p.y);
 }
 
-void appendEscaped(std::string& out, const std::string& text) {
-  for (char c : text) {
-    switch (c) {
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '&':
-      out += "&amp;";
-      break;
-    case '"':
-      out += "&quot;";
-      break;
-    default:
-      // Control characters are not allowed in XML 1.0 text.
-      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
-        out += c;
-    }
-  }
-}
-
 void appendColor(std::string& out, const char* attribute, const KWPreviewRGBA& color) {
   auto channel = [](double v) {
     return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
@@ -73,6 +50,32 @@ void appendColor(std::string& out, const char* attribute, const KWPreviewRGBA& c
 }
 
 } // namespace
+
+void KWAppendXMLEscaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '&':
+      out += "&amp;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      // Control characters are not allowed in XML 1.0 text.
+      if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
+        out += c;
+    }
+  }
+}
 
 void KWAppendSVGPathData(std::string& out, const KWBezierPath& path, double height) {
   for (const KWBezierElement& e : path.elements()) {
@@ -131,7 +134,7 @@ std::string KWPreviewSVG(const KWPreviewPicture& picture, const KWPreviewSVGOpti
   out += "\">\n";
   if (!options.title.empty()) {
     out += "<title>";
-    appendEscaped(out, options.title);
+    KWAppendXMLEscaped(out, options.title);
     out += "</title>\n";
   }
 

@@ -4,6 +4,7 @@
 #include "preview/KWPreviewPicture.h"
 
 #include <string>
+#include <string_view>
 
 namespace kw {
 
@@ -20,6 +21,10 @@ struct KWPreviewSVGOptions {
 std::string KWPreviewSVG(const KWPreviewPicture& picture, const KWPreviewSVGOptions& options = {});
 
 // "M1 2L3 4C...Z": path data in view units with y pointing down inside a view `height` high.
+// `text` as XML (and HTML) text or attribute content: markup characters escaped, control
+// characters other than tab and line feed dropped.
+void KWAppendXMLEscaped(std::string& out, std::string_view text);
+
 void KWAppendSVGPathData(std::string& out, const KWBezierPath& path, double height);
 
 } // namespace kw
