@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """Whole-process figures of kwcommit on large generated fonts, next to Git on the same files.
 
 Every command runs as a fresh process (a user's process starts cold), several times; the table
@@ -85,7 +85,7 @@ def main():
         shutil.copyfile(font, copy)
     size = os.path.getsize(font)
 
-    # A repository whose HEAD holds the font and whose working copy the edited version.
+#A repository whose HEAD holds the font and whose working copy the edited version.
     repo = os.path.join(data, "repo")
     tracked = os.path.join(repo, "font.kernwright")
     if not os.path.exists(os.path.join(repo, ".git")):
@@ -96,7 +96,7 @@ def main():
         sh(["git", "add", "font.kernwright"], repo)
         sh(["git", "commit", "-qm", "base"], repo)
         sh(["git", "tag", "base"], repo)
-    # libgit2 reads the identity from the configuration only.
+#libgit2 reads the identity from the configuration only.
     sh(["git", "config", "user.name", "Bench"], repo)
     sh(["git", "config", "user.email", "bench@example.com"], repo)
     sh(["git", "reset", "-q", "base"], repo)
@@ -104,8 +104,10 @@ def main():
 
     listing = subprocess.run([kw, "diff", "-C", repo, "font.kernwright"], capture_output=True,
                              text=True, env=GIT_ENV).stdout
-    # The first row two levels deep: one change (a kerning pair, a glyph's field).
-    row = next(m.group(1) for m in re.finditer(r"^ *(\d+)     ?\S", listing, re.M))
+#The first row two levels deep other than the glyph order : one change(a kerning pair, a
+#glyph's field).
+    row = next(m.group(1) for m in re.finditer(r"^ *(\d+) [~+-]   (?!glyphOrder)\S", listing,
+                                               re.M))
 
     def reset_head():
         sh(["git", "reset", "-q", "base"], repo)
@@ -129,7 +131,7 @@ def main():
 
     mb = size / 2**20
     print(f"{name}: {mb:.0f} MB, {r} runs each; medians: wall, CPU (user+sys), peak memory")
-    # Loading and writing are the yardsticks of the other figures.
+#Loading and writing are the yardsticks of the other figures.
     if wanted("load") or wanted("compare"):
         parse = measure([bare, font], r)
         add("bare JSON parse (fresh process)", parse)

@@ -23,7 +23,8 @@ int runCommit(const std::vector<std::string>& arguments, std::ostream& out) {
     throw KWCommandFailure("give either --all or the rows to commit", true);
 
   KWCommandAlerts alerts;
-  KWRepositorySession session(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
   std::optional<KWDifferenceList> results = session.compareFont(path);
   if (!results || results->empty())

@@ -99,7 +99,8 @@ int runDiff(const std::vector<std::string>& arguments, std::ostream& out) {
   KWProgress progress(!json);
   KWCommandAlerts alerts;
   progress.show("Reading the repository");
-  KWRepositorySession session(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
   const std::optional<std::string> against = line.value("--against");
   std::optional<KWDifferenceList> results;

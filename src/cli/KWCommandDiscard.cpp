@@ -25,7 +25,8 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
     throw KWCommandFailure("discarding needs confirmation: run it on a terminal or add --yes");
 
   KWCommandAlerts alerts(line.has("--yes"));
-  KWRepositorySession session(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
   std::optional<KWDifferenceList> results = session.compareFont(path);
   if (!results || results->empty())

@@ -1,6 +1,7 @@
 #include "cli/KWOutputStyle.h"
 
 #include "cli/KWCommand.h"
+#include "cli/KWProcessExit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,7 +113,7 @@ void KWStartPagerIfWanted(const KWOutputStyle& style) {
   ::close(fds[0]);
   ::close(fds[1]);
   pagerProcess = child;
-  std::atexit(waitForPager);
+  KWAtExit(waitForPager);
 }
 
 std::string KWColors::forChange(KWRowChange change) const {

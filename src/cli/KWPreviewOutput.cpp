@@ -27,7 +27,8 @@ KWComparedFonts KWCompareFontFiles(const std::string& leftPath, const std::strin
 KWComparedFonts KWCompareRepositoryFont(const KWRepositoryCommandLine& line,
                                         const std::string& argument) {
   KWCommandAlerts alerts;
-  KWRepositorySession session(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(argument);
   std::optional<KWDifferenceList> results = session.compareFont(path);
   KWComparedFonts fonts;

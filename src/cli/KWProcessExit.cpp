@@ -17,11 +17,21 @@ std::vector<std::shared_ptr<const void>>& kept() {
   return *objects;
 }
 
+std::vector<void (*)()>& exitSteps() {
+  static auto* steps = new std::vector<void (*)()>;
+  return *steps;
+}
+
 } // namespace
 
 void KWKeepUntilExit(std::shared_ptr<const void> object) {
   if (!KWSanitizerAllocatorInUse())
     kept().push_back(std::move(object));
+}
+
+void KWAtExit(void (*step)()) {
+  std::atexit(step);
+  exitSteps().push_back(step);
 }
 
 int KWExitNow(int status) {
@@ -30,6 +40,9 @@ int KWExitNow(int status) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  // Last registered, first run, as std::exit runs them.
+  for (auto step = exitSteps().rbegin(); step != exitSteps().rend(); ++step)
+    (*step)();
   std::_Exit(status);
 }
 

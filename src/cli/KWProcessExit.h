@@ -10,8 +10,12 @@ namespace kw {
 // still see everything).
 void KWKeepUntilExit(std::shared_ptr<const void> object);
 
-// Flushes the standard streams and ends the process with `status`, without running destructors
-// of what is kept; under a sanitizer it returns `status` for main to return.
+// Runs `step` when the process ends, however it ends: by KWExitNow or by returning from main.
+void KWAtExit(void (*step)());
+
+// Flushes the standard streams, runs the KWAtExit steps and ends the process with `status`,
+// without running destructors of what is kept; under a sanitizer it returns `status` for main to
+// return.
 int KWExitNow(int status);
 
 } // namespace kw

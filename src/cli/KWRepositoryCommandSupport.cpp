@@ -2,7 +2,9 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "cli/KWProcessExit.h"
 #include "difference/KWCompareFonts.h"
+#include "documents/KWFileIdentity.h"
 #include "model/format/KWAtomicFile.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRepositoryDifference.h"
@@ -132,6 +134,7 @@ KWRepositorySession::KWRepositorySession(const fs::path& directory, KWCommandAle
     : directory_(directory), alerts_(alerts), workflow_(makeRepositoryDifference()) {
   workflow_.setAlertPresenter(&alerts_);
   workflow_.repositoryOutline().setWatchesRepository(false);
+  workflow_.main().setRefreshesAfterDiscard(false);
   // As git: the repository of a folder inside a working copy is found by searching upwards.
   std::unique_ptr<KWRepository> found = KWRepository::discoverRepositoryFromURL(directory);
   if (!found || found->fileURL().empty())
@@ -161,6 +164,13 @@ fs::path realLocation(const fs::path& path) {
 
 } // namespace
 
+std::shared_ptr<KWRepositorySession> KWRepositorySession::open(const fs::path& directory,
+                                                               KWCommandAlerts& alerts) {
+  auto session = std::make_shared<KWRepositorySession>(directory, alerts);
+  KWKeepUntilExit(session);
+  return session;
+}
+
 std::string KWRepositorySession::relativePath(const std::string& argument) const {
   std::error_code ec;
   fs::path root = fs::weakly_canonical(workflow_.repositoryOutline().repositoryURL(), ec);
@@ -178,13 +188,6 @@ std::string KWRepositorySession::relativePath(const std::string& argument) const
 }
 
 namespace {
-
-std::optional<std::string> readBytes(const fs::path& file) {
-  std::string bytes;
-  if (!KWReadWholeFile(file.string(), bytes, nullptr))
-    return std::nullopt;
-  return bytes;
-}
 
 std::string hashText(const std::string& text) {
   git_oid id;
@@ -210,10 +213,10 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
     throw KWCommandFailure("'" + path + "' is a folder; name a font file");
   if (item->deltaType() == KWGitDeltaDeleted)
     throw KWCommandFailure("'" + path + "' is deleted in the working copy; nothing to compare");
-  // The fingerprint names the working-copy bytes that were compared: read before and after
+  // The fingerprint names the working-copy bytes that were compared: identified before and after
   // loading, so an editor's save in between cannot go unnoticed.
   const fs::path file = outline.repositoryURL() / path;
-  const std::optional<std::string> before = readBytes(file);
+  const std::optional<KWFileIdentity> before = KWFileIdentity::ofPath(file);
   outline.setSelectionIndexPath(indexPath);
   alerts_.throwIfFailed();
   const std::optional<KWDifferenceList>& results = outline.currentComparisonResults();
@@ -229,13 +232,14 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
       throw KWCommandFailure("'" + headPath + "' has no version in HEAD to compare with");
     throw KWCommandFailure("the HEAD version of '" + headPath + "' cannot be read as a font");
   }
-  if (!before || readBytes(file) != before)
+  const std::optional<KWFileIdentity> after = KWFileIdentity::ofPath(file);
+  if (!before || !after || after->size != before->size || after->contentHash != before->contentHash)
     throw KWCommandFailure("'" + path + "' changed while it was being read; try again");
+  // The HEAD side is named by the blob that was read.
   const KWFileCommitBase& base = outline.loadedCommitBase();
-  std::optional<KWHEADVersion> head =
-      workflow_.commit().repository()->HEADVersionOfFile(base.basePath);
   rowsFingerprint_ =
-      hashText(hashText(*before) + "\n" + base.basePath + "\n" + (head ? hashText(head->data) : ""))
+      hashText(std::to_string(before->size) + " " + std::to_string(before->contentHash) + "\n" +
+               base.basePath + "\n" + base.baseBlobSHA)
           .substr(0, 12);
   return results;
 }

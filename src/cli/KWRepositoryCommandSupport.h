@@ -70,6 +70,10 @@ public:
   // Opens the repository `directory` belongs to (searching upwards, as git does; no watching)
   // and lists its changes.
   KWRepositorySession(const std::filesystem::path& directory, KWCommandAlerts& alerts);
+  // The same, kept until the process ends (KWKeepUntilExit): a command that compared large fonts
+  // would otherwise spend a noticeable part of its time taking them apart just before exiting.
+  static std::shared_ptr<KWRepositorySession> open(const std::filesystem::path& directory,
+                                                   KWCommandAlerts& alerts);
 
   KWRepositoryWorkflow& workflow() { return workflow_; }
   // A path as given on the command line (relative to the directory, or absolute inside the

@@ -50,6 +50,12 @@ public:
                                                            const std::string& type,
                                                            KWError* error = nullptr);
 
+  // A document of the single-file native text `bytes`, which is parsed where it lies (its
+  // capacity grows; its text stays). For a version that exists only in memory, such as a file's
+  // HEAD version: the document has no file of its own.
+  static std::shared_ptr<KWDocument> initWithData(std::string& bytes, const std::string& type,
+                                                  KWError* error = nullptr);
+
   bool readFromURL(const std::filesystem::path& url, const std::string& type,
                    KWError* error = nullptr);
   // False without an error object for a type this document cannot write. Writing over the
@@ -57,6 +63,9 @@ public:
   // the document read or last wrote.
   bool writeToURL(const std::filesystem::path& url, const std::string& type,
                   KWError* error = nullptr);
+  // The font as the text of a single native file, in the line ending the document read; what
+  // writeToURL writes for that type.
+  std::optional<std::string> singleFileText(KWError* error = nullptr);
   bool revertToContentsOfURL(const std::filesystem::path& url, const std::string& type,
                              KWError* error = nullptr);
 

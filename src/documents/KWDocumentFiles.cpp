@@ -15,6 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The line ending of a text: that of its first line.
+std::string lineEndingOf(std::string_view text) {
+  size_t newline = text.find('\n');
+  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n"
+                                                                                       : "\n";
+}
+
 // The line ending of a text file: that of its first line.
 std::string lineEndingOfFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -22,8 +29,8 @@ std::string lineEndingOfFile(const fs::path& path) {
   while (in) {
     in.read(buffer, sizeof buffer);
     std::string_view chunk(buffer, static_cast<size_t>(in.gcount()));
-    if (size_t newline = chunk.find('\n'); newline != std::string_view::npos)
-      return newline > 0 && chunk[newline - 1] == '\r' ? "\r\n" : "\n";
+    if (chunk.find('\n') != std::string_view::npos)
+      return lineEndingOf(chunk);
   }
   return "\n";
 }
@@ -42,6 +49,40 @@ KWDocument::initWithContentsOfURL(const fs::path& url, const std::string& type, 
   document->setFileType(type);
   if (!document->readFromURL(url, type, error))
     return nullptr;
+  return document;
+}
+
+std::shared_ptr<KWDocument> KWDocument::initWithData(std::string& bytes, const std::string& type,
+                                                     KWError* error) {
+  if (error)
+    *error = KWError{};
+  if (type != KWTypeKernwrightFile) {
+    kwSetError(error, KWKernwrightDomain, 105,
+               "No Plugin was found to open the file! (" + type + ")");
+    return nullptr;
+  }
+  KWError readError;
+  std::shared_ptr<KWFont> font;
+  try {
+    font = KWFontFromJSONInPlace(bytes, "Font.kernwright", &readError);
+  } catch (const std::exception& e) {
+    kwSetError(error, KWKernwrightDomain, 106,
+               std::string("Error while reading the document.\n(") + e.what() + ")");
+    return nullptr;
+  }
+  if (!font) {
+    if (readError.domain.empty())
+      kwSetError(error, KWKernwrightDomain, 102, "Error while reading the document.");
+    else if (error)
+      *error = readError;
+    return nullptr;
+  }
+  auto document = std::make_shared<KWDocument>();
+  document->fileType_ = type;
+  document->attachFont(std::move(font));
+  document->lineEnding_ = lineEndingOf(bytes);
+  document->applyLargeFontRule();
+  document->postProcessFont();
   return document;
 }
 
@@ -146,24 +187,10 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
   bool ok = false;
   std::optional<std::uint64_t> writtenHash;
   if (serialiserType == KWFontFileTypeSingleFile) {
-    std::string text;
-    ok = KWFontToJSON(*font(), text, error);
-    if (ok && lineEnding_ != "\n") {
-      // JSON strings escape their line breaks, so every raw one is a line ending.
-      std::string converted;
-      converted.reserve(text.size() + text.size() / 16);
-      for (char c : text) {
-        if (c == '\n')
-          converted += lineEnding_;
-        else
-          converted += c;
-      }
-      text = std::move(converted);
-    }
+    std::optional<std::string> text = singleFileText(error);
+    ok = text && KWWriteFileAtomically(plain.string(), *text, error, unchangedOnDisk);
     if (ok)
-      ok = KWWriteFileAtomically(plain.string(), text, error, unchangedOnDisk);
-    if (ok)
-      writtenHash = KWFileIdentity::hashOf(text);
+      writtenHash = KWFileIdentity::hashOf(*text);
   } else if (!overReadFile) {
     ok = KWWriteFont(*font(), plain.string(), serialiserType, error);
   } else {
@@ -205,6 +232,25 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
     openDate_ = fs::last_write_time(plain, ec);
   }
   return ok;
+}
+
+std::optional<std::string> KWDocument::singleFileText(KWError* error) {
+  std::string text;
+  if (!KWFontToJSON(*font(), text, error))
+    return std::nullopt;
+  if (lineEnding_ != "\n") {
+    // JSON strings escape their line breaks, so every raw one is a line ending.
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+      if (c == '\n')
+        converted += lineEnding_;
+      else
+        converted += c;
+    }
+    text = std::move(converted);
+  }
+  return text;
 }
 
 bool KWDocument::revertToContentsOfURL(const fs::path& url, const std::string& type,

@@ -3,9 +3,12 @@
 #include "model/format/KWAtomicFile.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kw {
@@ -19,6 +22,34 @@ void setStat(KWFileIdentity& identity, const struct stat& info) {
   identity.size = static_cast<std::uint64_t>(info.st_size);
   identity.modifiedSeconds = info.st_mtim.tv_sec;
   identity.modifiedNanoseconds = info.st_mtim.tv_nsec;
+}
+
+// The content hash of one file. A large regular file is hashed through a mapping: reading it
+// into a buffer first costs as much again as the hash.
+std::optional<std::uint64_t> hashOfFile(const fs::path& path, KWError* error) {
+  constexpr std::size_t kMappingThreshold = std::size_t(1) << 20;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        std::uint64_t(info.st_size) >= kMappingThreshold) {
+      const auto size = std::size_t(info.st_size);
+      void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      if (mapping != MAP_FAILED) {
+        ::madvise(mapping, size, MADV_SEQUENTIAL);
+        std::uint64_t hash =
+            KWFileIdentity::hashOf(std::string_view(static_cast<const char*>(mapping), size));
+        ::munmap(mapping, size);
+        ::close(fd);
+        return hash;
+      }
+    }
+    ::close(fd);
+  }
+  std::string bytes;
+  if (!KWReadWholeFile(path.string(), bytes, error))
+    return std::nullopt;
+  return KWFileIdentity::hashOf(bytes);
 }
 
 std::uint64_t combine(std::uint64_t seed, std::uint64_t value) {
@@ -41,10 +72,10 @@ std::optional<KWFileIdentity> KWFileIdentity::ofPath(const fs::path& path, KWErr
   KWFileIdentity identity;
   setStat(identity, info);
   if (!S_ISDIR(info.st_mode)) {
-    std::string bytes;
-    if (!KWReadWholeFile(path.string(), bytes, error))
+    std::optional<std::uint64_t> hash = hashOfFile(path, error);
+    if (!hash)
       return std::nullopt;
-    identity.contentHash = hashOf(bytes);
+    identity.contentHash = *hash;
     return identity;
   }
   // A package: every file's relative path and content, in a fixed order. The folder's own
@@ -62,11 +93,11 @@ std::optional<KWFileIdentity> KWFileIdentity::ofPath(const fs::path& path, KWErr
   std::sort(files.begin(), files.end());
   std::uint64_t hash = files.size();
   for (const fs::path& file : files) {
-    std::string bytes;
-    if (!KWReadWholeFile(file.string(), bytes, error))
+    std::optional<std::uint64_t> contentHash = hashOfFile(file, error);
+    if (!contentHash)
       return std::nullopt;
     hash = combine(hash, hashOf(file.lexically_relative(path).generic_string()));
-    hash = combine(hash, hashOf(bytes));
+    hash = combine(hash, *contentHash);
   }
   identity.contentHash = hash;
   return identity;

@@ -11,6 +11,7 @@
 namespace kw {
 
 namespace fs = std::filesystem;
+using detail::createBlob;
 using detail::oidString;
 using detail::setGitError;
 
@@ -95,8 +96,7 @@ std::optional<git_oid> treeOf(git_repository* repository, const KWVersionFiles& 
     git_index_entry entry{};
     entry.mode = GIT_FILEMODE_BLOB;
     entry.path = path.c_str();
-    if (int rc = git_blob_create_from_buffer(&entry.id, repository, bytes.data(), bytes.size());
-        rc < 0) {
+    if (int rc = createBlob(entry.id, repository, bytes); rc < 0) {
       setGitError(error, rc);
       return std::nullopt;
     }

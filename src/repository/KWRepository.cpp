@@ -192,16 +192,18 @@ bool KWRepository::stageData(std::string_view data, const std::string& path, KWE
   return editIndex(
       repository_.get(), kOperation, "Failed to add data to index",
       [&](git_index* index) {
-        std::string stored;
         git_oid id;
+        std::size_t size = 0;
         KWError local;
-        if (!blobForPath(repository_.get(), path, data, stored, id, &local))
+        if (!writeBlobForPath(repository_.get(), path, data, id, size, &local))
           return static_cast<int>(local.code ? local.code : -1);
         git_index_entry entry;
         std::memset(&entry, 0, sizeof entry);
         entry.path = path.c_str();
         entry.mode = entryModeFor(index, path);
-        return git_index_add_from_buffer(index, &entry, stored.data(), stored.size());
+        entry.id = id;
+        entry.file_size = static_cast<std::uint32_t>(size);
+        return git_index_add(index, &entry);
       },
       error);
 }
@@ -295,6 +297,8 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
   version.path = path;
   version.blobSHA = oidString(git_blob_id(blob));
   version.mode = found->mode;
+  // Room for a parser's padding, so a reader can take the text where it lies.
+  version.data.reserve(filtered.size + KWHEADVersion::spareCapacity);
   version.data.assign(filtered.ptr ? filtered.ptr : "", filtered.size);
   git_buf_dispose(&filtered);
   return version;

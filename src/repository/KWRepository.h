@@ -60,7 +60,9 @@ struct KWHEADVersion {
   std::string path;
   std::string blobSHA;
   std::uint32_t mode = 0;
+  // With at least `spareCapacity` bytes of capacity beyond its size.
   std::string data;
+  static constexpr size_t spareCapacity = 64;
 };
 
 // What a commit of bytes for one path builds on. The bytes were made from the version of
@@ -69,6 +71,8 @@ struct KWHEADVersion {
 struct KWFileCommitBase {
   std::string baseCommitSHA;
   std::string basePath;
+  // The blob the bytes were made from: names that version without reading it again.
+  std::string baseBlobSHA;
 };
 
 struct KWGitRepositoryFree {

@@ -425,9 +425,9 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view dat
   }
   EntrySnapshot before = snapshotEntry(index.get(), path);
 
-  std::string stored;
   git_oid id;
-  if (!blobForPath(repository, path, data, stored, id, &local)) {
+  std::size_t storedSize = 0;
+  if (!writeBlobForPath(repository, path, data, id, storedSize, &local)) {
     KWLog(kStageDataOperation, "Failed to add data to index: " + local.message());
     deliver(local, error);
     return std::nullopt;
@@ -470,16 +470,12 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view dat
     deliver(local, error);
     return std::nullopt;
   };
-  git_oid written;
-  if (int rc = git_blob_create_from_buffer(&written, repository, stored.data(), stored.size());
-      rc < 0)
-    return stageFailure(rc, "Failed to add data to index");
   git_index_entry entry;
   std::memset(&entry, 0, sizeof entry);
   entry.path = path.c_str();
   entry.mode = mode;
-  entry.id = written;
-  entry.file_size = static_cast<std::uint32_t>(stored.size());
+  entry.id = id;
+  entry.file_size = static_cast<std::uint32_t>(storedSize);
   if (int rc = git_index_add(index.get(), &entry); rc < 0)
     return stageFailure(rc, "Failed to add data to index");
   if (int rc = git_index_write(index.get()); rc < 0)
@@ -487,7 +483,7 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view dat
 
   std::optional<KWGitCommit> commit = commitIndex(repository, message, parent.get(), error);
   if (!commit)
-    restoreEntry(repository, before, written);
+    restoreEntry(repository, before, id);
   return commit;
 }
 

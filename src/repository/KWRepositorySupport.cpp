@@ -180,30 +180,34 @@ std::optional<bool> configBool(git_config* config, const char* name) {
   return value != 0;
 }
 
-bool blobForPath(git_repository* repository, const std::string& path, std::string_view data,
-                 std::string& stored, git_oid& id, KWError* error) {
+int createBlob(git_oid& id, git_repository* repository, std::string_view data) {
+  git_error_clear();
+  return git_blob_create_from_buffer(&id, repository, data.empty() ? "" : data.data(), data.size());
+}
+
+bool writeBlobForPath(git_repository* repository, const std::string& path, std::string_view data,
+                      git_oid& id, std::size_t& size, KWError* error) {
   git_filter_list* filters = nullptr;
   if (int rc = git_filter_list_load(&filters, repository, nullptr, path.c_str(), GIT_FILTER_TO_ODB,
                                     GIT_FILTER_DEFAULT);
       rc < 0)
     return setGitError(error, rc);
-  if (!filters) {
-    stored.assign(data);
-  } else {
-    git_buf out = GIT_BUF_INIT;
-    int rc = git_filter_list_apply_to_buffer(&out, filters, data.empty() ? "" : data.data(),
+  git_buf filtered = GIT_BUF_INIT;
+  if (filters) {
+    int rc = git_filter_list_apply_to_buffer(&filtered, filters, data.empty() ? "" : data.data(),
                                              data.size());
     git_filter_list_free(filters);
     if (rc < 0) {
-      git_buf_dispose(&out);
+      git_buf_dispose(&filtered);
       return setGitError(error, rc);
     }
-    stored.assign(out.ptr ? out.ptr : "", out.size);
-    git_buf_dispose(&out);
+    data = std::string_view(filtered.ptr ? filtered.ptr : "", filtered.size);
   }
-  if (int rc = git_odb_hash(&id, stored.data(), stored.size(), GIT_OBJECT_BLOB); rc < 0)
-    return setGitError(error, rc);
-  return true;
+  // Hashed once, while written: a font of hundreds of megabytes takes a noticeable while to hash.
+  int rc = createBlob(id, repository, data);
+  size = data.size();
+  git_buf_dispose(&filtered);
+  return rc < 0 ? setGitError(error, rc) : true;
 }
 
 std::uint32_t entryModeFor(const git_index* index, const std::string& path) {

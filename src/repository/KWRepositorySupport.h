@@ -31,10 +31,17 @@ KWGitSignatureHandle defaultSignature(git_repository* repository, KWError* error
 // HEAD resolved to its commit, logging under the name of HEADCommitWithError:.
 KWGitCommitHandle headCommit(git_repository* repository, KWError* error);
 
-// `data` in the form Git stores for `path` (the repository's clean filters, such as line-ending
-// conversion, applied) and the blob id it would have. Nothing is written.
-bool blobForPath(git_repository* repository, const std::string& path, std::string_view data,
-                 std::string& stored, git_oid& id, KWError* error);
+// git_blob_create_from_buffer, whose failure always carries its own message: a loose object that
+// cannot be written (a full disk) leaves none, and an older one must not stand in for the
+// system's reason.
+int createBlob(git_oid& id, git_repository* repository, std::string_view data);
+
+// Writes `data` as the blob Git stores for `path` (the repository's clean filters, such as
+// line-ending conversion, applied), as `git add` does, and gives its id and size. The object may
+// stay unused when a later step refuses, as after `git add` and `git reset`: it changes nothing
+// anybody sees, and `git gc` removes it.
+bool writeBlobForPath(git_repository* repository, const std::string& path, std::string_view data,
+                      git_oid& id, std::size_t& size, KWError* error);
 // The mode an index entry for `path` gets: the existing entry's (executable or not), a regular
 // file otherwise.
 std::uint32_t entryModeFor(const git_index* index, const std::string& path);

@@ -99,7 +99,8 @@ KWBackgroundSelectionLoader::load(const Request& request) {
   if (!loaded->workingCopy)
     loaded->workingCopyError = error;
   if (loaded->head && headVersion)
-    loaded->commitBase = KWFileCommitBase{headVersion->commitSHA, request.headPath};
+    loaded->commitBase =
+        KWFileCommitBase{headVersion->commitSHA, request.headPath, headVersion->blobSHA};
   if (loaded->workingCopy && loaded->head) {
     std::shared_ptr<KWFont> left = loaded->workingCopy->font();
     std::shared_ptr<KWFont> right = loaded->head->font();

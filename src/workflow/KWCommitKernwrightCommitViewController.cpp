@@ -3,18 +3,13 @@
 #include "base/KWAdditions.h"
 #include "base/KWLocalization.h"
 #include "documents/KWDocument.h"
-#include "repository/KWPrivateTemporaryFolder.h"
+#include "documents/KWFileTypes.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-
 namespace kw {
-namespace fs = std::filesystem;
 
 void KWCommitKernwrightCommitViewController::setControlsEnabled(bool messageField,
                                                                 bool commitButton) {
@@ -142,30 +137,19 @@ KWCommitKernwrightCommitViewController::repositoryDocDataWithError(KWError* erro
                KWLocalizedString("No compared font to commit."));
     return std::nullopt;
   }
-  // A private folder, removed when done: the font may be unreleased.
-  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create(error);
-  if (!folder)
-    return std::nullopt;
-  const fs::path target = folder->path() / "Font.kernwright";
+  // The HEAD version is always a single native file; written in memory, the merged font never
+  // touches the disk before Git stores it.
+  std::optional<std::string> bytes;
   KWError writeError;
-  if (!document->writeToURL(target, document->fileType(), &writeError)) {
-    // A type the document cannot write answers false without an error of its own.
+  if (document->fileType() == KWTypeKernwrightFile)
+    bytes = document->singleFileText(&writeError);
+  if (!bytes) {
+    // A type that cannot be written this way answers without an error of its own.
     if (writeError.domain.empty())
       kwSetError(&writeError, KWCommitErrorDomain, KWCommitErrorUnwritableType,
                  "The font cannot be written as " + document->fileType() + ".");
     if (error)
       *error = writeError;
-    return std::nullopt;
-  }
-  std::ifstream in(target, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    kwSetPOSIXError(error, errno ? errno : EIO, target.string());
-    return std::nullopt;
-  }
-  if (!in.is_open()) {
-    kwSetPOSIXError(error, errno ? errno : ENOENT, target.string());
-    return std::nullopt;
   }
   return bytes;
 }

@@ -99,7 +99,8 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
   }
   if (!keeper.recordAfterWriting(&error) && alertPresenter_)
     alertPresenter_->presentError(error);
-  repositoryOutline_.updateChangedFilesList();
+  if (refreshesAfterDiscard_)
+    repositoryOutline_.updateChangedFilesList();
 }
 
 } // namespace kw

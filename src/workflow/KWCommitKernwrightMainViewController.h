@@ -41,12 +41,16 @@ public:
 
   // Saves the working copy; on success refreshes the listing, on failure presents the error.
   void handleRepositoryDifferenceDidChangeNotification(const KWNotification& notification);
+  // Off for a one-shot command, which ends right after a discard: nothing would show the listing,
+  // and refreshing it compares the whole font again.
+  void setRefreshesAfterDiscard(bool refreshes) { refreshesAfterDiscard_ = refreshes; }
 
 private:
   std::shared_ptr<KWRepositoryDifference> repositoryDifference_;
   KWCommitKernwrightRepositoryOutlineViewController& repositoryOutline_;
   KWCommitKernwrightCommitViewController& commit_;
   KWAlertPresenter* alertPresenter_ = nullptr;
+  bool refreshesAfterDiscard_ = true;
   KWObservationToken notificationToken_;
 };
 

@@ -183,7 +183,7 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
   const std::string headPath = item->oldPath().value_or(path);
 
   // The two versions are read at the same time: large fonts take a noticeable while each, and
-  // the reads share nothing (the HEAD side only reads a blob and its own temporary file).
+  // the reads share nothing (the HEAD side only reads a blob).
   KWError error;
   const bool hasHead = item->deltaType() != KWGitDeltaUntracked;
   std::optional<KWHEADVersion> headVersion;
@@ -194,10 +194,10 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
                           // compare.
                           return hasHead ? loadHEADVersion(headPath, headVersion) : nullptr;
                         });
-  didLoadDocuments(item, workingCopy, head,
-                   workingCopy ? std::nullopt : std::optional<KWError>(error),
-                   head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath}
-                                       : KWFileCommitBase{});
+  didLoadDocuments(
+      item, workingCopy, head, workingCopy ? std::nullopt : std::optional<KWError>(error),
+      head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath, headVersion->blobSHA}
+                          : KWFileCommitBase{});
 }
 
 void KWCommitKernwrightRepositoryOutlineViewController::didLoadDocuments(
@@ -291,11 +291,15 @@ std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::l
     KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
     return nullptr;
   }
-  // Unreleased fonts are confidential: the copy lives in a private folder, removed once read.
-  std::unique_ptr<KWPrivateTemporaryFolder> folder = KWPrivateTemporaryFolder::create();
-  std::optional<fs::path> file =
-      folder ? folder->writeFile(kHEADCopyName, version->data) : std::nullopt;
-  std::shared_ptr<KWDocument> document = file ? loadFont(*file) : nullptr;
+  // Read from memory: no copy of an unreleased font reaches the disk, and none is read back.
+  KWError error;
+  std::shared_ptr<KWDocument> document =
+      KWDocument::initWithData(version->data, KWTypeKernwrightFile, &error);
+  if (document)
+    document->setWatchesPath(false);
+  else
+    KWLog(kFileForRepoHEADOperation,
+          "The HEAD version of '" + relativePath + "' cannot be read: " + error.message());
   version->data.clear();
   version->data.shrink_to_fit();
   return document;

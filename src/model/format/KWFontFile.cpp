@@ -49,6 +49,13 @@ std::shared_ptr<KWFont> KWFontFromJSON(std::string_view json, const std::string&
   return readSingleFile(text, fileName, error);
 }
 
+std::shared_ptr<KWFont> KWFontFromJSONInPlace(std::string& json, const std::string& fileName,
+                                              KWError* error) {
+  json.reserve(json.size() + simdjson::SIMDJSON_PADDING);
+  return readSingleFile(simdjson::padded_string_view(json.data(), json.size(), json.capacity()),
+                        fileName, error);
+}
+
 bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
   out.reserve(out.size() + estimatedSize(font));
   size_t start = out.size();

@@ -38,6 +38,10 @@ enum KWFontFormatErrorCode : long {
 // Parses a `.kernwright` document. `fileName` names the source in errors.
 std::shared_ptr<KWFont> KWFontFromJSON(std::string_view json, const std::string& fileName,
                                        KWError* error);
+// The same, parsing `json` where it lies: only its capacity grows (by the parser's padding), so a
+// large document held in memory is not copied. Its text is unchanged.
+std::shared_ptr<KWFont> KWFontFromJSONInPlace(std::string& json, const std::string& fileName,
+                                              KWError* error);
 // The canonical text of `font` (appended to `out`). Fails when a value cannot be stored.
 bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error);
 
