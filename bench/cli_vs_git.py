@@ -109,11 +109,20 @@ def main():
     row = next(m.group(1) for m in re.finditer(r"^ *(\d+) [~+-]   (?!glyphOrder)\S", listing,
                                                re.M))
 
+    def forget_written_objects():
+#A user's commit or discard writes bytes the repository has never seen: objects left by
+#an earlier run would turn the next run's write into a mere existence check.
+        sh(["git", "update-ref", "-d", "refs/kernwright/discards"], repo)
+        sh(["git", "reflog", "expire", "--expire=now", "--all"], repo)
+        sh(["git", "prune", "--expire=now"], repo)
+
     def reset_head():
         sh(["git", "reset", "-q", "base"], repo)
+        forget_written_objects()
 
     def restore_working_copy():
         shutil.copyfile(edited, tracked)
+        forget_written_objects()
 
     out = os.path.join(data, "out.kernwright")
     r = a.runs

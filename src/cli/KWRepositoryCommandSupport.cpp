@@ -4,6 +4,7 @@
 #include "cli/KWCommand.h"
 #include "cli/KWProcessExit.h"
 #include "difference/KWCompareFonts.h"
+#include "documents/KWDocument.h"
 #include "documents/KWFileIdentity.h"
 #include "model/format/KWAtomicFile.h"
 #include "repository/KWRepository.h"
@@ -213,10 +214,6 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
     throw KWCommandFailure("'" + path + "' is a folder; name a font file");
   if (item->deltaType() == KWGitDeltaDeleted)
     throw KWCommandFailure("'" + path + "' is deleted in the working copy; nothing to compare");
-  // The fingerprint names the working-copy bytes that were compared: identified before and after
-  // loading, so an editor's save in between cannot go unnoticed.
-  const fs::path file = outline.repositoryURL() / path;
-  const std::optional<KWFileIdentity> before = KWFileIdentity::ofPath(file);
   outline.setSelectionIndexPath(indexPath);
   alerts_.throwIfFailed();
   const std::optional<KWDifferenceList>& results = outline.currentComparisonResults();
@@ -232,7 +229,13 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
       throw KWCommandFailure("'" + headPath + "' has no version in HEAD to compare with");
     throw KWCommandFailure("the HEAD version of '" + headPath + "' cannot be read as a font");
   }
-  const std::optional<KWFileIdentity> after = KWFileIdentity::ofPath(file);
+  // The fingerprint names the working-copy bytes that were compared: as the document identified
+  // them before reading, and unchanged since, so an editor's save in between cannot go unnoticed.
+  std::shared_ptr<KWDocument> workingCopy = workflow_.repositoryDifference().workingCopyDoc();
+  const std::optional<KWFileIdentity> before =
+      workingCopy ? workingCopy->fileIdentity() : std::nullopt;
+  const std::optional<KWFileIdentity> after =
+      KWFileIdentity::ofPath(outline.repositoryURL() / path);
   if (!before || !after || after->size != before->size || after->contentHash != before->contentHash)
     throw KWCommandFailure("'" + path + "' changed while it was being read; try again");
   // The HEAD side is named by the blob that was read.

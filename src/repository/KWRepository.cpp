@@ -284,13 +284,25 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
   auto* blob = reinterpret_cast<git_blob*>(found->blob.get());
   // As `git checkout` would write it: line endings and other filters of the repository's
   // configuration and attributes applied.
-  git_blob_filter_options options = GIT_BLOB_FILTER_OPTIONS_INIT;
-  options.flags = 0;
-  git_buf filtered = GIT_BUF_INIT;
-  if (int rc = git_blob_filter(&filtered, blob, path.c_str(), &options); rc < 0) {
-    git_buf_dispose(&filtered);
+  git_filter_list* filters = nullptr;
+  if (int rc = git_filter_list_load(&filters, repository_.get(), blob, path.c_str(),
+                                    GIT_FILTER_TO_WORKTREE, GIT_FILTER_DEFAULT);
+      rc < 0) {
     setGitError(error, rc);
     return std::nullopt;
+  }
+  git_buf filtered = GIT_BUF_INIT;
+  std::string_view text(static_cast<const char*>(git_blob_rawcontent(blob)),
+                        static_cast<std::size_t>(git_blob_rawsize(blob)));
+  if (filters) {
+    int rc = git_filter_list_apply_to_blob(&filtered, filters, blob);
+    git_filter_list_free(filters);
+    if (rc < 0) {
+      git_buf_dispose(&filtered);
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    text = std::string_view(filtered.ptr ? filtered.ptr : "", filtered.size);
   }
   KWHEADVersion version;
   version.commitSHA = oidString(git_commit_id(found->commit.get()));
@@ -298,8 +310,8 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
   version.blobSHA = oidString(git_blob_id(blob));
   version.mode = found->mode;
   // Room for a parser's padding, so a reader can take the text where it lies.
-  version.data.reserve(filtered.size + KWHEADVersion::spareCapacity);
-  version.data.assign(filtered.ptr ? filtered.ptr : "", filtered.size);
+  version.data.reserve(text.size() + KWHEADVersion::spareCapacity);
+  version.data.assign(text);
   git_buf_dispose(&filtered);
   return version;
 }
