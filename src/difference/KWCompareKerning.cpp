@@ -87,25 +87,47 @@ KWKerningSide resolve(const std::string& key, bool onLeft, const KWFont& left, c
   return side;
 }
 
+// Each key resolved once per side: the same second keys recur under thousands of first keys, and
+// resolving one looks up glyphs and builds several texts. The keys are those of the fonts'
+// kerning, which outlive the comparison.
+class KWSideResolver {
+public:
+  KWSideResolver(const KWFont& left, const KWFont& right, const KWGlyphPairing& pairing)
+      : left_(left), right_(right), pairing_(pairing) {}
+
+  const KWKerningSide& side(const std::string& key, bool onLeft) {
+    auto& cache = onLeft ? leftSides_ : rightSides_;
+    auto [it, inserted] = cache.try_emplace(std::string_view(key));
+    if (inserted)
+      it->second = resolve(key, onLeft, left_, right_, pairing_);
+    return it->second;
+  }
+
+private:
+  const KWFont& left_;
+  const KWFont& right_;
+  const KWGlyphPairing& pairing_;
+  std::unordered_map<std::string_view, KWKerningSide> leftSides_, rightSides_;
+};
+
 // Sides in order of first appearance, each once.
 class KWSideList {
 public:
   template <class Row>
-  void addKeys(const Row* row, bool onLeft, const KWFont& left, const KWFont& right,
-               const KWGlyphPairing& pairing) {
+  void addKeys(const Row* row, bool onLeft, KWSideResolver& resolver) {
     if (!row)
       return;
     for (const auto& entry : *row) {
-      KWKerningSide side = resolve(entry.first, onLeft, left, right, pairing);
+      const KWKerningSide& side = resolver.side(entry.first, onLeft);
       if (seen_.emplace(side.identity, sides_.size()).second)
-        sides_.push_back(std::move(side));
+        sides_.push_back(&side);
     }
   }
-  const std::vector<KWKerningSide>& sides() const { return sides_; }
+  const std::vector<const KWKerningSide*>& sides() const { return sides_; }
 
 private:
-  std::vector<KWKerningSide> sides_;
-  std::unordered_map<std::string, size_t> seen_;
+  std::vector<const KWKerningSide*> sides_;
+  std::unordered_map<std::string_view, size_t> seen_;
 };
 
 template <class Map>
@@ -155,21 +177,24 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
   if (!leftPairs && !rightPairs)
     return result;
 
+  KWSideResolver resolver(left, right, pairing);
   KWSideList firsts;
-  firsts.addKeys(leftPairs, true, left, right, pairing);
-  firsts.addKeys(rightPairs, false, left, right, pairing);
+  firsts.addKeys(leftPairs, true, resolver);
+  firsts.addKeys(rightPairs, false, resolver);
 
-  for (const KWKerningSide& first : firsts.sides()) {
+  for (const KWKerningSide* firstSide : firsts.sides()) {
+    const KWKerningSide& first = *firstSide;
     const auto* leftRow = first.leftStored ? entryFor(leftPairs, first.leftKey) : nullptr;
     const auto* rightRow = first.rightStored ? entryFor(rightPairs, first.rightKey) : nullptr;
     if (!leftRow && !rightRow)
       continue;
 
     KWSideList seconds;
-    seconds.addKeys(leftRow, true, left, right, pairing);
-    seconds.addKeys(rightRow, false, left, right, pairing);
+    seconds.addKeys(leftRow, true, resolver);
+    seconds.addKeys(rightRow, false, resolver);
 
-    for (const KWKerningSide& second : seconds.sides()) {
+    for (const KWKerningSide* secondSide : seconds.sides()) {
+      const KWKerningSide& second = *secondSide;
       const double* x = second.leftStored ? entryFor(leftRow, second.leftKey) : nullptr;
       const double* y = second.rightStored ? entryFor(rightRow, second.rightKey) : nullptr;
       if (!x && !y)
