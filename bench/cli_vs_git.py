@@ -153,6 +153,10 @@ def main():
     if wanted("compare"):
         compare(kw, edited, font, copy, load, r, add)
     if wanted("status"):
+        # As after a checkout: the index knows the file's size and times, so a modified file is
+        # told apart without reading it (after `git reset` only a full read can tell).
+        sh(["git", "checkout", "--", "font.kernwright"], repo)
+        shutil.copyfile(edited, tracked)
         status = measure([kw, "status", "-C", repo], r)
         gstatus = measure(["git", "status", "--porcelain"], r, cwd=repo)
         add("status (font modified)", status)

@@ -59,9 +59,10 @@ std::shared_ptr<KWFont> KWLoadFontOrRevisionForCommand(const std::string& argume
       KWDataForRevisionPath(repository->gitRepository(), revisionPath, &error);
   if (!data)
     throw KWCommandFailure(oneLine(error));
-  auto font = KWFontFromJSON(*data, argument, &error);
+  auto font = KWFontFromJSONInPlace(*data, argument, &error);
   if (!font)
     throw KWCommandFailure(oneLine(error));
+  KWKeepUntilExit(font);
   return font;
 }
 

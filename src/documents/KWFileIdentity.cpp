@@ -34,9 +34,8 @@ std::optional<std::uint64_t> hashOfFile(const fs::path& path, KWError* error) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
         std::uint64_t(info.st_size) >= kMappingThreshold) {
       const auto size = std::size_t(info.st_size);
-      void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
       if (mapping != MAP_FAILED) {
-        ::madvise(mapping, size, MADV_SEQUENTIAL);
         std::uint64_t hash =
             KWFileIdentity::hashOf(std::string_view(static_cast<const char*>(mapping), size));
         ::munmap(mapping, size);
