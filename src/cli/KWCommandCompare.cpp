@@ -2,7 +2,6 @@
 // side. Either may be REV:PATH as in `git show`. Exit status as diff's: 0 no differences,
 // 1 differences, 2 trouble.
 
-#include "base/KWConcurrently.h"
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWDifferenceTreeOutput.h"
@@ -13,7 +12,6 @@
 #include "model/KWFont.h"
 
 #include <ostream>
-#include <tuple>
 
 namespace kw {
 
@@ -37,11 +35,10 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
     KWArguments args(rest, {});
     args.expectPositional(2, "LEFT RIGHT");
     KWProgress progress(!json);
-    // The two reads share nothing, and each takes a while for a large font.
-    progress.show("Loading " + args.positional()[0] + " and " + args.positional()[1]);
-    std::tie(left, right) =
-        KWRunConcurrently([&] { return KWLoadFontOrRevisionForCommand(args.positional()[0]); },
-                          [&] { return KWLoadFontOrRevisionForCommand(args.positional()[1]); });
+    progress.show("Loading " + args.positional()[0]);
+    left = KWLoadFontOrRevisionForCommand(args.positional()[0]);
+    progress.show("Loading " + args.positional()[1]);
+    right = KWLoadFontOrRevisionForCommand(args.positional()[1]);
     progress.show("Comparing");
     roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
                                         nullptr);
