@@ -105,8 +105,18 @@ std::string KWResolvedPath(const std::string& path) {
   return current;
 }
 
-bool KWWriteFileAtomically(const std::string& requestedPath, std::string_view bytes, KWError* error,
+bool KWWriteFileAtomically(const std::string& path, std::string_view bytes, KWError* error,
                            const KWBeforeReplace& beforeReplace) {
+  return KWWriteFileAtomically(
+      path,
+      [bytes](const std::function<bool(std::string_view)>& write, KWError*) {
+        return write(bytes);
+      },
+      error, beforeReplace);
+}
+
+bool KWWriteFileAtomically(const std::string& requestedPath, const KWFileContent& content,
+                           KWError* error, const KWBeforeReplace& beforeReplace) {
   // Replacing a link would cut it off from the file it shares.
   const std::string path = KWResolvedPath(requestedPath);
   std::string temporary = temporaryTemplate(path);
@@ -125,15 +135,37 @@ bool KWWriteFileAtomically(const std::string& requestedPath, std::string_view by
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+  int writeErrno = 0;
+  auto write = [&](std::string_view piece) {
+    if (writeAll(fd, piece))
+      return true;
+    writeErrno = errno ? errno : EIO;
+    return false;
+  };
+  KWError contentError;
+  bool contentFailed = false;
+  bool ok = ::fchmod(fd, mode) == 0;
   int savedErrno = errno;
+  if (ok && !content(write, &contentError)) {
+    ok = false;
+    contentFailed = writeErrno == 0;
+    savedErrno = writeErrno;
+  }
+  if (ok && ::fsync(fd) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     savedErrno = errno;
   }
   if (!ok) {
     ::unlink(temporary.c_str());
-    return kwSetPOSIXError(error, savedErrno, path);
+    if (!contentFailed)
+      return kwSetPOSIXError(error, savedErrno, path);
+    if (error)
+      *error = contentError;
+    return false;
   }
   if (beforeReplace && !beforeReplace(error)) {
     ::unlink(temporary.c_str());

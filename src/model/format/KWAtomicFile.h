@@ -21,6 +21,16 @@ using KWBeforeReplace = std::function<bool(KWError* error)>;
 bool KWWriteFileAtomically(const std::string& path, std::string_view bytes, KWError* error,
                            const KWBeforeReplace& beforeReplace = {});
 
+// Content produced in pieces: calls `write` for each piece and answers false when a piece could
+// not be made (with the error filled) or `write` failed (whose error the caller fills).
+using KWFileContent =
+    std::function<bool(const std::function<bool(std::string_view)>& write, KWError* error)>;
+
+// The same, writing `content` as it is produced, so a large file never needs to be in memory
+// whole. On any failure `path` is untouched.
+bool KWWriteFileAtomically(const std::string& path, const KWFileContent& content, KWError* error,
+                           const KWBeforeReplace& beforeReplace = {});
+
 // The file a path names after following symbolic links (the last link's target when it does
 // not exist yet); `path` itself when it is no link.
 std::string KWResolvedPath(const std::string& path);

@@ -41,6 +41,44 @@ size_t estimatedSize(const KWFont& font) {
   return 64 * 1024 + font.countOfDazura() * 256 + layers * 128 + nodes * 40;
 }
 
+bool unstorable(KWError* error, const std::string& reason) {
+  return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
+                    "The font cannot be saved: " + reason, reason);
+}
+
+std::string writerProblem(const format::KWRecordWriter& writer) {
+  return writer.problem.empty() ? "a number is not finite (NaN or infinity)" : writer.problem;
+}
+
+// Strings from the model are written as they are; text that is not UTF-8 could not be read
+// back, so it stops the save instead of producing an unreadable file.
+constexpr const char* kNotUTF8 = "a text is not valid UTF-8";
+
+// Pieces of a font written straight to a file: large enough for few system calls, small enough
+// to stay in the processor's cache.
+constexpr size_t kPieceSize = size_t(1) << 20;
+
+bool writeFontInPieces(const KWFont& font, const std::function<bool(std::string_view)>& write,
+                       KWError* error) {
+  std::string buffer;
+  buffer.reserve(kPieceSize + kPieceSize / 4);
+  bool validText = true;
+  KWJsonWriter json(buffer);
+  json.spillWhenLarger(kPieceSize, [&](std::string_view piece) {
+    validText = validText && simdjson::validate_utf8(piece.data(), piece.size());
+    return validText && write(piece);
+  });
+  format::KWRecordWriter writer{json, {}};
+  writer.font(font, true);
+  buffer += '\n';
+  json.finishSpilling();
+  if (!writer.ok())
+    return unstorable(error, writerProblem(writer));
+  if (!validText)
+    return unstorable(error, kNotUTF8);
+  return !json.spillFailed();
+}
+
 } // namespace
 
 std::shared_ptr<KWFont> KWFontFromJSON(std::string_view json, const std::string& fileName,
@@ -64,19 +102,12 @@ bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
   writer.font(font, true);
   out += '\n';
   if (!writer.ok()) {
-    std::string reason =
-        writer.problem.empty() ? "a number is not finite (NaN or infinity)" : writer.problem;
     out.resize(start);
-    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
-                      "The font cannot be saved: " + reason, reason);
+    return unstorable(error, writerProblem(writer));
   }
-  // Strings from the model are written as they are; text that is not UTF-8 could not be read
-  // back, so it stops the save instead of producing an unreadable file.
   if (!simdjson::validate_utf8(out.data() + start, out.size() - start)) {
     out.resize(start);
-    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
-                      "The font cannot be saved: a text is not valid UTF-8",
-                      "a text is not valid UTF-8");
+    return unstorable(error, kNotUTF8);
   }
   return true;
 }
@@ -101,10 +132,12 @@ bool KWWriteFont(const KWFont& font, const std::string& path, int type, KWError*
   if (type != KWFontFileTypeSingleFile)
     return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnsupportedType,
                       "Unknown font file type " + std::to_string(type));
-  std::string bytes;
-  if (!KWFontToJSON(font, bytes, error))
-    return false;
-  return KWWriteFileAtomically(path, bytes, error);
+  return KWWriteFileAtomically(
+      path,
+      [&](const std::function<bool(std::string_view)>& write, KWError* contentError) {
+        return writeFontInPieces(font, write, contentError);
+      },
+      error);
 }
 
 std::shared_ptr<KWFont> KWFont::initWithURL(const std::string& path, KWError* error) {

@@ -10,7 +10,16 @@ void KWJsonWriter::newline(size_t depth) {
   out_.append(size_t(base_) + 2 * depth, ' ');
 }
 
+void KWJsonWriter::finishSpilling() {
+  if (spill_ && !out_.empty() && !spillFailed_ && !spill_(out_))
+    spillFailed_ = true;
+  if (spill_)
+    out_.clear();
+}
+
 void KWJsonWriter::separate() {
+  if (spill_ && out_.size() >= spillThreshold_)
+    finishSpilling();
   if (afterKey_) {
     afterKey_ = false;
     return;

@@ -4,6 +4,7 @@
 // round-trip text, so the same model always gives the same bytes.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,18 @@ public:
     return out_;
   }
 
+  // Hands the text written so far to `spill` (which may fail) and empties `out` once it holds
+  // `threshold` bytes, always between two elements, so no token or character is cut: a large
+  // document goes out in pieces instead of filling memory first.
+  void spillWhenLarger(size_t threshold, std::function<bool(std::string_view)> spill) {
+    spillThreshold_ = threshold;
+    spill_ = std::move(spill);
+  }
+  // Whether spilling failed; the writer keeps going but drops what it writes.
+  bool spillFailed() const { return spillFailed_; }
+  // Hands what is left to the spill.
+  void finishSpilling();
+
   // A non-finite number was written (as 0): JSON cannot hold it, so the output must not be used.
   bool hadNonFiniteNumber() const { return nonFinite_; }
 
@@ -56,6 +69,9 @@ private:
   std::vector<Level> stack_;
   bool afterKey_ = false;
   bool nonFinite_ = false;
+  size_t spillThreshold_ = 0;
+  std::function<bool(std::string_view)> spill_;
+  bool spillFailed_ = false;
 };
 
 } // namespace kw

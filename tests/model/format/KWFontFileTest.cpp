@@ -5,6 +5,7 @@
 #include "model/KWMetric.h"
 #include "model/KWPath.h"
 #include "model/format/KWFontFormatTestSupport.h"
+#include "model/generator/KWFontGenerator.h"
 
 #include <cmath>
 #include <functional>
@@ -312,6 +313,43 @@ TEST(KWFontFile, SaveWritesAtomicallyAndKeepsTheOldFileOnFailure) {
   KWError typeError;
   EXPECT_FALSE(font->saveToURL(path, 3, &typeError));
   EXPECT_EQ(typeError.code, KWFontFormatErrorUnsupportedType);
+}
+
+// A large font goes to the file in pieces: the file still holds exactly its text, and a value
+// that cannot be stored, found only after the first pieces are written, leaves the old file.
+TEST(KWFontFile, ALargeFontIsSavedInPiecesAndAFaultLateInItKeepsTheOldFile) {
+  KWFontGeneratorOptions options;
+  options.glyphCount = 2000;
+  options.masterCount = 2;
+  auto font = KWFontGenerator(options).generate();
+  const std::string text = toJSON(*font);
+  ASSERT_GT(text.size(), size_t(3) << 20);
+  TemporaryFolder folder;
+  const std::string path = folder / "Large.kernwright";
+  KWError error;
+  ASSERT_TRUE(font->saveToURL(path, KWFontFileTypeSingleFile, &error)) << error.message();
+  EXPECT_EQ(readFile(path), text);
+
+  const std::shared_ptr<KWGlyph> last = font->dazura().back();
+  const std::string name = last->name();
+  struct Case {
+    const char* name;
+    std::function<void()> spoil, mend;
+  } cases[] = {
+      {"text not UTF-8", [&] { last->setName(name + "\xc3"); }, [&] { last->setName(name); }},
+      {"not a number", [&] { last->layers().front()->width = NAN; },
+       [&] { last->layers().front()->width = 600; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    KWError saveError;
+    EXPECT_FALSE(font->saveToURL(path, KWFontFileTypeSingleFile, &saveError));
+    EXPECT_EQ(saveError.code, KWFontFormatErrorUnstorableValue) << saveError.message();
+    EXPECT_EQ(readFile(path), text);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"Large.kernwright"});
+    c.mend();
+  }
 }
 
 TEST(KWFontFile, ALargeFileReadsAsItsTextAndPlacesErrorsAfterItsStart) {
