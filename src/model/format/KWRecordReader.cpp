@@ -70,6 +70,37 @@ struct KWRecordReaderAccess {
 
   static const char* pos(value& v) { return v.raw_json_token().data(); }
 
+  // The text of a string token that holds no escape, read where it stands; none for a string
+  // with escapes. Unescaping copies every string into the parser's buffer, which is never reused
+  // within a document: for the millions of keys and node types of a large font that is memory
+  // touched for nothing.
+  static std::optional<std::string_view> plainText(const char* afterQuote) {
+    const char* end = afterQuote;
+    while (*end != '"' && *end != '\\')
+      ++end;
+    if (*end == '\\')
+      return std::nullopt;
+    return std::string_view(afterQuote, size_t(end - afterQuote));
+  }
+  static simdjson::error_code key(od::field& field, std::string_view& key) {
+    if (std::optional<std::string_view> plain = plainText(field.key().raw())) {
+      key = *plain;
+      return simdjson::SUCCESS;
+    }
+    return field.unescaped_key().get(key);
+  }
+  // A string value, without copying it when it holds no escape.
+  static simdjson::error_code plainString(value& v, std::string_view& s) {
+    simdjson::ondemand::raw_json_string raw;
+    if (auto e = v.get_raw_json_string().get(raw))
+      return e;
+    if (std::optional<std::string_view> plain = plainText(raw.raw())) {
+      s = *plain;
+      return simdjson::SUCCESS;
+    }
+    return v.get_string().get(s);
+  }
+
   // Walks the members of an object, rejecting repeated keys; `handle(key, value, keyPosition)`.
   template <class F>
   bool fields(value& v, const char* what, F&& handle) {
@@ -85,7 +116,7 @@ struct KWRecordReaderAccess {
         return r.simdFail(e, at, what);
       const char* keyAt = field.key().raw() - 1;
       std::string_view key;
-      if (auto e = field.unescaped_key().get(key))
+      if (auto e = KWRecordReaderAccess::key(field, key))
         return r.simdFail(e, keyAt, "a key");
       for (size_t i = 0; i < seenCount; ++i)
         if (seen[i] == key)
@@ -324,7 +355,7 @@ struct KWRecordReaderAccess {
         return r.simdFail(e, at, what);
       const char* keyAt = field.key().raw() - 1;
       std::string_view key;
-      if (auto e = field.unescaped_key().get(key))
+      if (auto e = KWRecordReaderAccess::key(field, key))
         return r.simdFail(e, keyAt, "a key");
       value fieldValue = field.value();
       if (handle(key, fieldValue, keyAt) != R::Ok)
@@ -686,7 +717,7 @@ struct KWRecordReaderAccess {
       } else if (index < 4) {
         const char* itemAt = pos(item);
         std::string_view s;
-        if (auto e = item.get_string().get(s))
+        if (auto e = plainString(item, s))
           return r.simdFail(e, itemAt, index == 2 ? "a node type" : "\"smooth\"");
         if (index == 2) {
           if (s == "line")

@@ -189,6 +189,33 @@ struct MalformedCase {
   size_t line, column;
 };
 
+// Keys and node types are read where they stand when they hold no escape; escaped ones still
+// read as what they spell, and a duplicate spelt two ways is still a duplicate.
+TEST(KWFontFile, EscapedKeysAndNodeTypesReadAsTheirText) {
+  const std::string glyph =
+      "{\"name\": \"a\", \"layers\": [{\"layerId\": \"M1\", \"shapes\": [{\"nodes\": [[0, 0, "
+      "\"l\\u0069ne\"], [10, 0, \"curve\", \"smo\\u006fth\"]]}]}]}";
+  const std::string escaped = "{\"formatVersion\": 1, \"fam\\u0069lyName\": \"Escaped\", "
+                              "\"fontMasters\": [{\"id\": \"M1\"}], \"glyphs\": [" +
+                              glyph + "]}";
+  KWError error;
+  auto font = KWFontFromJSON(escaped, "escaped.kernwright", &error);
+  ASSERT_TRUE(font) << error.message();
+  EXPECT_EQ(font->familyName, "Escaped");
+  auto path = std::dynamic_pointer_cast<KWPath>(
+      font->glyphForName("a")->layerForId("M1")->objectInShapesAtIndex(0));
+  ASSERT_TRUE(path);
+  ASSERT_EQ(path->nodes.size(), 2u);
+  EXPECT_EQ(path->nodes[0].type, KWNodeType::Line);
+  EXPECT_EQ(path->nodes[1].type, KWNodeType::Curve);
+  EXPECT_TRUE(path->nodes[1].smooth);
+
+  const std::string twice =
+      "{\"formatVersion\": 1, \"familyName\": \"A\", \"fam\\u0069lyName\": \"B\"}";
+  EXPECT_FALSE(KWFontFromJSON(twice, "twice.kernwright", &error));
+  EXPECT_EQ(error.code, KWFontFormatErrorDuplicate) << error.message();
+}
+
 TEST(KWFontFile, MalformedInputGivesAnErrorWithItsPlace) {
   std::string deep = "{\"formatVersion\": 1, \"userData\": {\"a\": " + std::string(5000, '[') +
                      std::string(5000, ']') + "}}";
