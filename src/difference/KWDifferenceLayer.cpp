@@ -171,6 +171,12 @@ void KWDifferenceLayer::useRight() {
              parentGlyph(*this, true), rightObject(), leftObject());
 }
 
+bool KWDifferenceLayer::removesWhenApplied(bool left) const {
+  const bool leftLayer = bool(leftValue().objectAs<KWLayer>());
+  const bool rightLayer = bool(rightValue().objectAs<KWLayer>());
+  return change() != KWChangeCopy && (left ? !leftLayer && rightLayer : leftLayer && !rightLayer);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Class object
 

@@ -34,6 +34,10 @@ public:
   // Context items (change 0) are never applied.
   void useLeft() override;
   void useRight() override;
+  // A layer on one side only is removed by applying the side without it. Layers are stored
+  // by id: an extra layer that moved to another master keeps its id, and the removal of the old
+  // copy must not take the new one away.
+  bool removesWhenApplied(bool left) const override;
 };
 
 class KWDifferenceLayerClass

@@ -277,6 +277,25 @@ TEST(ExactMasters, AMasterRenamedOntoAStrayLayersIdTakesItsPlace) {
   EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
 }
 
+// The same with an extra layer that moved to the other master under the same layer id: HEAD's
+// copy is removed and the working copy's added, in whichever order the rows apply, and the
+// stray master layer gives way as above.
+TEST(ExactMasters, AStrayMasterLayerAndAnExtraLayerMovedBetweenMastersBothArrive) {
+  auto working = fontFromText(font(
+      R"({"name": "A", "layers": [{"layerId": "m1", "width": 1},
+          {"layerId": "x", "associatedMasterId": "m2", "name": "Sketch", "width": 2},
+          {"layerId": "m2", "width": 3}]})",
+      "", R"([{"id": "m1"}, {"id": "m2"}])"));
+  auto head = fontFromText(font(
+      R"({"name": "A", "layers": [{"layerId": "m1", "width": 1},
+          {"layerId": "x", "associatedMasterId": "m1", "name": "Sketch", "width": 2},
+          {"layerId": "m2", "associatedMasterId": "m2", "width": 3}]})",
+      "", R"([{"id": "m1"}, {"id": "m4"}])"));
+  ASSERT_TRUE(working && head);
+  test::commitEverything(*working, *head);
+  EXPECT_EQ(test::canonicalText(*head), test::canonicalText(*working));
+}
+
 // The same for kerning HEAD keeps under an id no master has: the renamed master's own pairs,
 // which were compared and shown, replace the stray ones instead of being merged with them.
 TEST(ExactMasters, AMasterRenamedOntoStrayKerningTakesItsPlace) {
