@@ -81,7 +81,7 @@ KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::st
       KWDataForRevisionPath(repository.gitRepository(), revisionPath, &error);
   if (!data)
     throw KWCommandFailure(KWOneLineMessage(error));
-  std::shared_ptr<KWFont> right = KWFontFromJSON(*data, revisionPath, &error);
+  std::shared_ptr<KWFont> right = KWFontFromJSONInPlace(*data, revisionPath, &error);
   if (!right)
     throw KWCommandFailure(KWOneLineMessage(error));
   progress.show("Comparing");

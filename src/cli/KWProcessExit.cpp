@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <mutex>
 #include <vector>
 
 namespace kw {
@@ -26,12 +25,8 @@ std::vector<void (*)()>& exitSteps() {
 } // namespace
 
 void KWKeepUntilExit(std::shared_ptr<const void> object) {
-  if (KWSanitizerAllocatorInUse())
-    return;
-  // Fonts are loaded on two threads at once.
-  static std::mutex* lock = new std::mutex;
-  std::lock_guard<std::mutex> guard(*lock);
-  kept().push_back(std::move(object));
+  if (!KWSanitizerAllocatorInUse())
+    kept().push_back(std::move(object));
 }
 
 void KWAtExit(void (*step)()) {

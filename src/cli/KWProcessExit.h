@@ -6,7 +6,7 @@
 
 namespace kw {
 
-// Keeps `object` alive until the process ends (from any thread) (freed as usual under a sanitizer, so leak checks
+// Keeps `object` alive until the process ends (freed as usual under a sanitizer, so leak checks
 // still see everything).
 void KWKeepUntilExit(std::shared_ptr<const void> object);
 

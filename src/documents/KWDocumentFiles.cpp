@@ -35,6 +35,19 @@ std::string lineEndingOfFile(const fs::path& path) {
   return "\n";
 }
 
+// Whether a native font was read; when not, the reader's error goes to `error` (a generic one
+// when the reader gave none).
+bool readFontOrError(const std::shared_ptr<KWFont>& font, const KWError& readError,
+                     KWError* error) {
+  if (font)
+    return true;
+  if (readError.domain.empty())
+    kwSetError(error, KWKernwrightDomain, 102, "Error while reading the document.");
+  else if (error)
+    *error = readError;
+  return false;
+}
+
 std::string extensionOf(const fs::path& path) {
   std::string ext = path.extension().string();
   return ext.empty() ? ext : ext.substr(1);
@@ -70,13 +83,8 @@ std::shared_ptr<KWDocument> KWDocument::initWithData(std::string& bytes, const s
                std::string("Error while reading the document.\n(") + e.what() + ")");
     return nullptr;
   }
-  if (!font) {
-    if (readError.domain.empty())
-      kwSetError(error, KWKernwrightDomain, 102, "Error while reading the document.");
-    else if (error)
-      *error = readError;
+  if (!readFontOrError(font, readError, error))
     return nullptr;
-  }
   auto document = std::make_shared<KWDocument>();
   document->fileType_ = type;
   document->attachFont(std::move(font));
@@ -101,12 +109,7 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
       fileIdentityPath_ = url.lexically_normal();
       KWError readError;
       std::shared_ptr<KWFont> font = KWReadFont(url.string(), &readError);
-      if (!font) {
-        if (readError.domain.empty())
-          kwSetError(error, KWKernwrightDomain, 102, "Error while reading the document.");
-        else if (error)
-          *error = readError;
-      } else {
+      if (readFontOrError(font, readError, error)) {
         attachFont(std::move(font));
         std::error_code ec;
         lineEnding_ = fs::is_regular_file(url, ec) ? lineEndingOfFile(url) : "\n";
