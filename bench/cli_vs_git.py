@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Whole-process figures of kwcommit on large generated fonts, next to Git on the same files.
 
 Every command runs as a fresh process (a user's process starts cold), several times; the table

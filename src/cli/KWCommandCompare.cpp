@@ -37,11 +37,15 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
     KWProgress progress(!json);
     progress.show("Loading " + args.positional()[0]);
     left = KWLoadFontOrRevisionForCommand(args.positional()[0]);
-    progress.show("Loading " + args.positional()[1]);
-    right = KWLoadFontOrRevisionForCommand(args.positional()[1]);
-    progress.show("Comparing");
-    roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
-                                        nullptr);
+    // The same bytes make the same font: loading the first checked that it is one, and a
+    // font has no differences with itself (as git, which never diffs equal blobs).
+    if (!KWFilesHaveSameBytes(args.positional()[0], args.positional()[1])) {
+      progress.show("Loading " + args.positional()[1]);
+      right = KWLoadFontOrRevisionForCommand(args.positional()[1]);
+      progress.show("Comparing");
+      roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
+                                          nullptr);
+    }
   } catch (const KWCommandFailure& failure) {
     fail(failure.what());
   } catch (const std::exception& e) {

@@ -8,8 +8,12 @@
 #include "repository/KWRepository.h"
 #include "repository/KWRevisionFile.h"
 
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 namespace kw {
 
@@ -64,6 +68,42 @@ std::shared_ptr<KWFont> KWLoadFontOrRevisionForCommand(const std::string& argume
     throw KWCommandFailure(oneLine(error));
   KWKeepUntilExit(font);
   return font;
+}
+
+bool KWFilesHaveSameBytes(const std::string& left, const std::string& right) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(left, ec) || !std::filesystem::is_regular_file(right, ec))
+    return false;
+  const auto size = std::filesystem::file_size(left, ec);
+  if (ec || size != std::filesystem::file_size(right, ec) || ec)
+    return false;
+  const int a = ::open(left.c_str(), O_RDONLY | O_CLOEXEC);
+  const int b = a < 0 ? -1 : ::open(right.c_str(), O_RDONLY | O_CLOEXEC);
+  // Pieces, so that files that differ early cost one piece, not two whole reads.
+  constexpr size_t piece = 1 << 20;
+  std::vector<char> bytesA(piece), bytesB(piece);
+  bool same = b >= 0;
+  while (same) {
+    const ssize_t n = ::read(a, bytesA.data(), piece);
+    if (n <= 0) {
+      // The end of both (a file that grew meanwhile still has bytes), or an error.
+      same = n == 0 && ::read(b, bytesB.data(), 1) == 0;
+      break;
+    }
+    ssize_t m = 0;
+    while (m < n) {
+      const ssize_t got = ::read(b, bytesB.data() + m, static_cast<size_t>(n - m));
+      if (got <= 0)
+        break;
+      m += got;
+    }
+    same = m == n && std::memcmp(bytesA.data(), bytesB.data(), static_cast<size_t>(n)) == 0;
+  }
+  if (b >= 0)
+    ::close(b);
+  if (a >= 0)
+    ::close(a);
+  return same;
 }
 
 void KWSaveFontForCommand(const KWFont& font, const std::string& path) {

@@ -108,9 +108,20 @@ TEST_F(CompareCommand, SameFontsExitZeroAndTroubleExitsTwo) {
   EXPECT_EQ(same.status, 0);
   EXPECT_EQ(same.out, "");
 
+  // A copy of the same size that differs in one byte is still compared.
+  std::string bytes = readFile(path("head.kernwright"));
+  const size_t width = bytes.find("500");
+  ASSERT_NE(width, std::string::npos);
+  bytes[width + 2] = '1';
+  std::ofstream(path("same-size.kernwright"), std::ios::binary) << bytes;
+  Result sameSize = run({path("same-size.kernwright"), path("head.kernwright")});
+  EXPECT_EQ(sameSize.status, 1);
+  EXPECT_NE(sameSize.out.find("Width: 501.00 | 500.00"), std::string::npos) << sameSize.out;
+
   std::ofstream(path("broken.kernwright")) << "{ not json";
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{path("head.kernwright")},
+        {path("broken.kernwright"), path("broken.kernwright")},
         {path("head.kernwright"), path("missing.kernwright")},
         {path("broken.kernwright"), path("head.kernwright")},
         {path("head.kernwright"), path("head.kernwright"), "--bogus"}}) {
