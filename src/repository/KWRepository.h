@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,10 +139,13 @@ public:
   std::optional<KWGitCommit> stageAndCommitData(std::string_view data, const std::string& path,
                                                 const std::string& message,
                                                 KWError* error = nullptr);
-  std::optional<KWGitCommit> stageAndCommitData(std::string_view data, const std::string& path,
-                                                const std::string& message,
-                                                const KWFileCommitBase& base,
-                                                KWError* error = nullptr);
+  // `beforeStaging`, when given, runs once the blob is stored and before the index is touched;
+  // a refusal from it ends the commit there. A check of the bytes can so run while Git stores
+  // them.
+  std::optional<KWGitCommit>
+  stageAndCommitData(std::string_view data, const std::string& path, const std::string& message,
+                     const KWFileCommitBase& base, KWError* error = nullptr,
+                     const std::function<std::optional<KWError>()>& beforeStaging = {});
 
   // Why a commit cannot be made right now (an unfinished operation, conflicts, no identity,
   // HEAD no longer the base commit of `path`); none when it can.

@@ -389,11 +389,11 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view dat
   return stageAndCommitData(data, path, message, KWFileCommitBase{}, error);
 }
 
-std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view data,
-                                                            const std::string& path,
-                                                            const std::string& message,
-                                                            const KWFileCommitBase& base,
-                                                            KWError* error) {
+std::optional<KWGitCommit>
+KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
+                                 const std::string& message, const KWFileCommitBase& base,
+                                 KWError* error,
+                                 const std::function<std::optional<KWError>()>& beforeStaging) {
   git_repository* repository = repository_.get();
   KWError local;
   auto refuse = [&](const KWError& refusal) -> std::optional<KWGitCommit> {
@@ -432,6 +432,10 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitData(std::string_view dat
     deliver(local, error);
     return std::nullopt;
   }
+  // A refusal here leaves only an unreferenced object, as `git add` then `git reset` would.
+  if (beforeStaging)
+    if (std::optional<KWError> refusal = beforeStaging())
+      return refuse(*refusal);
   std::uint32_t mode = GIT_FILEMODE_BLOB;
   if (before.present)
     mode = entryModeFor(index.get(), path);

@@ -9,6 +9,8 @@
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
 
+#include <future>
+
 namespace kw {
 
 void KWCommitKernwrightCommitViewController::setControlsEnabled(bool messageField,
@@ -98,22 +100,21 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   }
   lastCommit_.reset();
   lastCommitOtherPaths_.clear();
-  // The merged font is checked against the working copy before anything is written: every
-  // marked change must have arrived and nothing else may have moved.
+  // The merged font is checked against the working copy before anything is staged: every
+  // marked change must have arrived and nothing else may have moved. The check reads only the
+  // two fonts, so it runs while Git stores the merged bytes (hashing and compressing a large
+  // font takes longer than comparing it).
   const KWDifferenceList before = repositoryDifference_->results().value_or(KWDifferenceList{});
   const KWDifferenceList marked = KWMarkedChanges(before);
   repositoryDifference_->applyMarkedChanges();
-  std::optional<std::string> data;
-  if (std::optional<KWError> refusal = KWCheckAppliedRows(
-          before, marked, repositoryDifference_->compareDocuments(), "committed")) {
-    if (error)
-      *error = *refusal;
-  } else {
-    data = repositoryDocDataWithError(error);
+  if (std::optional<std::string> data = repositoryDocDataWithError(error)) {
+    auto check = std::async(std::launch::async, [&] {
+      return KWCheckAppliedRows(before, marked, repositoryDifference_->compareDocuments(),
+                                "committed");
+    });
+    lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, message, commitBase_,
+                                                  error, [&] { return check.get(); });
   }
-  if (data)
-    lastCommit_ =
-        repository_->stageAndCommitData(*data, relativeFontPath_, message, commitBase_, error);
   if (!lastCommit_) {
     // The HEAD document now holds the marked changes; a later attempt must start from the
     // HEAD version again, or changes unmarked meanwhile would slip into it.

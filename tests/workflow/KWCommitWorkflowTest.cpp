@@ -10,6 +10,7 @@
 #include "model/generator/KWFontGenerator.h"
 #include "repository/KWGitTestSupport.h"
 #include "workflow/KWAlertPresenter.h"
+#include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
 #include "workflow/KWDifferenceRows.h"
 #include "workflow/KWDiscardSelectedChanges.h"
@@ -95,8 +96,21 @@ class KWCommitWorkflowTest : public ::testing::Test {
 protected:
   fs::path folder = test::makeGitRepository();
   fs::path fontFile = folder / kFontPath;
-  std::shared_ptr<KWRepositoryDifference> difference =
-      std::make_shared<KWRepositoryDifference>(settingsComparison);
+  // Set, every later comparison also reports a change nobody made, as a faulty merge would.
+  bool phantomRow = false;
+  std::shared_ptr<KWRepositoryDifference> difference = std::make_shared<KWRepositoryDifference>(
+      [this](KWFont& left, KWFont& right, const KWRepositoryDifference::MasterList& l,
+             const KWRepositoryDifference::MasterList& r) {
+        KWDifferenceList groups = settingsComparison(left, right, l, r);
+        if (!phantomRow)
+          return groups;
+        auto phantom = std::make_shared<KWDifferenceKeyValue>(
+            "styleName", Value(left.shared_from_this()), Value(right.shared_from_this()),
+            Value(std::string("Bold")), Value(std::string("Regular")), KWChangeChange);
+        phantom->setTitle("styleName");
+        groups.push_back(KWDifferenceGroup::make("Phantom", {phantom}));
+        return groups;
+      });
   KWRepositoryWorkflow workflow{difference};
   Alerts alerts;
   std::string headBytes, workingBytes;
@@ -370,6 +384,18 @@ TEST_F(KWCommitWorkflowTest, AFailedCommitStartsTheNextOneFromHeadAgain) {
   auto expected = parse(headBytes);
   expected->unitsPerEm = 2048;
   EXPECT_EQ(headVersion(), canonical(*expected));
+}
+
+TEST_F(KWCommitWorkflowTest, AMergedFontThatFailsItsCheckIsNeverStaged) {
+  row(selectFont(), "Font/familyName")->setMarkedState(1);
+  const std::string before = test::repositoryState(folder);
+  phantomRow = true;
+  commit("Family");
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  EXPECT_EQ(alerts.errors[0].domain, KWAppliedRowsErrorDomain);
+  EXPECT_EQ(test::repositoryState(folder), before);
+  EXPECT_EQ(headVersion(), headBytes);
+  EXPECT_EQ(readFile(fontFile), workingBytes);
 }
 
 TEST_F(KWCommitWorkflowTest, CRLFFontsKeepTheirLineEndings) {
