@@ -66,6 +66,10 @@ public:
   // The font as the text of a single native file, in the line ending the document read; what
   // writeToURL writes for that type.
   std::optional<std::string> singleFileText(KWError* error = nullptr);
+  // Memory the next singleFileText writes into (its capacity kept, its bytes dropped): the text
+  // the font was read from is about as long as the text it will be written as, and reusing
+  // pages already touched spares the system zeroing as many fresh ones.
+  void adoptWriteBuffer(std::string&& buffer) { writeBuffer_ = std::move(buffer); }
   bool revertToContentsOfURL(const std::filesystem::path& url, const std::string& type,
                              KWError* error = nullptr);
 
@@ -129,6 +133,7 @@ private:
   std::string fileType_;
   bool watchesPath_ = true;
   std::string lineEnding_ = "\n";
+  std::string writeBuffer_;
   std::shared_ptr<const KWDazuraInfo> localDazuraInfo_;
   double lastAutosaveInterval_ = 0;
   std::filesystem::file_time_type openDate_{};

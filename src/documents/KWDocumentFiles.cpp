@@ -238,7 +238,8 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
 }
 
 std::optional<std::string> KWDocument::singleFileText(KWError* error) {
-  std::string text;
+  std::string text = std::move(writeBuffer_);
+  text.clear();
   if (!KWFontToJSON(*font(), text, error))
     return std::nullopt;
   if (lineEnding_ != "\n") {

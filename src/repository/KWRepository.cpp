@@ -212,13 +212,15 @@ namespace {
 
 struct HEADBlob {
   KWGitCommitHandle commit;
-  KWGitObjectHandle blob;
+  git_oid id{};
+  KWGitObjectHandle blob; // only when read
   std::uint32_t mode = 0;
 };
 
-// The blob of `path` in the HEAD commit, each failure logged under `operation`.
+// The blob of `path` in the HEAD commit, each failure logged under `operation`. Without
+// `readBlob` the blob is only named (its id and mode), for a caller that reads it its own way.
 std::optional<HEADBlob> headBlob(git_repository* repository, const std::string& path,
-                                 const char* operation, KWError* error) {
+                                 const char* operation, KWError* error, bool readBlob = true) {
   KWError local;
   HEADBlob found;
   found.commit = headCommit(repository, &local);
@@ -243,6 +245,9 @@ std::optional<HEADBlob> headBlob(git_repository* repository, const std::string& 
   }
   KWGitTreeEntryHandle entryHandle(entry);
   found.mode = static_cast<std::uint32_t>(git_tree_entry_filemode(entry));
+  found.id = *git_tree_entry_id(entry);
+  if (!readBlob && git_tree_entry_type(entry) == GIT_OBJECT_BLOB)
+    return found;
   git_object* object = nullptr;
   if (int rc = git_tree_entry_to_object(&object, repository, entry); rc < 0) {
     setGitError(&local, rc);
@@ -275,12 +280,80 @@ std::optional<std::string> KWRepository::dataForHEADVersionOfFile(const std::str
   return std::string(bytes, static_cast<std::size_t>(git_blob_rawsize(blob)));
 }
 
+namespace {
+
+// The blob's bytes inflated straight into `data`, with `spare` bytes of capacity beyond them:
+// no copy of a whole font held by libgit2 as well. False where the object database cannot
+// stream the object (a packed one), or on any fault; the caller then reads it as usual.
+bool streamBlob(git_repository* repository, const git_oid& id, std::string& data, size_t spare) {
+  git_odb* odb = nullptr;
+  if (git_repository_odb(&odb, repository) < 0)
+    return false;
+  git_odb_stream* stream = nullptr;
+  size_t size = 0;
+  git_object_t type = GIT_OBJECT_INVALID;
+  const int rc = git_odb_open_rstream(&stream, &size, &type, odb, &id);
+  git_odb_free(odb);
+  if (rc < 0) {
+    git_error_clear();
+    return false;
+  }
+  bool complete = type == GIT_OBJECT_BLOB;
+  if (complete) {
+    data.reserve(size + spare);
+    data.resize(size);
+    size_t got = 0;
+    while (got < size) {
+      const int n = git_odb_stream_read(stream, data.data() + got, size - got);
+      if (n <= 0)
+        break;
+      got += static_cast<size_t>(n);
+    }
+    char beyond;
+    complete = got == size && git_odb_stream_read(stream, &beyond, 1) == 0;
+  }
+  git_odb_stream_free(stream);
+  if (!complete) {
+    git_error_clear();
+    data.clear();
+  }
+  return complete;
+}
+
+} // namespace
+
 std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& path,
                                                              KWError* error) {
   std::optional<HEADBlob> found =
-      headBlob(repository_.get(), path, "-[KWRepository HEADVersionOfFile:error:]", error);
+      headBlob(repository_.get(), path, "-[KWRepository HEADVersionOfFile:error:]", error, false);
   if (!found)
     return std::nullopt;
+  KWHEADVersion version;
+  version.commitSHA = oidString(git_commit_id(found->commit.get()));
+  version.path = path;
+  version.blobSHA = oidString(&found->id);
+  version.mode = found->mode;
+  // Which filters apply depends on the path's attributes and the configuration only.
+  git_filter_list* unread = nullptr;
+  if (int rc = git_filter_list_load(&unread, repository_.get(), nullptr, path.c_str(),
+                                    GIT_FILTER_TO_WORKTREE, GIT_FILTER_DEFAULT);
+      rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  git_filter_list_free(unread);
+  if (!unread &&
+      streamBlob(repository_.get(), found->id, version.data, KWHEADVersion::spareCapacity))
+    return version;
+  if (!found->blob) {
+    found = headBlob(repository_.get(), path, "-[KWRepository HEADVersionOfFile:error:]", error);
+    if (!found)
+      return std::nullopt;
+    // HEAD may have moved in between: name what is read now.
+    version.commitSHA = oidString(git_commit_id(found->commit.get()));
+    version.blobSHA = oidString(&found->id);
+    version.mode = found->mode;
+  }
   auto* blob = reinterpret_cast<git_blob*>(found->blob.get());
   // As `git checkout` would write it: line endings and other filters of the repository's
   // configuration and attributes applied.
@@ -304,11 +377,6 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
     }
     text = std::string_view(filtered.ptr ? filtered.ptr : "", filtered.size);
   }
-  KWHEADVersion version;
-  version.commitSHA = oidString(git_commit_id(found->commit.get()));
-  version.path = path;
-  version.blobSHA = oidString(git_blob_id(blob));
-  version.mode = found->mode;
   // Room for a parser's padding, so a reader can take the text where it lies.
   version.data.reserve(text.size() + KWHEADVersion::spareCapacity);
   version.data.assign(text);

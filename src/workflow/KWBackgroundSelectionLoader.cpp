@@ -81,21 +81,21 @@ KWBackgroundSelectionLoader::load(const Request& request) {
   using Outline = KWCommitKernwrightRepositoryOutlineViewController;
   auto loaded = std::make_shared<Loaded>();
   KWError error;
-  std::optional<KWHEADVersion> headVersion;
-  // The two versions share nothing; large fonts take a while each.
-  auto [workingCopy, head] = KWRunConcurrently(
+  // The HEAD blob is inflated while the working copy is parsed, the HEAD version parsed after:
+  // two parses at once take turns at the one heap and are slower than in turn.
+  auto [workingCopy, headVersion] = KWRunConcurrently(
       [&] { return Outline::loadFont(request.repositoryURL / request.relativePath, &error); },
-      [&]() -> std::shared_ptr<KWDocument> {
+      [&]() -> std::optional<KWHEADVersion> {
         if (!request.hasHead)
-          return nullptr;
+          return std::nullopt;
         // Its own handle: libgit2 objects are not shared between threads.
         std::unique_ptr<KWRepository> repository =
             KWRepository::initRepoWithURL(request.repositoryURL);
-        return repository ? Outline::loadHEADVersion(*repository, request.headPath, headVersion)
-                          : nullptr;
+        return repository ? Outline::readHEADVersion(*repository, request.headPath) : std::nullopt;
       });
   loaded->workingCopy = std::move(workingCopy);
-  loaded->head = std::move(head);
+  if (headVersion)
+    loaded->head = Outline::HEADDocument(*headVersion, request.headPath);
   if (!loaded->workingCopy)
     loaded->workingCopyError = error;
   if (loaded->head && headVersion)

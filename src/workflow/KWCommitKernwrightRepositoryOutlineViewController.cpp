@@ -182,18 +182,20 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
   // A renamed file is compared with the HEAD version under its old path.
   const std::string headPath = item->oldPath().value_or(path);
 
-  // The two versions are read at the same time: large fonts take a noticeable while each, and
-  // the reads share nothing (the HEAD side only reads a blob).
+  // The HEAD blob is inflated while the working copy is parsed; the two parses then run one
+  // after the other, as two threads building fonts at once take turns at the one heap and are
+  // slower together than in turn.
   KWError error;
-  const bool hasHead = item->deltaType() != KWGitDeltaUntracked;
-  std::optional<KWHEADVersion> headVersion;
-  auto [workingCopy, head] =
+  const bool hasHead = item->deltaType() != KWGitDeltaUntracked && repository_;
+  auto [workingCopy, headVersion] =
       KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
-                        [&]() -> std::shared_ptr<KWDocument> {
+                        [&]() -> std::optional<KWHEADVersion> {
                           // A missing or unreadable HEAD version only means there is nothing to
                           // compare.
-                          return hasHead ? loadHEADVersion(headPath, headVersion) : nullptr;
+                          return hasHead ? readHEADVersion(*repository_, headPath) : std::nullopt;
                         });
+  std::shared_ptr<KWDocument> head =
+      headVersion ? HEADDocument(*headVersion, headPath, keepsHEADTextForWriting_) : nullptr;
   didLoadDocuments(
       item, workingCopy, head, workingCopy ? std::nullopt : std::optional<KWError>(error),
       head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath, headVersion->blobSHA}
@@ -273,35 +275,30 @@ KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::st
   return file;
 }
 
-std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
-    const std::string& relativePath, std::optional<KWHEADVersion>& version) {
-  version.reset();
-  if (!repository_) {
+std::optional<KWHEADVersion> KWCommitKernwrightRepositoryOutlineViewController::readHEADVersion(
+    KWRepository& repository, const std::string& relativePath) {
+  std::optional<KWHEADVersion> version = repository.HEADVersionOfFile(relativePath);
+  if (!version)
     KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
-    return nullptr;
-  }
-  return loadHEADVersion(*repository_, relativePath, version);
+  return version;
 }
 
-std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::loadHEADVersion(
-    KWRepository& repository, const std::string& relativePath,
-    std::optional<KWHEADVersion>& version) {
-  version = repository.HEADVersionOfFile(relativePath);
-  if (!version) {
-    KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
-    return nullptr;
-  }
+std::shared_ptr<KWDocument> KWCommitKernwrightRepositoryOutlineViewController::HEADDocument(
+    KWHEADVersion& version, const std::string& relativePath, bool keepText) {
   // Read from memory: no copy of an unreleased font reaches the disk, and none is read back.
   KWError error;
   std::shared_ptr<KWDocument> document =
-      KWDocument::initWithData(version->data, KWTypeKernwrightFile, &error);
-  if (document)
+      KWDocument::initWithData(version.data, KWTypeKernwrightFile, &error);
+  if (document) {
     document->setWatchesPath(false);
-  else
+    if (keepText)
+      document->adoptWriteBuffer(std::move(version.data));
+  } else {
     KWLog(kFileForRepoHEADOperation,
           "The HEAD version of '" + relativePath + "' cannot be read: " + error.message());
-  version->data.clear();
-  version->data.shrink_to_fit();
+  }
+  version.data.clear();
+  version.data.shrink_to_fit();
   return document;
 }
 

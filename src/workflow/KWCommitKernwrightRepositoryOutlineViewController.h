@@ -123,14 +123,17 @@ public:
   // is private to the user and left to the caller to remove.
   std::optional<std::filesystem::path> fileForRepoHEAD(const std::string& relativePath,
                                                        KWError* error = nullptr);
-  // The HEAD version of `relativePath` loaded as a document (its temporary copy already
-  // removed), with the commit it was read from.
-  std::shared_ptr<KWDocument> loadHEADVersion(const std::string& relativePath,
-                                              std::optional<KWHEADVersion>& version);
-  // The same from any repository object (a loading thread opens its own).
-  static std::shared_ptr<KWDocument> loadHEADVersion(KWRepository& repository,
-                                                     const std::string& relativePath,
-                                                     std::optional<KWHEADVersion>& version);
+  // The HEAD version of `relativePath` as bytes, with the commit it was read from (any
+  // repository object: a loading thread opens its own); none when HEAD has no such file.
+  static std::optional<KWHEADVersion> readHEADVersion(KWRepository& repository,
+                                                      const std::string& relativePath);
+  // That version read as a document; its bytes are consumed. With `keepText`, the document
+  // keeps them as memory to write into. None when they are not a font.
+  static std::shared_ptr<KWDocument>
+  HEADDocument(KWHEADVersion& version, const std::string& relativePath, bool keepText = false);
+  // Whether HEAD versions keep their text for a commit's write: worth its memory for a
+  // process that commits once and exits, not for a window that stays open.
+  void setKeepsHEADTextForWriting(bool keeps) { keepsHEADTextForWriting_ = keeps; }
 
   // --- Actions
   // Asks for confirmation, then makes the working copy take the HEAD value of everything the
@@ -161,6 +164,7 @@ private:
   KWChangedFilesView* changedFilesView_ = nullptr;
   KWSelectionLoading* selectionLoading_ = nullptr;
   bool watchesRepository_ = true;
+  bool keepsHEADTextForWriting_ = false;
 };
 
 } // namespace kw

@@ -202,6 +202,30 @@ TEST_F(KWRepositoryTest, LockedIndexFailsWithoutLeakingIntoALaterCommit) {
   EXPECT_EQ(commit->treeSHA + "\n", treeBefore);
 }
 
+TEST_F(KWRepositoryTest, HEADVersionForReadingLooseOrPacked) {
+  const std::string blob = git(folder, {"rev-parse", "HEAD:a/b/glyph.txt"}).substr(0, 40);
+  const std::string commit = git(folder, {"rev-parse", "HEAD"}).substr(0, 40);
+  // Loose objects are inflated into place, packed ones read through the object; the same
+  // answer either way.
+  for (const char* stage : {"loose", "packed"}) {
+    if (std::string(stage) == "packed")
+      git(folder, {"gc", "-q"});
+    auto version = repository->HEADVersionOfFile("a/b/glyph.txt");
+    ASSERT_TRUE(version) << stage;
+    EXPECT_EQ(version->data, std::string("A\0B\n", 4)) << stage;
+    EXPECT_GE(version->data.capacity(), version->data.size() + KWHEADVersion::spareCapacity);
+    EXPECT_EQ(version->blobSHA, blob);
+    EXPECT_EQ(version->commitSHA, commit);
+    EXPECT_EQ(version->mode, 0100644u);
+
+    KWError error;
+    EXPECT_FALSE(repository->HEADVersionOfFile("new.txt", &error));
+    EXPECT_EQ(error.code, GIT_ENOTFOUND) << stage;
+    EXPECT_FALSE(repository->HEADVersionOfFile("a/b", &error));
+    EXPECT_EQ(error.code, KWRepositoryErrorNotABlob) << stage;
+  }
+}
+
 TEST_F(KWRepositoryTest, HEADVersionOfAFile) {
   EXPECT_EQ(repository->dataForHEADVersionOfFile("a/b/glyph.txt"), std::string("A\0B\n", 4));
 
