@@ -1,6 +1,7 @@
 #include "repository/KWRepositorySupport.h"
 
 #include "base/KWLog.h"
+#include "repository/KWLooseObject.h"
 
 #include <cerrno>
 #include <cstring>
@@ -182,6 +183,17 @@ std::optional<bool> configBool(git_config* config, const char* name) {
 
 int createBlob(git_oid& id, git_repository* repository, std::string_view data) {
   git_error_clear();
+  // Below this, starting a thread costs more than hashing and compressing at once saves.
+  constexpr size_t kLooseWriterFrom = size_t(4) << 20;
+  if (data.size() >= kLooseWriterFrom)
+    switch (KWWriteLooseBlob(repository, data, id)) {
+    case KWLooseObjectResult::written:
+      return 0;
+    case KWLooseObjectResult::failed:
+      return -1;
+    case KWLooseObjectResult::notHandled:
+      break;
+    }
   return git_blob_create_from_buffer(&id, repository, data.empty() ? "" : data.data(), data.size());
 }
 

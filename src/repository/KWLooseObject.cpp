@@ -1,0 +1,141 @@
+#include "repository/KWLooseObject.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace kw::detail {
+
+namespace {
+
+// libgit2's level for loose objects, and git's core.loosecompression default.
+constexpr int kCompressionLevel = Z_BEST_SPEED;
+constexpr size_t kPiece = size_t(1) << 20;
+
+bool fail(const std::string& what, int code = errno) {
+  git_error_set_str(GIT_ERROR_OS, (what + ": " + std::strerror(code)).c_str());
+  return false;
+}
+
+bool writeAll(int fd, const unsigned char* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The zlib stream of `header` then `data` into `fd`.
+bool deflateInto(int fd, std::string_view header, std::string_view data, const std::string& path) {
+  z_stream stream{};
+  if (deflateInit(&stream, kCompressionLevel) != Z_OK)
+    return fail("cannot start compressing " + path, ENOMEM);
+  std::vector<unsigned char> out(kPiece + 1024);
+  bool ok = true;
+  auto feed = [&](std::string_view input, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      const int rc = deflate(&stream, flush);
+      if (rc == Z_STREAM_ERROR)
+        return fail("cannot compress " + path, EINVAL);
+      const size_t produced = out.size() - stream.avail_out;
+      if (!writeAll(fd, out.data(), produced))
+        return fail("cannot write " + path);
+    } while (stream.avail_out == 0); // room left: all input taken (and, finishing, the end written)
+    return true;
+  };
+  ok = feed(header, Z_NO_FLUSH);
+  for (size_t at = 0; ok && at < data.size(); at += kPiece)
+    ok = feed(data.substr(at, kPiece), Z_NO_FLUSH);
+  ok = ok && feed({}, Z_FINISH);
+  deflateEnd(&stream);
+  return ok;
+}
+
+bool sharesPermissions(git_repository* repository) {
+  git_config* config = nullptr;
+  if (git_repository_config_snapshot(&config, repository) < 0) {
+    git_error_clear();
+    return true; // unknown: leave it to libgit2
+  }
+  git_buf value = GIT_BUF_INIT;
+  const bool shared = git_config_get_string_buf(&value, config, "core.sharedrepository") == 0;
+  git_buf_dispose(&value);
+  git_config_free(config);
+  git_error_clear();
+  return shared;
+}
+
+} // namespace
+
+KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_view data,
+                                     git_oid& id) {
+  if (sharesPermissions(repository))
+    return KWLooseObjectResult::notHandled;
+  git_buf folder = GIT_BUF_INIT;
+  if (git_repository_item_path(&folder, repository, GIT_REPOSITORY_ITEM_OBJECTS) < 0)
+    return KWLooseObjectResult::failed;
+  std::string objects(folder.ptr, folder.size);
+  git_buf_dispose(&folder);
+  if (!objects.empty() && objects.back() != '/')
+    objects += '/';
+
+  auto hashed = std::async(std::launch::async, [&] {
+    return git_odb_hash(&id, data.empty() ? "" : data.data(), data.size(), GIT_OBJECT_BLOB);
+  });
+  // git's own prefix for objects being written: its gc removes old ones left by a crash.
+  std::string temporary = objects + "tmp_obj_XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  const std::string header = "blob " + std::to_string(data.size()) + std::string(1, '\0');
+  bool ok = fd >= 0 ? deflateInto(fd, header, data, temporary)
+                    : fail("cannot create a file in " + objects);
+  if (fd >= 0) {
+    // As git and libgit2 leave objects: read-only.
+    if (ok && ::fchmod(fd, 0444) != 0)
+      ok = fail("cannot set the mode of " + temporary);
+    if (::close(fd) != 0 && ok)
+      ok = fail("cannot write " + temporary);
+  }
+  const int hashResult = hashed.get();
+  if (ok && hashResult < 0) // libgit2's reason stayed with the hashing thread
+    ok = fail("cannot hash the blob", ENOMEM);
+  git_odb* odb = nullptr;
+  bool present = false;
+  if (ok && git_repository_odb(&odb, repository) == 0) {
+    present = git_odb_exists(odb, &id) == 1;
+    git_odb_free(odb);
+    git_error_clear();
+  }
+  if (ok && present) {
+    ::unlink(temporary.c_str());
+  } else if (ok) {
+    char hex[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(hex, sizeof hex, &id);
+    const std::string fanOut = objects + std::string(hex, 2);
+    const std::string final = fanOut + "/" + (hex + 2);
+    if (::mkdir(fanOut.c_str(), 0777) != 0 && errno != EEXIST)
+      ok = fail("cannot create " + fanOut);
+    // One stored meanwhile has these very bytes; replacing it changes nothing.
+    else if (::rename(temporary.c_str(), final.c_str()) != 0)
+      ok = fail("cannot store " + final);
+  }
+  if (!ok && fd >= 0)
+    ::unlink(temporary.c_str());
+  return ok ? KWLooseObjectResult::written : KWLooseObjectResult::failed;
+}
+
+} // namespace kw::detail

@@ -1,0 +1,100 @@
+// Blobs stored by hashing and compressing at once: git reads them as its own, names them as
+// `git hash-object` does, and a failure leaves nothing behind.
+
+#include "repository/KWLooseObject.h"
+
+#include "repository/KWGitTestSupport.h"
+#include "repository/KWRepositorySupport.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace kw {
+namespace {
+
+namespace fs = std::filesystem;
+using detail::KWLooseObjectResult;
+using detail::KWWriteLooseBlob;
+using test::git;
+
+struct Repository {
+  fs::path folder = test::makeGitRepository();
+  git_repository* handle = nullptr;
+  Repository() {
+    detail::ensureLibgit2();
+    EXPECT_EQ(git_repository_open(&handle, folder.c_str()), 0);
+  }
+  ~Repository() {
+    git_repository_free(handle);
+    fs::remove_all(folder);
+  }
+  std::string hex(const git_oid& id) const {
+    char text[GIT_OID_HEXSZ + 1];
+    git_oid_tostr(text, sizeof text, &id);
+    return text;
+  }
+  size_t leftovers() const {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder / ".git/objects"))
+      count += entry.path().filename().string().starts_with("tmp_obj_");
+    return count;
+  }
+};
+
+std::string patterned(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<char>("{\"glyph\": [1, 2, 3]}\n"[i % 21] + (i / 4099) % 3);
+  return bytes;
+}
+
+TEST(KWLooseObject, GitReadsWhatIsStored) {
+  Repository repository;
+  for (const std::string& bytes :
+       {std::string(), std::string("A\0B\n", 4), patterned(3 << 20), patterned(1 << 20)}) {
+    git_oid id;
+    ASSERT_EQ(KWWriteLooseBlob(repository.handle, bytes, id), KWLooseObjectResult::written);
+    const std::string name = repository.hex(id);
+    test::writeFile(repository.folder / "bytes", bytes);
+    EXPECT_EQ(git(repository.folder, {"hash-object", "bytes"}), name + "\n");
+    EXPECT_EQ(git(repository.folder, {"cat-file", "blob", name}), bytes);
+    struct stat info;
+    ASSERT_EQ(
+        ::stat((repository.folder / ".git/objects" / name.substr(0, 2) / name.substr(2)).c_str(),
+               &info),
+        0);
+    EXPECT_EQ(info.st_mode & 0777, 0444u);
+    // Stored again: the same name, nothing new.
+    git_oid again;
+    ASSERT_EQ(KWWriteLooseBlob(repository.handle, bytes, again), KWLooseObjectResult::written);
+    EXPECT_EQ(repository.hex(again), name);
+  }
+  EXPECT_EQ(test::runGit(repository.folder, {"fsck", "--full", "--no-dangling"}).status, 0);
+  EXPECT_EQ(repository.leftovers(), 0u);
+}
+
+TEST(KWLooseObject, AFailureSaysWhyAndLeavesNothing) {
+  Repository repository;
+  const std::string bytes = patterned(1 << 16);
+  test::writeFile(repository.folder / "bytes", bytes);
+  const std::string name = git(repository.folder, {"hash-object", "bytes"}).substr(0, 40);
+  // A file where the object's folder belongs.
+  test::writeFile(repository.folder / ".git/objects" / name.substr(0, 2), "in the way");
+  git_oid id;
+  EXPECT_EQ(KWWriteLooseBlob(repository.handle, bytes, id), KWLooseObjectResult::failed);
+  ASSERT_NE(git_error_last(), nullptr);
+  EXPECT_NE(std::string(git_error_last()->message).find(name.substr(0, 2)), std::string::npos)
+      << git_error_last()->message;
+  EXPECT_EQ(repository.leftovers(), 0u);
+}
+
+TEST(KWLooseObject, SharedRepositoriesAreLeftToLibgit2) {
+  Repository repository;
+  git(repository.folder, {"config", "core.sharedRepository", "group"});
+  git_oid id;
+  EXPECT_EQ(KWWriteLooseBlob(repository.handle, "shared", id), KWLooseObjectResult::notHandled);
+  EXPECT_EQ(repository.leftovers(), 0u);
+}
+
+} // namespace
+} // namespace kw
