@@ -1,7 +1,7 @@
 #pragma once
 // Two independent jobs at once: `background` on a second thread while `foreground` runs on this
-// one. Used where a user waits for two self-contained reads (the working copy and the HEAD
-// version of a font) that share nothing; everything else stays on the main thread.
+// one. Used where a user waits for two self-contained jobs that share nothing (reading the
+// working copy while the HEAD blob is inflated); everything else stays on the main thread.
 
 #include <future>
 #include <utility>

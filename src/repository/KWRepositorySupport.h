@@ -31,7 +31,8 @@ KWGitSignatureHandle defaultSignature(git_repository* repository, KWError* error
 // HEAD resolved to its commit, logging under the name of HEADCommitWithError:.
 KWGitCommitHandle headCommit(git_repository* repository, KWError* error);
 
-// git_blob_create_from_buffer, whose failure always carries its own message: a loose object that
+// Stores a blob, a large one hashed and compressed at once (KWWriteLooseBlob), others through
+// git_blob_create_from_buffer; a failure always carries its own message: a loose object that
 // cannot be written (a full disk) leaves none, and an older one must not stand in for the
 // system's reason.
 int createBlob(git_oid& id, git_repository* repository, std::string_view data);
