@@ -136,7 +136,6 @@ KWRepositorySession::KWRepositorySession(const fs::path& directory, KWCommandAle
   workflow_.setAlertPresenter(&alerts_);
   workflow_.repositoryOutline().setWatchesRepository(false);
   workflow_.main().setRefreshesAfterDiscard(false);
-  workflow_.repositoryOutline().setKeepsHEADTextForWriting(true);
   // As git: the repository of a folder inside a working copy is found by searching upwards.
   std::unique_ptr<KWRepository> found = KWRepository::discoverRepositoryFromURL(directory);
   if (!found || found->fileURL().empty())

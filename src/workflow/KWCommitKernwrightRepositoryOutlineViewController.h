@@ -132,7 +132,7 @@ public:
   static std::shared_ptr<KWDocument>
   HEADDocument(KWHEADVersion& version, const std::string& relativePath, bool keepText = false);
   // Whether HEAD versions keep their text for a commit's write: worth its memory for a
-  // process that commits once and exits, not for a window that stays open.
+  // command that commits once and exits, not for a window that stays open.
   void setKeepsHEADTextForWriting(bool keeps) { keepsHEADTextForWriting_ = keeps; }
 
   // --- Actions
