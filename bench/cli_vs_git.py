@@ -85,7 +85,7 @@ def main():
         shutil.copyfile(font, copy)
     size = os.path.getsize(font)
 
-#A repository whose HEAD holds the font and whose working copy the edited version.
+    # A repository whose HEAD holds the font and whose working copy the edited version.
     repo = os.path.join(data, "repo")
     tracked = os.path.join(repo, "font.kernwright")
     if not os.path.exists(os.path.join(repo, ".git")):
@@ -96,28 +96,35 @@ def main():
         sh(["git", "add", "font.kernwright"], repo)
         sh(["git", "commit", "-qm", "base"], repo)
         sh(["git", "tag", "base"], repo)
-#libgit2 reads the identity from the configuration only.
+    # libgit2 reads the identity from the configuration only.
     sh(["git", "config", "user.name", "Bench"], repo)
     sh(["git", "config", "user.email", "bench@example.com"], repo)
-    sh(["git", "reset", "-q", "base"], repo)
-    shutil.copyfile(edited, tracked)
+
+    def as_after_checkout():
+        # The index knows the file's size and times, as after a checkout, so a modified file is
+        # told apart without reading it; after `git reset` only a full read can tell, which a
+        # user who edited a checked-out font never pays (`git add` reads it either way).
+        sh(["git", "reset", "-q", "--hard", "base"], repo)
+        shutil.copyfile(edited, tracked)
+
+    as_after_checkout()
 
     listing = subprocess.run([kw, "diff", "-C", repo, "font.kernwright"], capture_output=True,
                              text=True, env=GIT_ENV).stdout
-#The first row two levels deep other than the glyph order : one change(a kerning pair, a
-#glyph's field).
+    # The first row two levels deep other than the glyph order: one change (a kerning pair, a
+    # glyph's field).
     row = next(m.group(1) for m in re.finditer(r"^ *(\d+) [~+-]   (?!glyphOrder)\S", listing,
                                                re.M))
 
     def forget_written_objects():
-#A user's commit or discard writes bytes the repository has never seen: objects left by
-#an earlier run would turn the next run's write into a mere existence check.
+        # A user's commit or discard writes bytes the repository has never seen: objects left by
+        # an earlier run would turn the next run's write into a mere existence check.
         sh(["git", "update-ref", "-d", "refs/kernwright/discards"], repo)
         sh(["git", "reflog", "expire", "--expire=now", "--all"], repo)
         sh(["git", "prune", "--expire=now"], repo)
 
     def reset_head():
-        sh(["git", "reset", "-q", "base"], repo)
+        as_after_checkout()
         forget_written_objects()
 
     def restore_working_copy():
@@ -140,7 +147,7 @@ def main():
 
     mb = size / 2**20
     print(f"{name}: {mb:.0f} MB, {r} runs each; medians: wall, CPU (user+sys), peak memory")
-#Loading and writing are the yardsticks of the other figures.
+    # Loading and writing are the yardsticks of the other figures.
     if wanted("load") or wanted("compare"):
         parse = measure([bare, font], r)
         add("bare JSON parse (fresh process)", parse)
@@ -153,10 +160,7 @@ def main():
     if wanted("compare"):
         compare(kw, edited, font, copy, load, r, add)
     if wanted("status"):
-        # As after a checkout: the index knows the file's size and times, so a modified file is
-        # told apart without reading it (after `git reset` only a full read can tell).
-        sh(["git", "checkout", "--", "font.kernwright"], repo)
-        shutil.copyfile(edited, tracked)
+        as_after_checkout()
         status = measure([kw, "status", "-C", repo], r)
         gstatus = measure(["git", "status", "--porcelain"], r, cwd=repo)
         add("status (font modified)", status)

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <xxhash.h>
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -58,8 +59,10 @@ std::uint64_t combine(std::uint64_t seed, std::uint64_t value) {
 } // namespace
 
 std::uint64_t KWFileIdentity::hashOf(std::string_view bytes) {
-  // Only compared within one process, so the library's fast 64-bit hash serves.
-  return std::hash<std::string_view>{}(bytes);
+  // Compared within one process and, through row fingerprints, between commands of one build;
+  // never a security boundary. A large font is hashed several times per command, and XXH3 runs
+  // at memory speed where the standard library's hash took a third of a second per 300 MB.
+  return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 std::optional<KWFileIdentity> KWFileIdentity::ofPath(const fs::path& path, KWError* error) {
