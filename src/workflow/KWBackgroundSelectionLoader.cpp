@@ -81,21 +81,23 @@ KWBackgroundSelectionLoader::load(const Request& request) {
   using Outline = KWCommitKernwrightRepositoryOutlineViewController;
   auto loaded = std::make_shared<Loaded>();
   KWError error;
-  // The HEAD blob is inflated while the working copy is parsed, the HEAD version parsed after:
-  // two parses at once take turns at the one heap and are slower than in turn.
-  auto [workingCopy, headVersion] = KWRunConcurrently(
+  std::optional<KWHEADVersion> headVersion;
+  // The two versions share nothing; large fonts take a while each. The window's threads
+  // allocate from heaps of their own, so both parses run at once here.
+  auto [workingCopy, head] = KWRunConcurrently(
       [&] { return Outline::loadFont(request.repositoryURL / request.relativePath, &error); },
-      [&]() -> std::optional<KWHEADVersion> {
+      [&]() -> std::shared_ptr<KWDocument> {
         if (!request.hasHead)
-          return std::nullopt;
+          return nullptr;
         // Its own handle: libgit2 objects are not shared between threads.
         std::unique_ptr<KWRepository> repository =
             KWRepository::initRepoWithURL(request.repositoryURL);
-        return repository ? Outline::readHEADVersion(*repository, request.headPath) : std::nullopt;
+        if (repository)
+          headVersion = Outline::readHEADVersion(*repository, request.headPath);
+        return headVersion ? Outline::HEADDocument(*headVersion, request.headPath) : nullptr;
       });
   loaded->workingCopy = std::move(workingCopy);
-  if (headVersion)
-    loaded->head = Outline::HEADDocument(*headVersion, request.headPath);
+  loaded->head = std::move(head);
   if (!loaded->workingCopy)
     loaded->workingCopyError = error;
   if (loaded->head && headVersion)

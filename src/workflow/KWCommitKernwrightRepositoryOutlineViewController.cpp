@@ -183,8 +183,9 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
   const std::string headPath = item->oldPath().value_or(path);
 
   // The HEAD blob is inflated while the working copy is parsed; the two parses then run one
-  // after the other, as two threads building fonts at once take turns at the one heap and are
-  // slower together than in turn.
+  // after the other. A command's process allocates from one huge-page heap, where two threads
+  // building fonts at once take turns and are slower together than in turn (the window loads
+  // through its selection loader instead).
   KWError error;
   const bool hasHead = item->deltaType() != KWGitDeltaUntracked && repository_;
   auto [workingCopy, headVersion] =
