@@ -8,11 +8,13 @@
 #include "documents/KWFileIdentity.h"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw {
@@ -63,6 +65,11 @@ public:
   // the document read or last wrote.
   bool writeToURL(const std::filesystem::path& url, const std::string& type,
                   KWError* error = nullptr);
+  // Writes `text` (made by singleFileText) as the single native file at `url`, under
+  // writeToURL's rules. Callers that also need the bytes (to hash them while they are written)
+  // make the text first and write it with this.
+  bool writeSingleFileText(const std::filesystem::path& url, std::string_view text,
+                           KWError* error = nullptr);
   // The font as the text of a single native file, in the line ending the document read; what
   // writeToURL writes for that type.
   std::optional<std::string> singleFileText(KWError* error = nullptr);
@@ -127,6 +134,12 @@ private:
   void findLocalGlyphInfo();
   void attachFont(std::shared_ptr<KWFont> font);
   void applyLargeFontRule();
+  bool overReadFile(const std::filesystem::path& plain) const;
+  // Refuses to replace `plain` once it is no longer what this document read or last wrote.
+  std::function<bool(KWError*)> unchangedOnDisk(const std::filesystem::path& plain) const;
+  // After a write to `plain`: the document's file identity follows it (from `writtenHash` when
+  // the bytes were in memory).
+  void didWrite(const std::filesystem::path& plain, std::optional<std::uint64_t> writtenHash);
 
   std::shared_ptr<KWFont> font_;
   std::filesystem::path fileURL_;

@@ -158,56 +158,71 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
 bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWError* error) {
   if (error)
     *error = KWError{};
-  int serialiserType = 0;
-  if (type == KWTypeKernwrightFile)
-    serialiserType = KWFontFileTypeSingleFile;
-  else if (type == KWTypeKernwrightPackage)
-    serialiserType = KWFontFileTypePackage;
-  else
-    return false;
-  fs::path plain = url.lexically_normal();
-  // Over the file this document read, only while nobody else has saved it since.
-  const bool overReadFile = fileIdentity_ && plain == fileIdentityPath_;
-  KWBeforeReplace unchangedOnDisk;
-  if (overReadFile)
-    unchangedOnDisk = [&](KWError* refusal) {
-      KWError unreadable;
-      std::optional<KWFileIdentity> now = KWFileIdentity::ofPath(plain, &unreadable);
-      if (now && *now == *fileIdentity_)
-        return true;
-      // A file that cannot be read (gone, or its folder replaced) is reported as it is.
-      if (!now && unreadable.code != ENOENT) {
-        if (refusal)
-          *refusal = unreadable;
-        return false;
-      }
-      return kwSetError(refusal, KWKernwrightDomain, KWDocumentErrorFileChangedOnDisk,
-                        "'" + plain.filename().string() +
-                            "' was changed by another program since it was read; nothing was "
-                            "written.",
-                        "Load the file again and repeat the change.");
-    };
-  bool ok = false;
-  std::optional<std::uint64_t> writtenHash;
-  if (serialiserType == KWFontFileTypeSingleFile) {
+  if (type == KWTypeKernwrightFile) {
     std::optional<std::string> text = singleFileText(error);
-    ok = text && KWWriteFileAtomically(plain.string(), *text, error, unchangedOnDisk);
-    if (ok)
-      writtenHash = KWFileIdentity::hashOf(*text);
-  } else if (!overReadFile) {
-    ok = KWWriteFont(*font(), plain.string(), serialiserType, error);
+    return text && writeSingleFileText(url, *text, error);
+  }
+  if (type != KWTypeKernwrightPackage)
+    return false;
+  const fs::path plain = url.lexically_normal();
+  bool ok = false;
+  if (!overReadFile(plain)) {
+    ok = KWWriteFont(*font(), plain.string(), KWFontFileTypePackage, error);
   } else {
     // The package is staged beside the old one, checked against, and swapped in.
     std::string holder;
     ok = KWMakeSiblingTemporaryFolder(plain.string(), holder, error);
     if (ok) {
       const std::string staged = holder + "/package";
-      ok = KWWriteFont(*font(), staged, serialiserType, error) &&
-           KWReplaceFolderAtomically(staged, plain.string(), error, unchangedOnDisk);
+      ok = KWWriteFont(*font(), staged, KWFontFileTypePackage, error) &&
+           KWReplaceFolderAtomically(staged, plain.string(), error, unchangedOnDisk(plain));
       KWRemoveTree(holder);
     }
   }
-  if (ok && overReadFile) {
+  if (ok)
+    didWrite(plain, std::nullopt);
+  return ok;
+}
+
+bool KWDocument::writeSingleFileText(const fs::path& url, std::string_view text, KWError* error) {
+  if (error)
+    *error = KWError{};
+  const fs::path plain = url.lexically_normal();
+  KWBeforeReplace check;
+  if (overReadFile(plain))
+    check = unchangedOnDisk(plain);
+  if (!KWWriteFileAtomically(plain.string(), text, error, check))
+    return false;
+  didWrite(plain, KWFileIdentity::hashOf(text));
+  return true;
+}
+
+bool KWDocument::overReadFile(const fs::path& plain) const {
+  return fileIdentity_ && plain == fileIdentityPath_;
+}
+
+KWBeforeReplace KWDocument::unchangedOnDisk(const fs::path& plain) const {
+  return [this, plain](KWError* refusal) {
+    KWError unreadable;
+    std::optional<KWFileIdentity> now = KWFileIdentity::ofPath(plain, &unreadable);
+    if (now && *now == *fileIdentity_)
+      return true;
+    // A file that cannot be read (gone, or its folder replaced) is reported as it is.
+    if (!now && unreadable.code != ENOENT) {
+      if (refusal)
+        *refusal = unreadable;
+      return false;
+    }
+    return kwSetError(refusal, KWKernwrightDomain, KWDocumentErrorFileChangedOnDisk,
+                      "'" + plain.filename().string() +
+                          "' was changed by another program since it was read; nothing was "
+                          "written.",
+                      "Load the file again and repeat the change.");
+  };
+}
+
+void KWDocument::didWrite(const fs::path& plain, std::optional<std::uint64_t> writtenHash) {
+  if (overReadFile(plain)) {
     // What is on disk now is what this document holds. The file is identified by its
     // attributes after the rename and the hash of the bytes written: should another save
     // replace it in the meantime, the two no longer match and the next save is refused.
@@ -230,11 +245,10 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
     if (!fileIdentity_)
       fileIdentityPath_.clear();
   }
-  if (ok && plain == fileURL_) {
+  if (plain == fileURL_) {
     std::error_code ec;
     openDate_ = fs::last_write_time(plain, ec);
   }
-  return ok;
 }
 
 std::optional<std::string> KWDocument::singleFileText(KWError* error) {

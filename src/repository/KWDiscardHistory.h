@@ -49,6 +49,9 @@ public:
   // The same, with what is on disk now at `path`.
   bool recordFromDisk(const std::string& commitSHA, const std::filesystem::path& workingDirectory,
                       const std::string& path, KWError* error = nullptr);
+  // The same, with the blob id of what was written (KWBlobIdForBytes), hashed by the caller.
+  bool recordWithId(const std::string& commitSHA, const std::string& path,
+                    const std::string& writtenId, KWError* error = nullptr);
 
   // The entries, newest first; empty when nothing was discarded yet.
   std::optional<std::vector<KWDiscardEntry>> entries(KWError* error = nullptr) const;
@@ -68,8 +71,6 @@ private:
   keepVersion(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& files,
               const std::vector<std::string>& rows, KWError* error);
-  bool recordWithId(const std::string& commitSHA, const std::string& path,
-                    const std::string& writtenId, KWError* error);
 
   git_repository* repository_;
 };

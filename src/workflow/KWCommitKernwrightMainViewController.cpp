@@ -1,12 +1,17 @@
 #include "workflow/KWCommitKernwrightMainViewController.h"
 
+#include "base/KWConcurrently.h"
 #include "base/KWLog.h"
 #include "documents/KWDocument.h"
+#include "documents/KWFileTypes.h"
+#include "repository/KWDiscardHistory.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitKernwrightCommitViewController.h"
 #include "workflow/KWDiscardKeeper.h"
+
+#include <tuple>
 
 namespace kw {
 
@@ -79,25 +84,53 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
       alertPresenter_->presentError(error);
     repositoryOutline_.selectionHasChanged();
   };
-  if (before) {
-    if (std::optional<KWError> refusal = KWCheckAppliedRows(
-            *before, discarded, repositoryDifference_->compareDocuments(), "discarded"))
-      return fail(*refusal);
-  }
+  // The version about to be overwritten is kept first, so the discard can be undone. Keeping
+  // reads only the file and writes only the repository; hashing and compressing a large font
+  // takes as long as checking the discard and making the new text, so it runs meanwhile.
+  KWDiscardKeeper keeper(commit_.repository().get(), workingCopy->fileURL(),
+                         commit_.relativeFontPath(), before, discarded);
+  const bool singleFile = workingCopy->fileType() == KWTypeKernwrightFile;
+  KWError keepError;
+  KWError textError;
+  std::optional<KWError> refusal;
+  std::optional<std::string> text;
+  const bool kept =
+      KWRunConcurrently(
+          [&] {
+            if (before)
+              refusal = KWCheckAppliedRows(*before, discarded,
+                                           repositoryDifference_->compareDocuments(), "discarded");
+            if (!refusal && singleFile)
+              text = workingCopy->singleFileText(&textError);
+            return 0;
+          },
+          [&] { return keeper.keepBeforeWriting(&keepError); })
+          .second;
+  // A refusal leaves nothing behind but the kept objects, which no reference names.
+  if (refusal)
+    return fail(*refusal);
+  if (!kept)
+    return fail(keepError);
+  if (singleFile && !text)
+    return fail(textError);
   KWError error;
-  // The version about to be overwritten is kept first, so the discard can be undone.
-  KWDiscardKeeper keeper;
-  if (!keeper.keepBeforeWriting(commit_.repository().get(), workingCopy->fileURL(),
-                                commit_.relativeFontPath(), before, discarded, &error))
-    return fail(error);
-  // Refused when another program saved the file since it was read.
-  if (!workingCopy->writeToURL(workingCopy->fileURL(), workingCopy->fileType(), &error)) {
-    if (error.domain.empty())
+  std::optional<std::string> writtenBlobId;
+  bool written = false;
+  if (singleFile) {
+    // The new bytes are hashed for the history while they are written.
+    std::tie(written, writtenBlobId) = KWRunConcurrently(
+        [&] { return workingCopy->writeSingleFileText(workingCopy->fileURL(), *text, &error); },
+        [&] { return keeper.hasKept() ? KWBlobIdForBytes(*text) : std::string(); });
+  } else {
+    // Refused when another program saved the file since it was read.
+    written = workingCopy->writeToURL(workingCopy->fileURL(), workingCopy->fileType(), &error);
+    if (!written && error.domain.empty())
       kwSetError(&error, KWCommitErrorDomain, KWCommitErrorUnwritableType,
                  "The font cannot be written as " + workingCopy->fileType() + ".");
-    return fail(error);
   }
-  if (!keeper.recordAfterWriting(&error) && alertPresenter_)
+  if (!written)
+    return fail(error);
+  if (!keeper.recordAfterWriting(&error, writtenBlobId) && alertPresenter_)
     alertPresenter_->presentError(error);
   if (refreshesAfterDiscard_)
     repositoryOutline_.updateChangedFilesList();

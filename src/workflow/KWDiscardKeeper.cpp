@@ -27,28 +27,36 @@ std::vector<std::string> discardedRows(const std::optional<KWDifferenceList>& be
 
 } // namespace
 
-bool KWDiscardKeeper::keepBeforeWriting(KWRepository* repository, const std::filesystem::path& file,
-                                        const std::string& relativePath,
-                                        const std::optional<KWDifferenceList>& before,
-                                        const std::optional<KWDifferenceList>& discarded,
-                                        KWError* error) {
-  commitSHA_.reset();
+KWDiscardKeeper::KWDiscardKeeper(KWRepository* repository, const std::filesystem::path& file,
+                                 const std::string& relativePath,
+                                 const std::optional<KWDifferenceList>& before,
+                                 const std::optional<KWDifferenceList>& discarded) {
   std::error_code ec;
   if (!repository || relativePath.empty() || !std::filesystem::exists(file, ec))
-    return true;
+    return;
   repository_ = repository;
   relativePath_ = relativePath;
-  commitSHA_ = KWDiscardHistory(repository->gitRepository())
-                   .keepFromDisk(repository->fileURL(), relativePath,
-                                 discardedRows(before, discarded), error);
+  rows_ = discardedRows(before, discarded);
+}
+
+bool KWDiscardKeeper::keepBeforeWriting(KWError* error) {
+  commitSHA_.reset();
+  if (!repository_)
+    return true;
+  commitSHA_ = KWDiscardHistory(repository_->gitRepository())
+                   .keepFromDisk(repository_->fileURL(), relativePath_, rows_, error);
   return commitSHA_.has_value();
 }
 
-bool KWDiscardKeeper::recordAfterWriting(KWError* error) {
+bool KWDiscardKeeper::recordAfterWriting(KWError* error,
+                                         const std::optional<std::string>& writtenBlobId) {
   if (!commitSHA_)
     return true;
-  const bool ok = KWDiscardHistory(repository_->gitRepository())
-                      .recordFromDisk(*commitSHA_, repository_->fileURL(), relativePath_, error);
+  KWDiscardHistory history(repository_->gitRepository());
+  const bool ok =
+      writtenBlobId
+          ? history.recordWithId(*commitSHA_, relativePath_, *writtenBlobId, error)
+          : history.recordFromDisk(*commitSHA_, repository_->fileURL(), relativePath_, error);
   commitSHA_.reset();
   return ok;
 }

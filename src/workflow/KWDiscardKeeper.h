@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kw {
 
@@ -16,19 +17,27 @@ class KWRepository;
 
 class KWDiscardKeeper {
 public:
-  // Keeps the bytes of `file` (`relativePath` in `repository`) with the title paths of the
-  // `discarded` nodes of the tree `before` (every file of a package folder). False when they
-  // cannot be kept: then the discard must not write.
-  bool keepBeforeWriting(KWRepository* repository, const std::filesystem::path& file,
-                         const std::string& relativePath,
-                         const std::optional<KWDifferenceList>& before,
-                         const std::optional<KWDifferenceList>& discarded, KWError* error);
-  // After the discard wrote the file: the kept version becomes the history's newest entry.
-  bool recordAfterWriting(KWError* error);
+  // What will be kept: the bytes of `file` (`relativePath` in `repository`; every file of a
+  // package folder) with the title paths of the `discarded` nodes of the tree `before`, read
+  // from the tree here, on the caller's thread.
+  KWDiscardKeeper(KWRepository* repository, const std::filesystem::path& file,
+                  const std::string& relativePath, const std::optional<KWDifferenceList>& before,
+                  const std::optional<KWDifferenceList>& discarded);
+  // Keeps the file as it is on disk. False when it cannot be kept: then the discard must not
+  // write. Touches only the file and the repository, never the fonts, so it may run on another
+  // thread while they are checked and written.
+  bool keepBeforeWriting(KWError* error);
+  // Whether a kept version waits to be recorded.
+  bool hasKept() const { return commitSHA_.has_value(); }
+  // After the discard wrote the file: the kept version becomes the history's newest entry. The
+  // written version is named by `writtenBlobId` when the caller hashed the bytes it wrote, else
+  // read back from disk.
+  bool recordAfterWriting(KWError* error, const std::optional<std::string>& writtenBlobId = {});
 
 private:
   KWRepository* repository_ = nullptr;
   std::string relativePath_;
+  std::vector<std::string> rows_;
   std::optional<std::string> commitSHA_;
 };
 
