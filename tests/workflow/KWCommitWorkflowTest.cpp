@@ -8,6 +8,7 @@
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
 #include "model/generator/KWFontGenerator.h"
+#include "repository/KWDiscardHistory.h"
 #include "repository/KWGitTestSupport.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
@@ -396,6 +397,30 @@ TEST_F(KWCommitWorkflowTest, AMergedFontThatFailsItsCheckIsNeverStaged) {
   EXPECT_EQ(test::repositoryState(folder), before);
   EXPECT_EQ(headVersion(), headBytes);
   EXPECT_EQ(readFile(fontFile), workingBytes);
+}
+
+// The discarded version is kept while the discard is checked; a refused check must leave no
+// history entry behind, and a passing one an entry that names the bytes written.
+TEST_F(KWCommitWorkflowTest, ADiscardThatFailsItsCheckWritesNothingAndRecordsNoEntry) {
+  const KWDifferenceList& results = selectFont();
+  const std::string before = test::repositoryState(folder);
+  phantomRow = true;
+  KWDiscardSelectedChanges({row(results, "Font/familyName")}, *difference, &alerts, this);
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  EXPECT_EQ(alerts.errors[0].domain, KWAppliedRowsErrorDomain);
+  EXPECT_EQ(test::repositoryState(folder), before);
+  EXPECT_EQ(readFile(fontFile), workingBytes);
+
+  phantomRow = false;
+  workflow.repositoryOutline().selectionHasChanged();
+  const auto& now = workflow.repositoryOutline().currentComparisonResults();
+  ASSERT_TRUE(now);
+  KWDiscardSelectedChanges({row(*now, "Font/familyName")}, *difference, &alerts, this);
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  const std::string reflog = git(folder, {"reflog", "--format=%gs", "refs/kernwright/discards"});
+  EXPECT_NE(reflog.find(KWBlobIdForBytes(readFile(fontFile))), std::string::npos) << reflog;
+  EXPECT_EQ(git(folder, {"show", "refs/kernwright/discards:" + std::string(kFontPath)}),
+            workingBytes);
 }
 
 TEST_F(KWCommitWorkflowTest, CRLFFontsKeepTheirLineEndings) {
