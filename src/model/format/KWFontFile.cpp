@@ -22,7 +22,7 @@ std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
   simdjson::ondemand::parser parser;
   format::KWRecordReader reader(text, fileName, error);
   if (file)
-    reader.glyphDone = [file](const char* position) { file->releaseBefore(position); };
+    reader.recordDone = [file](const char* position) { file->releaseBefore(position); };
   if (!reader.document(parser, [&](auto root) { return reader.font(root, *font, true); }))
     return nullptr;
   return font;

@@ -55,7 +55,7 @@ namespace {
 // Smaller files are read: a mapping costs more than the copy it saves.
 constexpr size_t kMappingThreshold = size_t(16) << 20;
 // Pages are let go in steps of this size.
-constexpr size_t kReleaseStep = size_t(8) << 20;
+constexpr size_t kReleaseStep = size_t(2) << 20;
 
 size_t pageSize() {
   static const size_t size = size_t(sysconf(_SC_PAGESIZE));

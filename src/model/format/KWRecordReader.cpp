@@ -755,8 +755,8 @@ struct KWRecordReaderAccess {
       return r.fail(KWFontFormatErrorDuplicate, at,
                     "glyph name \"" + g->name() + "\" appears twice");
     font.addGlyph(g);
-    if (r.glyphDone)
-      r.glyphDone(at);
+    if (r.recordDone)
+      r.recordDone(at);
     return true;
   }
 
@@ -794,6 +794,8 @@ struct KWRecordReaderAccess {
         if (!pairs[first].emplace(second, amount).second)
           return r.fail(KWFontFormatErrorDuplicate, at,
                         "kerning pair \"" + first + "\" \"" + second + "\" appears twice");
+        if (r.recordDone)
+          r.recordDone(at);
         return true;
       });
       if (pairs.empty())

@@ -47,8 +47,9 @@ public:
 
   // Names of glyphs read so far, for the duplicate check.
   std::unordered_set<std::string> glyphNames;
-  // Told after each glyph record that the text before `position` has been read.
-  std::function<void(const char* position)> glyphDone;
+  // Told after each glyph record and kerning pair that the text before `position` has been
+  // read.
+  std::function<void(const char* position)> recordDone;
 
 private:
   friend struct KWRecordReaderAccess;
