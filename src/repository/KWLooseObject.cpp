@@ -42,7 +42,6 @@ bool deflateInto(int fd, std::string_view header, std::string_view data, const s
   if (deflateInit(&stream, kCompressionLevel) != Z_OK)
     return fail("cannot start compressing " + path, ENOMEM);
   std::vector<unsigned char> out(kPiece + 1024);
-  bool ok = true;
   auto feed = [&](std::string_view input, int flush) {
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
     stream.avail_in = static_cast<uInt>(input.size());
@@ -58,7 +57,7 @@ bool deflateInto(int fd, std::string_view header, std::string_view data, const s
     } while (stream.avail_out == 0); // room left: all input taken (and, finishing, the end written)
     return true;
   };
-  ok = feed(header, Z_NO_FLUSH);
+  bool ok = feed(header, Z_NO_FLUSH);
   for (size_t at = 0; ok && at < data.size(); at += kPiece)
     ok = feed(data.substr(at, kPiece), Z_NO_FLUSH);
   ok = ok && feed({}, Z_FINISH);

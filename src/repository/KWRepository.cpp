@@ -345,16 +345,14 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
   if (!unread &&
       streamBlob(repository_.get(), found->id, version.data, KWHEADVersion::spareCapacity))
     return version;
-  if (!found->blob) {
-    found = headBlob(repository_.get(), path, "-[KWRepository HEADVersionOfFile:error:]", error);
-    if (!found)
-      return std::nullopt;
-    // HEAD may have moved in between: name what is read now.
-    version.commitSHA = oidString(git_commit_id(found->commit.get()));
-    version.blobSHA = oidString(&found->id);
-    version.mode = found->mode;
+  // Read by the id already found, so it is the very blob named above.
+  git_object* object = nullptr;
+  if (int rc = git_object_lookup(&object, repository_.get(), &found->id, GIT_OBJECT_BLOB); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
   }
-  auto* blob = reinterpret_cast<git_blob*>(found->blob.get());
+  found->blob.reset(object);
+  auto* blob = reinterpret_cast<git_blob*>(object);
   // As `git checkout` would write it: line endings and other filters of the repository's
   // configuration and attributes applied.
   git_filter_list* filters = nullptr;
