@@ -8,12 +8,17 @@
 #include "model/format/KWFontPackage.h"
 #include "model/format/KWFontRecords.h"
 #include "model/format/KWPaddedFile.h"
+#include "model/format/KWParserIndex.h"
 #include "model/format/KWRecordReader.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace kw {
 namespace {
+
+// From this size, the parts of the file and of the parser's index already read are let go.
+constexpr size_t kReleasedIndexSize = size_t(4) << 20;
 
 std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
                                        const std::string& fileName, KWError* error,
@@ -21,8 +26,15 @@ std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
   auto font = std::make_shared<KWFont>();
   simdjson::ondemand::parser parser;
   format::KWRecordReader reader(text, fileName, error);
-  if (file)
-    reader.recordDone = [file](const char* position) { file->releaseBefore(position); };
+  std::optional<format::KWParserIndexRelease> index;
+  if (text.size() >= kReleasedIndexSize)
+    reader.recordDone = [&, file](const char* position) {
+      if (!index) // the index exists once the reader has begun
+        index.emplace(parser, text.data());
+      index->releaseBefore(position);
+      if (file)
+        file->releaseBefore(position);
+    };
   if (!reader.document(parser, [&](auto root) { return reader.font(root, *font, true); }))
     return nullptr;
   return font;

@@ -7,6 +7,7 @@
 #include "model/format/KWFontFormatTestSupport.h"
 #include "model/generator/KWFontGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gmock/gmock.h>
@@ -401,6 +402,43 @@ TEST(KWFontFile, ALargeFileReadsAsItsTextAndPlacesErrorsAfterItsStart) {
     else
       EXPECT_EQ(fromFile.message(), fromText.message());
     EXPECT_EQ(!font, content == &broken) << fromFile.message();
+  }
+}
+
+// The parser's index of a large font is let go behind the records read: the font must still read
+// back exactly, and a fault in its last glyph must still be found and placed.
+TEST(KWFontFile, ALargeFontReadsBackExactlyWhileItsIndexIsLetGo) {
+  KWFontGeneratorOptions options;
+  options.glyphCount = 5000;
+  options.masterCount = 2;
+  std::string text = toJSON(*KWFontGenerator(options).generate());
+  ASSERT_GT(text.size(), size_t(8) << 20) << "an index of several steps";
+  const size_t lastGlyph = text.rfind("{\"name\": ");
+  ASSERT_NE(lastGlyph, std::string::npos);
+  std::string broken = text;
+  broken.insert(lastGlyph + 1, "\"bogus\": 1, ");
+  const std::string line =
+      std::to_string(std::count(text.begin(), text.begin() + long(lastGlyph), '\n') + 1);
+
+  TemporaryFolder folder;
+  const std::string path = folder.path() + "/large.kernwright";
+  for (const std::string* content : {&text, &broken}) {
+    SCOPED_TRACE(content == &text ? "whole" : "broken");
+    KWWriteFileAtomically(path, *content, nullptr);
+    KWError fromFile, fromText;
+    auto font = KWReadFont(path, &fromFile);
+    std::string copy = *content;
+    auto same = KWFontFromJSONInPlace(copy, path, &fromText);
+    if (content == &text) {
+      ASSERT_TRUE(font && same) << fromFile.message() << fromText.message();
+      EXPECT_EQ(toJSON(*font), text);
+      EXPECT_EQ(toJSON(*same), text);
+    } else {
+      ASSERT_FALSE(font || same);
+      EXPECT_THAT(fromFile.message(), testing::HasSubstr(":" + line + ":"));
+      EXPECT_THAT(fromFile.message(), testing::HasSubstr("unknown key \"bogus\""));
+      EXPECT_EQ(fromFile.message(), fromText.message());
+    }
   }
 }
 
