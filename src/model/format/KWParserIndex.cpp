@@ -25,7 +25,7 @@ constexpr uintptr_t kReleaseStep = uintptr_t(2) << 20;
 } // namespace
 
 KWParserIndexRelease::KWParserIndexRelease(simdjson::ondemand::parser& parser, const char* text)
-    : text_(text) {
+    : text_(text), nextSearch_(text) {
   const Implementation& implementation = parser.*parserImplementation();
   if (!implementation || !implementation->structural_indexes)
     return;
@@ -37,8 +37,11 @@ KWParserIndexRelease::KWParserIndexRelease(simdjson::ondemand::parser& parser, c
 }
 
 void KWParserIndexRelease::releaseBefore(const char* position) {
-  if (!indexes_ || position < text_)
+  // A font's index takes about 0.7 bytes a byte of text: searching again before half a step
+  // more text has been read would seldom free anything.
+  if (!indexes_ || position < nextSearch_)
     return;
+  nextSearch_ = position + kReleaseStep / 2;
   const uint32_t offset = uint32_t(position - text_);
   // Searched only where the index is still there: a released page that is read comes back.
   const uint32_t* from = std::max(indexes_, reinterpret_cast<const uint32_t*>(released_));

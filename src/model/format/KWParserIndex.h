@@ -24,6 +24,7 @@ private:
   const uint32_t* indexes_ = nullptr;
   uint32_t count_ = 0;
   const char* text_;
+  const char* nextSearch_; // no step can be released before the read reaches this
   uintptr_t released_ = 0; // the end of what has gone back, an address inside `indexes_`
 };
 
