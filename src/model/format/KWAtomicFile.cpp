@@ -1,5 +1,6 @@
 #include "model/format/KWAtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -84,6 +85,35 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Writes a new file and hands what it has written to the disk in steps, without waiting: the
+// closing fsync then waits for the last step only, not for the whole of a large font.
+class KWStepwiseWriter {
+public:
+  explicit KWStepwiseWriter(int fd) : fd_(fd) {}
+
+  bool write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const size_t length = std::min(bytes.size(), kStep - (written_ - handedOver_));
+      if (!writeAll(fd_, bytes.substr(0, length)))
+        return false;
+      bytes.remove_prefix(length);
+      written_ += length;
+      if (written_ - handedOver_ == kStep) {
+#if defined(__linux__)
+        ::sync_file_range(fd_, off_t(handedOver_), off_t(kStep), SYNC_FILE_RANGE_WRITE);
+#endif
+        handedOver_ = written_;
+      }
+    }
+    return true;
+  }
+
+private:
+  static constexpr size_t kStep = size_t(8) << 20;
+  int fd_;
+  size_t written_ = 0, handedOver_ = 0;
+};
+
 } // namespace
 
 std::string KWResolvedPath(const std::string& path) {
@@ -136,8 +166,9 @@ bool KWWriteFileAtomically(const std::string& requestedPath, const KWFileContent
     mode = 0666 & ~mask;
   }
   int writeErrno = 0;
+  KWStepwiseWriter writer(fd);
   auto write = [&](std::string_view piece) {
-    if (writeAll(fd, piece))
+    if (writer.write(piece))
       return true;
     writeErrno = errno ? errno : EIO;
     return false;

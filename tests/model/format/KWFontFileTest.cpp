@@ -442,6 +442,31 @@ TEST(KWFontFile, ALargeFontReadsBackExactlyWhileItsIndexIsLetGo) {
   }
 }
 
+// Large files go to the disk in steps while they are written; pieces of any size, across the
+// steps' borders, must still make up exactly the file.
+TEST(KWFontFile, ALargeFileWrittenInPiecesHoldsExactlyItsBytes) {
+  std::string bytes((size_t(17) << 20) + 12345, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = char('a' + (i * 7919 + i / 4096) % 26);
+  TemporaryFolder folder;
+  const std::string path = folder.path() + "/pieces.kernwright";
+  for (size_t piece : {size_t(1) << 20, size_t(999983), bytes.size()}) {
+    SCOPED_TRACE(piece);
+    KWError error;
+    ASSERT_TRUE(KWWriteFileAtomically(
+        path,
+        [&](const std::function<bool(std::string_view)>& write, KWError*) {
+          for (size_t at = 0; at < bytes.size(); at += piece)
+            if (!write(std::string_view(bytes).substr(at, piece)))
+              return false;
+          return true;
+        },
+        &error))
+        << error.message();
+    EXPECT_TRUE(readFile(path) == bytes);
+  }
+}
+
 TEST(KWFontFile, ReadingAMissingFilePassesTheSystemErrorOn) {
   KWError error;
   EXPECT_FALSE(KWFont::initWithURL("/nonexistent/Font.kernwright", &error));
