@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <future>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +15,7 @@ namespace kw::detail {
 
 namespace {
 
-// libgit2's level for loose objects, and git's core.loosecompression default.
+// git's core.looseCompression default, and libgit2's level for loose objects.
 constexpr int kCompressionLevel = Z_BEST_SPEED;
 constexpr size_t kPiece = size_t(1) << 20;
 
@@ -37,9 +38,10 @@ bool writeAll(int fd, const unsigned char* bytes, size_t size) {
 }
 
 // The zlib stream of `header` then `data` into `fd`.
-bool deflateInto(int fd, std::string_view header, std::string_view data, const std::string& path) {
+bool deflateInto(int fd, int level, std::string_view header, std::string_view data,
+                 const std::string& path) {
   z_stream stream{};
-  if (deflateInit(&stream, kCompressionLevel) != Z_OK)
+  if (deflateInit(&stream, level) != Z_OK)
     return fail("cannot start compressing " + path, ENOMEM);
   std::vector<unsigned char> out(kPiece + 1024);
   auto feed = [&](std::string_view input, int flush) {
@@ -65,25 +67,43 @@ bool deflateInto(int fd, std::string_view header, std::string_view data, const s
   return ok;
 }
 
-bool sharesPermissions(git_repository* repository) {
+// How git would store a loose object in this repository: the zlib level, or none when this
+// writer must leave the object to libgit2 (shared permissions, a setting git would refuse).
+std::optional<int> looseObjectLevel(git_repository* repository) {
   git_config* config = nullptr;
   if (git_repository_config_snapshot(&config, repository) < 0) {
     git_error_clear();
-    return true; // unknown: leave it to libgit2
+    return std::nullopt; // unknown: leave it to libgit2
   }
   git_buf value = GIT_BUF_INIT;
   const bool shared = git_config_get_string_buf(&value, config, "core.sharedrepository") == 0;
   git_buf_dispose(&value);
+  // As git: core.looseCompression, else core.compression, else the fastest level.
+  std::optional<int> level = kCompressionLevel;
+  for (const char* key : {"core.loosecompression", "core.compression"}) {
+    int32_t configured = 0;
+    const int rc = git_config_get_int32(&configured, config, key);
+    if (rc == GIT_ENOTFOUND)
+      continue;
+    if (rc == 0 && configured >= Z_DEFAULT_COMPRESSION && configured <= Z_BEST_COMPRESSION)
+      level = configured;
+    else
+      level.reset();
+    break;
+  }
   git_config_free(config);
   git_error_clear();
-  return shared;
+  if (shared)
+    return std::nullopt;
+  return level;
 }
 
 } // namespace
 
 KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_view data,
                                      git_oid& id) {
-  if (sharesPermissions(repository))
+  const std::optional<int> level = looseObjectLevel(repository);
+  if (!level)
     return KWLooseObjectResult::notHandled;
   git_buf folder = GIT_BUF_INIT;
   if (git_repository_item_path(&folder, repository, GIT_REPOSITORY_ITEM_OBJECTS) < 0)
@@ -100,7 +120,7 @@ KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_vie
   std::string temporary = objects + "tmp_obj_XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   const std::string header = "blob " + std::to_string(data.size()) + std::string(1, '\0');
-  bool ok = fd >= 0 ? deflateInto(fd, header, data, temporary)
+  bool ok = fd >= 0 ? deflateInto(fd, *level, header, data, temporary)
                     : fail("cannot create a file in " + objects);
   if (fd >= 0) {
     // As git and libgit2 leave objects: read-only.

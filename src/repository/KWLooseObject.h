@@ -1,8 +1,9 @@
 #pragma once
 // A blob stored as a loose object in Git's own format: the zlib stream of "blob <size>\0" and
-// the bytes, under objects/ab/cdef... named by the SHA-1 of the same. The hash and the
-// compression run at the same time on two threads; libgit2 does one after the other, and for
-// a font of hundreds of megabytes each takes a noticeable while.
+// the bytes, under objects/ab/cdef... named by the SHA-1 of the same, compressed at the level
+// git would use here (core.looseCompression, core.compression). The hash and the compression
+// run at the same time on two threads; libgit2 does one after the other, and for a font of
+// hundreds of megabytes each takes a noticeable while.
 
 #include <git2.h>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace kw::detail {
 enum class KWLooseObjectResult {
   written,    // stored, or already present
   failed,     // libgit2's last error says why; nothing is left behind
-  notHandled, // a repository this writer leaves to libgit2 (shared permissions)
+  notHandled, // left to libgit2: shared permissions, or a level git would refuse
 };
 
 KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_view data,

@@ -88,6 +88,48 @@ TEST(KWLooseObject, AFailureSaysWhyAndLeavesNothing) {
   EXPECT_EQ(repository.leftovers(), 0u);
 }
 
+// Stored at git's level: core.looseCompression, else core.compression, else the fastest. The
+// zlib header tells the level (01: 0 or 1, DA: 7 to 9); a level of 0 stores the bytes as they are.
+TEST(KWLooseObject, TheLevelIsGitsOwnSetting) {
+  const std::string bytes = patterned(1 << 20);
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> settings;
+    int header; // the zlib header's second byte
+    bool stored;
+  } cases[] = {
+      {{}, 0x01, false},
+      {{{"core.compression", "9"}}, 0xDA, false},
+      {{{"core.compression", "9"}, {"core.looseCompression", "1"}}, 0x01, false},
+      {{{"core.looseCompression", "0"}}, 0x01, true},
+  };
+  for (const Case& c : cases) {
+    Repository repository;
+    std::string trace;
+    for (const auto& [key, value] : c.settings) {
+      git(repository.folder, {"config", key, value});
+      trace += key + "=" + value + " ";
+    }
+    SCOPED_TRACE(trace);
+    git_oid id;
+    ASSERT_EQ(KWWriteLooseBlob(repository.handle, bytes, id), KWLooseObjectResult::written);
+    const std::string name = repository.hex(id);
+    EXPECT_EQ(git(repository.folder, {"cat-file", "blob", name}), bytes);
+    const std::string object =
+        test::readFile(repository.folder / ".git/objects" / name.substr(0, 2) / name.substr(2));
+    ASSERT_GE(object.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(object[1]), c.header);
+    EXPECT_EQ(object.size() > bytes.size(), c.stored) << object.size();
+  }
+}
+
+TEST(KWLooseObject, ASettingGitWouldRefuseIsLeftToLibgit2) {
+  Repository repository;
+  git(repository.folder, {"config", "core.looseCompression", "12"});
+  git_oid id;
+  EXPECT_EQ(KWWriteLooseBlob(repository.handle, "refused", id), KWLooseObjectResult::notHandled);
+  EXPECT_EQ(repository.leftovers(), 0u);
+}
+
 TEST(KWLooseObject, SharedRepositoriesAreLeftToLibgit2) {
   Repository repository;
   git(repository.folder, {"config", "core.sharedRepository", "group"});
