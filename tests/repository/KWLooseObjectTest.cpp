@@ -122,20 +122,17 @@ TEST(KWLooseObject, TheLevelIsGitsOwnSetting) {
   }
 }
 
-TEST(KWLooseObject, ASettingGitWouldRefuseIsLeftToLibgit2) {
-  Repository repository;
-  git(repository.folder, {"config", "core.looseCompression", "12"});
-  git_oid id;
-  EXPECT_EQ(KWWriteLooseBlob(repository.handle, "refused", id), KWLooseObjectResult::notHandled);
-  EXPECT_EQ(repository.leftovers(), 0u);
-}
-
-TEST(KWLooseObject, SharedRepositoriesAreLeftToLibgit2) {
-  Repository repository;
-  git(repository.folder, {"config", "core.sharedRepository", "group"});
-  git_oid id;
-  EXPECT_EQ(KWWriteLooseBlob(repository.handle, "shared", id), KWLooseObjectResult::notHandled);
-  EXPECT_EQ(repository.leftovers(), 0u);
+// Shared permissions, and a level git would refuse, are left to libgit2.
+TEST(KWLooseObject, SomeRepositoriesAreLeftToLibgit2) {
+  for (const auto& [key, value] :
+       {std::pair{"core.sharedRepository", "group"}, std::pair{"core.looseCompression", "12"}}) {
+    SCOPED_TRACE(key);
+    Repository repository;
+    git(repository.folder, {"config", key, value});
+    git_oid id;
+    EXPECT_EQ(KWWriteLooseBlob(repository.handle, "left", id), KWLooseObjectResult::notHandled);
+    EXPECT_EQ(repository.leftovers(), 0u);
+  }
 }
 
 } // namespace
