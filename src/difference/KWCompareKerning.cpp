@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kw {
 namespace {
@@ -51,6 +52,7 @@ struct KWKerningSide {
   bool leftStored = true, rightStored = true;
   std::shared_ptr<KWGlyph> leftGlyph, rightGlyph;
   std::string name;
+  uint32_t serial = 0; // the same for every side of the same identity (KWSideResolver)
 };
 
 KWKerningSide resolve(const std::string& key, bool onLeft, const KWFont& left, const KWFont& right,
@@ -98,9 +100,24 @@ public:
   const KWKerningSide& side(const std::string& key, bool onLeft) {
     auto& cache = onLeft ? leftSides_ : rightSides_;
     auto [it, inserted] = cache.try_emplace(std::string_view(key));
-    if (inserted)
+    if (inserted) {
       it->second = resolve(key, onLeft, left_, right_, pairing_);
+      // Keys of both sides that stand for the same thing share a number.
+      auto [serial, isNew] = serials_.try_emplace(it->second.identity, uint32_t(serials_.size()));
+      it->second.serial = serial->second;
+      if (isNew)
+        listedIn_.push_back(0);
+    }
     return it->second;
+  }
+
+  // A new list of sides, and whether a side is new to the list `list` (then it is in it).
+  uint32_t newList() { return ++lists_; }
+  bool enter(const KWKerningSide& side, uint32_t list) {
+    if (listedIn_[side.serial] == list)
+      return false;
+    listedIn_[side.serial] = list;
+    return true;
   }
 
 private:
@@ -108,26 +125,33 @@ private:
   const KWFont& right_;
   const KWGlyphPairing& pairing_;
   std::unordered_map<std::string_view, KWKerningSide> leftSides_, rightSides_;
+  std::unordered_map<std::string, uint32_t> serials_;
+  std::vector<uint32_t> listedIn_; // by serial: the last list that took the side
+  uint32_t lists_ = 0;
 };
 
-// Sides in order of first appearance, each once.
+// Sides in order of first appearance, each once. Thousands of these lists are made per
+// comparison, one per first key, so membership is a number kept by the resolver, not a set.
 class KWSideList {
 public:
+  explicit KWSideList(KWSideResolver& resolver) : resolver_(resolver), id_(resolver.newList()) {}
+
   template <class Row>
-  void addKeys(const Row* row, bool onLeft, KWSideResolver& resolver) {
+  void addKeys(const Row* row, bool onLeft) {
     if (!row)
       return;
     for (const auto& entry : *row) {
-      const KWKerningSide& side = resolver.side(entry.first, onLeft);
-      if (seen_.emplace(side.identity, sides_.size()).second)
+      const KWKerningSide& side = resolver_.side(entry.first, onLeft);
+      if (resolver_.enter(side, id_))
         sides_.push_back(&side);
     }
   }
   const std::vector<const KWKerningSide*>& sides() const { return sides_; }
 
 private:
+  KWSideResolver& resolver_;
+  uint32_t id_;
   std::vector<const KWKerningSide*> sides_;
-  std::unordered_map<std::string_view, size_t> seen_;
 };
 
 template <class Map>
@@ -178,9 +202,9 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
     return result;
 
   KWSideResolver resolver(left, right, pairing);
-  KWSideList firsts;
-  firsts.addKeys(leftPairs, true, resolver);
-  firsts.addKeys(rightPairs, false, resolver);
+  KWSideList firsts(resolver);
+  firsts.addKeys(leftPairs, true);
+  firsts.addKeys(rightPairs, false);
 
   for (const KWKerningSide* firstSide : firsts.sides()) {
     const KWKerningSide& first = *firstSide;
@@ -189,9 +213,9 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
     if (!leftRow && !rightRow)
       continue;
 
-    KWSideList seconds;
-    seconds.addKeys(leftRow, true, resolver);
-    seconds.addKeys(rightRow, false, resolver);
+    KWSideList seconds(resolver);
+    seconds.addKeys(leftRow, true);
+    seconds.addKeys(rightRow, false);
 
     for (const KWKerningSide* secondSide : seconds.sides()) {
       const KWKerningSide& second = *secondSide;
