@@ -102,7 +102,8 @@ public:
     auto [it, inserted] = cache.try_emplace(std::string_view(key));
     if (inserted) {
       it->second = resolve(key, onLeft, left_, right_, pairing_);
-      // Keys of both sides that stand for the same thing share a number.
+      // Keys of both sides that stand for the same thing share a number. The identity lives in
+      // the cache's node, which never moves.
       auto [serial, isNew] = serials_.try_emplace(it->second.identity, uint32_t(serials_.size()));
       it->second.serial = serial->second;
       if (isNew)
@@ -125,7 +126,7 @@ private:
   const KWFont& right_;
   const KWGlyphPairing& pairing_;
   std::unordered_map<std::string_view, KWKerningSide> leftSides_, rightSides_;
-  std::unordered_map<std::string, uint32_t> serials_;
+  std::unordered_map<std::string_view, uint32_t> serials_;
   std::vector<uint32_t> listedIn_; // by serial: the last list that took the side
   uint32_t lists_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "repository/KWLooseObject.h"
 
+#include "repository/KWGitHandles.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -75,6 +77,7 @@ std::optional<int> looseObjectLevel(git_repository* repository) {
     git_error_clear();
     return std::nullopt; // unknown: leave it to libgit2
   }
+  KWGitConfigHandle configHandle(config);
   git_buf value = GIT_BUF_INIT;
   const bool shared = git_config_get_string_buf(&value, config, "core.sharedrepository") == 0;
   git_buf_dispose(&value);
@@ -91,7 +94,6 @@ std::optional<int> looseObjectLevel(git_repository* repository) {
       level.reset();
     break;
   }
-  git_config_free(config);
   git_error_clear();
   if (shared)
     return std::nullopt;
