@@ -48,10 +48,21 @@ std::string patterned(size_t size) {
   return bytes;
 }
 
+// Bytes that do not compress: the compressed pieces outgrow the pieces read.
+std::string noise(size_t size) {
+  std::string bytes(size, '\0');
+  uint64_t state = 0x9E3779B97F4A7C15u;
+  for (char& byte : bytes) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    byte = static_cast<char>(state);
+  }
+  return bytes;
+}
+
 TEST(KWLooseObject, GitReadsWhatIsStored) {
   Repository repository;
-  for (const std::string& bytes :
-       {std::string(), std::string("A\0B\n", 4), patterned(3 << 20), patterned(1 << 20)}) {
+  for (const std::string& bytes : {std::string(), std::string("A\0B\n", 4), patterned(3 << 20),
+                                   patterned(1 << 20), noise((2 << 20) + 5)}) {
     git_oid id;
     ASSERT_EQ(KWWriteLooseBlob(repository.handle, bytes, id), KWLooseObjectResult::written);
     const std::string name = repository.hex(id);
