@@ -3,10 +3,13 @@
 #include "base/KWLog.h"
 #include "model/format/KWAtomicFile.h"
 #include "repository/KWGitHandles.h"
+#include "repository/KWLooseObject.h"
 #include "repository/KWRepositorySupport.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <set>
+#include <unistd.h>
 
 namespace kw {
 
@@ -83,23 +86,21 @@ bool readVersion(const fs::path& workingDirectory, const std::string& path, KWVe
   return true;
 }
 
-// The tree holding `files`; their blobs are written to the object database.
-std::optional<git_oid> treeOf(git_repository* repository, const KWVersionFiles& files,
-                              KWError* error) {
+// The tree holding each path at its blob.
+std::optional<git_oid> treeOfBlobs(git_repository* repository,
+                                   const std::vector<std::pair<std::string, git_oid>>& blobs,
+                                   KWError* error) {
   git_index* rawIndex = nullptr;
   if (int rc = git_index_new(&rawIndex); rc < 0) {
     setGitError(error, rc);
     return std::nullopt;
   }
   KWGitIndexHandle index(rawIndex);
-  for (const auto& [path, bytes] : files) {
+  for (const auto& [path, blob] : blobs) {
     git_index_entry entry{};
     entry.mode = GIT_FILEMODE_BLOB;
     entry.path = path.c_str();
-    if (int rc = createBlob(entry.id, repository, bytes); rc < 0) {
-      setGitError(error, rc);
-      return std::nullopt;
-    }
+    entry.id = blob;
     if (int rc = git_index_add(index.get(), &entry); rc < 0) {
       setGitError(error, rc);
       return std::nullopt;
@@ -111,6 +112,48 @@ std::optional<git_oid> treeOf(git_repository* repository, const KWVersionFiles& 
     return std::nullopt;
   }
   return tree;
+}
+
+// The tree holding `files`; their blobs are written to the object database.
+std::optional<git_oid> treeOf(git_repository* repository, const KWVersionFiles& files,
+                              KWError* error) {
+  std::vector<std::pair<std::string, git_oid>> blobs;
+  for (const auto& [path, bytes] : files) {
+    git_oid blob;
+    if (int rc = createBlob(blob, repository, bytes); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    blobs.emplace_back(path, blob);
+  }
+  return treeOfBlobs(repository, blobs, error);
+}
+
+// A single file's blob, streamed from the disk: a large font is never held in memory whole.
+// Unset when the file is a folder (a package) or the repository wants libgit2 to store it.
+std::optional<git_oid> streamedFileBlob(git_repository* repository, const fs::path& file,
+                                        bool& failed, KWError* error) {
+  failed = false;
+  std::error_code ec;
+  if (fs::is_directory(file, ec))
+    return std::nullopt;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    failed = true;
+    kwSetPOSIXError(error, errno, file.string());
+    return std::nullopt;
+  }
+  git_oid blob;
+  const detail::KWLooseObjectResult result = detail::KWWriteLooseBlobFromFile(repository, fd, blob);
+  ::close(fd);
+  if (result == detail::KWLooseObjectResult::notHandled)
+    return std::nullopt;
+  if (result == detail::KWLooseObjectResult::failed) {
+    failed = true;
+    setGitError(error, -1);
+    return std::nullopt;
+  }
+  return blob;
 }
 
 // What identifies a version on disk: a file's blob id, a folder's tree id, "" when missing.
@@ -143,6 +186,17 @@ std::optional<std::string> KWDiscardHistory::keepFromDisk(const fs::path& workin
                                                           const std::string& path,
                                                           const std::vector<std::string>& rows,
                                                           KWError* error) {
+  detail::ensureLibgit2();
+  if (!validPath(path, error))
+    return std::nullopt;
+  bool failed = false;
+  if (std::optional<git_oid> blob =
+          streamedFileBlob(repository_, workingDirectory / path, failed, error)) {
+    std::optional<git_oid> tree = treeOfBlobs(repository_, {{path, *blob}}, error);
+    return tree ? keepTree(path, *tree, rows, error) : std::nullopt;
+  }
+  if (failed)
+    return std::nullopt;
   KWVersionFiles files;
   bool exists = false;
   if (!readVersion(workingDirectory, path, files, exists, error))
@@ -163,10 +217,15 @@ KWDiscardHistory::keepVersion(const std::string& path,
     return std::nullopt;
   // A tree of its own, so that `git show refs/kernwright/discards@{N}:PATH` shows the version.
   std::optional<git_oid> treeId = treeOf(repository_, files, error);
-  if (!treeId)
-    return std::nullopt;
+  return treeId ? keepTree(path, *treeId, rows, error) : std::nullopt;
+}
+
+std::optional<std::string> KWDiscardHistory::keepTree(const std::string& path,
+                                                      const git_oid& treeId,
+                                                      const std::vector<std::string>& rows,
+                                                      KWError* error) {
   git_tree* rawTree = nullptr;
-  if (int rc = git_tree_lookup(&rawTree, repository_, &*treeId); rc < 0) {
+  if (int rc = git_tree_lookup(&rawTree, repository_, &treeId); rc < 0) {
     setGitError(error, rc);
     return std::nullopt;
   }

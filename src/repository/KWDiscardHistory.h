@@ -71,6 +71,9 @@ private:
   keepVersion(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& files,
               const std::vector<std::string>& rows, KWError* error);
+  // The commit keeping `tree` (which holds the version at `path`) on top of the history.
+  std::optional<std::string> keepTree(const std::string& path, const git_oid& tree,
+                                      const std::vector<std::string>& rows, KWError* error);
 
   git_repository* repository_;
 };

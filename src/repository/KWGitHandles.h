@@ -23,5 +23,7 @@ using KWGitReferenceHandle = KWGitHandle<git_reference, git_reference_free>;
 using KWGitSignatureHandle = KWGitHandle<git_signature, git_signature_free>;
 using KWGitConfigHandle = KWGitHandle<git_config, git_config_free>;
 using KWGitDiffHandle = KWGitHandle<git_diff, git_diff_free>;
+using KWGitOdbHandle = KWGitHandle<git_odb, git_odb_free>;
+using KWGitOdbStreamHandle = KWGitHandle<git_odb_stream, git_odb_stream_free>;
 
 } // namespace kw

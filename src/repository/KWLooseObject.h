@@ -19,4 +19,9 @@ enum class KWLooseObjectResult {
 KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_view data,
                                      git_oid& id);
 
+// The same for the whole of a file just opened, read a piece at a time
+// (hashed and compressed by one thread), so a file of any size costs no more memory than a
+// piece. Fails when the file grows or shrinks meanwhile.
+KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd, git_oid& id);
+
 } // namespace kw::detail

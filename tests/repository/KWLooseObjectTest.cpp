@@ -6,8 +6,10 @@
 #include "repository/KWGitTestSupport.h"
 #include "repository/KWRepositorySupport.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kw {
 namespace {
@@ -82,6 +84,30 @@ TEST(KWLooseObject, GitReadsWhatIsStored) {
   }
   EXPECT_EQ(test::runGit(repository.folder, {"fsck", "--full", "--no-dangling"}).status, 0);
   EXPECT_EQ(repository.leftovers(), 0u);
+}
+
+// Streamed from a file, piece by piece, at both kinds of level: the same objects.
+TEST(KWLooseObject, AFileIsStoredAsItsBytesWouldBe) {
+  for (const char* level : {"1", "6"}) {
+    SCOPED_TRACE(level);
+    Repository repository;
+    git(repository.folder, {"config", "core.looseCompression", level});
+    for (const std::string& bytes :
+         {std::string(), std::string("A\0B\n", 4), patterned(3 << 20), noise((2 << 20) + 5)}) {
+      test::writeFile(repository.folder / "bytes", bytes);
+      const int fd = ::open((repository.folder / "bytes").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      git_oid id;
+      EXPECT_EQ(detail::KWWriteLooseBlobFromFile(repository.handle, fd, id),
+                KWLooseObjectResult::written);
+      ::close(fd);
+      const std::string name = repository.hex(id);
+      EXPECT_EQ(git(repository.folder, {"hash-object", "bytes"}), name + "\n");
+      EXPECT_EQ(git(repository.folder, {"cat-file", "blob", name}), bytes);
+    }
+    EXPECT_EQ(test::runGit(repository.folder, {"fsck", "--full", "--no-dangling"}).status, 0);
+    EXPECT_EQ(repository.leftovers(), 0u);
+  }
 }
 
 TEST(KWLooseObject, AFailureSaysWhyAndLeavesNothing) {
