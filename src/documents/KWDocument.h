@@ -6,6 +6,7 @@
 #include "base/KWError.h"
 #include "documents/KWDazuraInfo.h"
 #include "documents/KWFileIdentity.h"
+#include "model/format/KWAtomicFile.h"
 
 #include <atomic>
 #include <cstdint>
@@ -67,9 +68,10 @@ public:
                   KWError* error = nullptr);
   // Writes `text` (made by singleFileText) as the single native file at `url`, under
   // writeToURL's rules. Callers that also need the bytes (to hash them while they are written)
-  // make the text first and write it with this.
+  // make the text first and write it with this. `beforeReplace`, asked once the new file is
+  // complete beside the old, can still refuse to replace it.
   bool writeSingleFileText(const std::filesystem::path& url, std::string_view text,
-                           KWError* error = nullptr);
+                           KWError* error = nullptr, const KWBeforeReplace& beforeReplace = {});
   // The font as the text of a single native file, in the line ending the document read; what
   // writeToURL writes for that type.
   std::optional<std::string> singleFileText(KWError* error = nullptr);

@@ -184,13 +184,18 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
   return ok;
 }
 
-bool KWDocument::writeSingleFileText(const fs::path& url, std::string_view text, KWError* error) {
+bool KWDocument::writeSingleFileText(const fs::path& url, std::string_view text, KWError* error,
+                                     const KWBeforeReplace& beforeReplace) {
   if (error)
     *error = KWError{};
   const fs::path plain = url.lexically_normal();
-  KWBeforeReplace check;
+  KWBeforeReplace unchanged;
   if (overReadFile(plain))
-    check = unchangedOnDisk(plain);
+    unchanged = unchangedOnDisk(plain);
+  // The file is compared last, right before it is replaced.
+  auto check = [&](KWError* refusal) {
+    return (!beforeReplace || beforeReplace(refusal)) && (!unchanged || unchanged(refusal));
+  };
   if (!KWWriteFileAtomically(plain.string(), text, error, check))
     return false;
   didWrite(plain, KWFileIdentity::hashOf(text));

@@ -11,6 +11,7 @@
 #include "workflow/KWCommitKernwrightCommitViewController.h"
 #include "workflow/KWDiscardKeeper.h"
 
+#include <future>
 #include <tuple>
 
 namespace kw {
@@ -84,50 +85,60 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
       alertPresenter_->presentError(error);
     repositoryOutline_.selectionHasChanged();
   };
-  // The version about to be overwritten is kept first, so the discard can be undone. Keeping
-  // reads only the file and writes only the repository; hashing and compressing a large font
-  // takes as long as checking the discard and making the new text, so it runs meanwhile.
+  // The version about to be overwritten is kept before the file is replaced, so the discard can
+  // be undone. Keeping reads only the file and writes only the repository; hashing and
+  // compressing a large font takes as long as checking the discard and making and writing the
+  // new text beside the old, so it runs meanwhile, and only the replacing waits for it.
   KWDiscardKeeper keeper(commit_.repository().get(), workingCopy->fileURL(),
                          commit_.relativeFontPath(), before, discarded);
   const bool singleFile = workingCopy->fileType() == KWTypeKernwrightFile;
   KWError keepError;
-  KWError textError;
-  std::optional<KWError> refusal;
-  std::optional<std::string> text;
-  const bool kept =
-      KWRunConcurrently(
-          [&] {
-            if (before)
-              refusal = KWCheckAppliedRows(*before, discarded,
-                                           repositoryDifference_->compareDocuments(), "discarded");
-            if (!refusal && singleFile)
-              text = workingCopy->singleFileText(&textError);
-            return 0;
-          },
-          [&] { return keeper.keepBeforeWriting(&keepError); })
-          .second;
+  std::future<bool> keeping =
+      std::async(std::launch::async, [&] { return keeper.keepBeforeWriting(&keepError); });
+  std::optional<bool> kept;
+  auto waitForKeeping = [&](KWError* refusal) {
+    if (!kept)
+      kept = keeping.get();
+    if (!*kept && refusal)
+      *refusal = keepError;
+    return *kept;
+  };
   // A refusal leaves nothing behind but the kept objects, which no reference names.
-  if (refusal)
-    return fail(*refusal);
-  if (!kept)
-    return fail(keepError);
-  if (singleFile && !text)
-    return fail(textError);
+  if (before)
+    if (std::optional<KWError> refusal = KWCheckAppliedRows(
+            *before, discarded, repositoryDifference_->compareDocuments(), "discarded")) {
+      waitForKeeping(nullptr);
+      return fail(*refusal);
+    }
   KWError error;
   std::optional<std::string> writtenBlobId;
   bool written = false;
   if (singleFile) {
+    std::optional<std::string> text = workingCopy->singleFileText(&error);
+    if (!text) {
+      waitForKeeping(nullptr);
+      return fail(error);
+    }
     // The new bytes are hashed for the history while they are written.
-    std::tie(written, writtenBlobId) = KWRunConcurrently(
-        [&] { return workingCopy->writeSingleFileText(workingCopy->fileURL(), *text, &error); },
-        [&] { return keeper.hasKept() ? KWBlobIdForBytes(*text) : std::string(); });
+    std::string hashed;
+    std::tie(written, hashed) = KWRunConcurrently(
+        [&] {
+          return workingCopy->writeSingleFileText(workingCopy->fileURL(), *text, &error,
+                                                  waitForKeeping);
+        },
+        [&] { return keeper.keeps() ? KWBlobIdForBytes(*text) : std::string(); });
+    if (keeper.hasKept())
+      writtenBlobId = hashed;
   } else {
+    if (!waitForKeeping(&error))
+      return fail(error);
     // Refused when another program saved the file since it was read.
     written = workingCopy->writeToURL(workingCopy->fileURL(), workingCopy->fileType(), &error);
     if (!written && error.domain.empty())
       kwSetError(&error, KWCommitErrorDomain, KWCommitErrorUnwritableType,
                  "The font cannot be written as " + workingCopy->fileType() + ".");
   }
+  waitForKeeping(nullptr);
   if (!written)
     return fail(error);
   if (!keeper.recordAfterWriting(&error, writtenBlobId) && alertPresenter_)

@@ -27,6 +27,8 @@ public:
   // write. Touches only the file and the repository, never the fonts, so it may run on another
   // thread while they are checked and written.
   bool keepBeforeWriting(KWError* error);
+  // Whether there is a version to keep (a file that exists, in a repository).
+  bool keeps() const { return repository_ != nullptr; }
   // Whether a kept version waits to be recorded.
   bool hasKept() const { return commitSHA_.has_value(); }
   // After the discard wrote the file: the kept version becomes the history's newest entry. The

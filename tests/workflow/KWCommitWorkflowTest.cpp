@@ -423,6 +423,24 @@ TEST_F(KWCommitWorkflowTest, ADiscardThatFailsItsCheckWritesNothingAndRecordsNoE
             workingBytes);
 }
 
+// The new file is written beside the old while the old is kept; when keeping fails, the old
+// stays and the new one is gone.
+TEST_F(KWCommitWorkflowTest, ADiscardWhoseVersionCannotBeKeptWritesNothing) {
+  const KWDifferenceList& results = selectFont();
+  // A file where the kept blob's folder belongs (refused even to root).
+  const std::string blob = KWBlobIdForBytes(workingBytes);
+  test::writeFile(folder / ".git/objects" / blob.substr(0, 2), "in the way");
+  KWDiscardSelectedChanges({row(results, "Font/familyName")}, *difference, &alerts, this);
+  ASSERT_EQ(alerts.errors.size(), 1u);
+  EXPECT_NE(alerts.errors[0].message().find(blob.substr(0, 2)), std::string::npos)
+      << alerts.errors[0].message();
+  EXPECT_EQ(readFile(fontFile), workingBytes);
+  EXPECT_EQ(
+      test::runGit(folder, {"rev-parse", "--verify", "-q", "refs/kernwright/discards"}).status, 1);
+  for (const auto& entry : fs::directory_iterator(fontFile.parent_path()))
+    EXPECT_EQ(entry.path(), fontFile);
+}
+
 TEST_F(KWCommitWorkflowTest, CRLFFontsKeepTheirLineEndings) {
   test::writeFile(fontFile, withCRLF(headBytes));
   git(folder, {"commit", "-q", "-am", "Windows line endings"});
