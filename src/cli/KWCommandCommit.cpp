@@ -27,7 +27,8 @@ int runCommit(const std::vector<std::string>& arguments, std::ostream& out) {
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
   // The merged font is written once, into the memory HEAD's text was read into.
-  session.workflow().repositoryOutline().setKeepsHEADTextForWriting(true);
+  session.workflow().repositoryOutline().setHEADTextReuse(
+      KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byHEAD);
   std::optional<KWDifferenceList> results = session.compareFont(path);
   if (!results || results->empty())
     throw KWCommandFailure("'" + path + "' has no differences to commit");

@@ -28,6 +28,9 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
   std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
+  // The working copy is written once, into the memory HEAD's text was read into.
+  session.workflow().repositoryOutline().setHEADTextReuse(
+      KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byWorkingCopy);
   std::optional<KWDifferenceList> results = session.compareFont(path);
   if (!results || results->empty())
     throw KWCommandFailure("'" + path + "' has no differences to discard");

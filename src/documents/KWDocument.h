@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kw {
@@ -79,6 +80,7 @@ public:
   // the font was read from is about as long as the text it will be written as, and reusing
   // pages already touched spares the system zeroing as many fresh ones.
   void adoptWriteBuffer(std::string&& buffer) { writeBuffer_ = std::move(buffer); }
+  std::string takeWriteBuffer() { return std::exchange(writeBuffer_, std::string()); }
   bool revertToContentsOfURL(const std::filesystem::path& url, const std::string& type,
                              KWError* error = nullptr);
 

@@ -196,7 +196,10 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
                           return hasHead ? readHEADVersion(*repository_, headPath) : std::nullopt;
                         });
   std::shared_ptr<KWDocument> head =
-      headVersion ? HEADDocument(*headVersion, headPath, keepsHEADTextForWriting_) : nullptr;
+      headVersion ? HEADDocument(*headVersion, headPath, headTextReuse_ != HEADTextReuse::none)
+                  : nullptr;
+  if (headTextReuse_ == HEADTextReuse::byWorkingCopy && head && workingCopy)
+    workingCopy->adoptWriteBuffer(head->takeWriteBuffer());
   didLoadDocuments(
       item, workingCopy, head, workingCopy ? std::nullopt : std::optional<KWError>(error),
       head && headVersion ? KWFileCommitBase{headVersion->commitSHA, headPath, headVersion->blobSHA}

@@ -131,9 +131,12 @@ public:
   // keeps them as memory to write into. None when they are not a font.
   static std::shared_ptr<KWDocument>
   HEADDocument(KWHEADVersion& version, const std::string& relativePath, bool keepText = false);
-  // Whether HEAD versions keep their text for a commit's write: worth its memory for a
-  // command that commits once and exits, not for a window that stays open.
-  void setKeepsHEADTextForWriting(bool keeps) { keepsHEADTextForWriting_ = keeps; }
+  // Which document's next write goes into the memory a HEAD version's text was read into
+  // (memory already touched, which the system need not zero again): the HEAD version's (a
+  // commit writes the merged font) or the working copy's (a discard writes it). Worth its
+  // memory for a command that writes once and exits, not for a window that stays open.
+  enum class HEADTextReuse { none, byHEAD, byWorkingCopy };
+  void setHEADTextReuse(HEADTextReuse reuse) { headTextReuse_ = reuse; }
 
   // --- Actions
   // Asks for confirmation, then makes the working copy take the HEAD value of everything the
@@ -164,7 +167,7 @@ private:
   KWChangedFilesView* changedFilesView_ = nullptr;
   KWSelectionLoading* selectionLoading_ = nullptr;
   bool watchesRepository_ = true;
-  bool keepsHEADTextForWriting_ = false;
+  HEADTextReuse headTextReuse_ = HEADTextReuse::none;
 };
 
 } // namespace kw
