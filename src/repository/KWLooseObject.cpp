@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <future>
 #include <git2/sys/odb_backend.h>
@@ -24,6 +23,8 @@ namespace {
 // git's core.looseCompression default, and libgit2's level for loose objects.
 constexpr int kCompressionLevel = Z_BEST_SPEED;
 constexpr size_t kPiece = size_t(1) << 20;
+constexpr const char* kChangedWhileRead =
+    "the file to keep was changed by another program while it was read";
 
 bool fail(const std::string& what, int code = errno) {
   return KWLooseObjectFailure(what, code);
@@ -129,6 +130,9 @@ KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd,
     fail("cannot read the file to keep");
     return KWLooseObjectResult::failed;
   }
+  // A pipe or device has no size to announce; it is read whole by the caller.
+  if (!S_ISREG(info.st_mode))
+    return KWLooseObjectResult::notHandled;
   const uint64_t size = static_cast<uint64_t>(info.st_size);
   StreamingBackend backend{};
   git_odb_init_backend(&backend.parent, GIT_ODB_BACKEND_VERSION);
@@ -155,7 +159,7 @@ KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd,
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {
-      fail("cannot read the file to keep", n < 0 ? errno : EIO);
+      n < 0 ? fail("cannot read the file to keep") : fail(kChangedWhileRead, 0);
       return KWLooseObjectResult::failed;
     }
     if (git_odb_stream_write(stream.get(), piece.data(), static_cast<size_t>(n)) < 0)
@@ -164,7 +168,7 @@ KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd,
   }
   char more;
   if (::read(fd, &more, 1) != 0) {
-    fail("the file to keep changed while it was read", EAGAIN);
+    fail(kChangedWhileRead, 0);
     return KWLooseObjectResult::failed;
   }
   return git_odb_stream_finalize_write(&id, stream.get()) == 0 ? KWLooseObjectResult::written

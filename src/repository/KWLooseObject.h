@@ -21,7 +21,8 @@ KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_vie
 
 // The same for the whole of a file just opened, read a piece at a time
 // (hashed and compressed by one thread), so a file of any size costs no more memory than a
-// piece. Fails when the file grows or shrinks meanwhile.
+// piece. Fails when the file grows or shrinks meanwhile; a file that is no regular file is
+// not handled.
 KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd, git_oid& id);
 
 } // namespace kw::detail

@@ -35,7 +35,8 @@ bool fail(const std::string& what, int code = errno) {
 } // namespace
 
 bool KWLooseObjectFailure(const std::string& what, int code) {
-  git_error_set_str(GIT_ERROR_OS, (what + ": " + std::strerror(code)).c_str());
+  const std::string message = code ? what + ": " + std::strerror(code) : what;
+  git_error_set_str(GIT_ERROR_OS, message.c_str());
   return false;
 }
 

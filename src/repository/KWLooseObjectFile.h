@@ -49,7 +49,7 @@ private:
   std::vector<uint8_t> isalLevelBuffer_;
 };
 
-// Sets libgit2's last error to `what` and the system's reason for `code`; false.
+// Sets libgit2's last error to `what` and the system's reason for `code` (none for 0); false.
 bool KWLooseObjectFailure(const std::string& what, int code);
 
 } // namespace kw::detail
