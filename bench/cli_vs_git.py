@@ -122,6 +122,10 @@ def main():
         sh(["git", "update-ref", "-d", "refs/kernwright/discards"], repo)
         sh(["git", "reflog", "expire", "--expire=now", "--all"], repo)
         sh(["git", "prune", "--expire=now"], repo)
+        # A user's edit was saved a while before, and the system has written it out since: no
+        # copy made by this setup, nor any write of an earlier run, still waits for the disk
+        # (the next fsync would wait for them).
+        os.sync()
 
     def reset_head():
         as_after_checkout()
