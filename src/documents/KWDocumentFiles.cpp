@@ -100,15 +100,28 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
   bool ok = false;
   try {
     if (isNativeType(type)) {
-      // Taken before reading: a change while reading or later leaves the file different from
-      // it, so a save over the file is refused rather than losing that change.
-      std::optional<KWFileIdentity> identity = KWFileIdentity::ofPath(url, error);
-      if (!identity)
-        return false;
+      // What was read: a change while reading or later leaves the file different from it, so
+      // a save over the file is refused rather than losing that change. A single file is
+      // identified by the very bytes parsed (no second read); a package before it is read.
+      std::optional<KWFileIdentity> identity;
+      std::error_code ec;
+      if (fs::is_directory(url, ec)) {
+        identity = KWFileIdentity::ofPath(url, error);
+        if (!identity)
+          return false;
+      }
+      KWError readError;
+      std::shared_ptr<KWFont> font = KWReadFont(
+          url.string(), &readError, [&](const struct stat& status, std::string_view bytes) {
+            identity = KWFileIdentity::of(status, bytes);
+          });
+      if (!identity) {
+        identity = KWFileIdentity::ofPath(url, error);
+        if (!identity)
+          return false;
+      }
       fileIdentity_ = std::move(identity);
       fileIdentityPath_ = url.lexically_normal();
-      KWError readError;
-      std::shared_ptr<KWFont> font = KWReadFont(url.string(), &readError);
       if (readFontOrError(font, readError, error)) {
         attachFont(std::move(font));
         std::error_code ec;

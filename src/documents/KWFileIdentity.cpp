@@ -65,6 +65,13 @@ std::uint64_t KWFileIdentity::hashOf(std::string_view bytes) {
   return XXH3_64bits(bytes.data(), bytes.size());
 }
 
+KWFileIdentity KWFileIdentity::of(const struct stat& status, std::string_view bytes) {
+  KWFileIdentity identity;
+  setStat(identity, status);
+  identity.contentHash = hashOf(bytes);
+  return identity;
+}
+
 std::optional<KWFileIdentity> KWFileIdentity::ofPath(const fs::path& path, KWError* error) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kw {
 
@@ -24,6 +25,8 @@ struct KWFileIdentity {
   // read.
   static std::optional<KWFileIdentity> ofPath(const std::filesystem::path& path,
                                               KWError* error = nullptr);
+  // The identity of a single file with status `status` and content `bytes`.
+  static KWFileIdentity of(const struct stat& status, std::string_view bytes);
   // The content hash of bytes, as ofPath computes it for a single file.
   static std::uint64_t hashOf(std::string_view bytes);
 

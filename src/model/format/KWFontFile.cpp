@@ -125,6 +125,11 @@ bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
 }
 
 std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error) {
+  return KWReadFont(path, error, {});
+}
+
+std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error,
+                                   const KWFontFileOpened& opened) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) {
     kwSetPOSIXError(error, errno, path);
@@ -135,6 +140,8 @@ std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error) {
   KWPaddedFile file;
   if (!file.open(path, error))
     return nullptr;
+  if (opened)
+    opened(file.status(), std::string_view(file.text().data(), file.text().length()));
   return readSingleFile(file.text(), path, error, &file);
 }
 

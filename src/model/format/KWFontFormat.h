@@ -4,9 +4,11 @@
 
 #include "base/KWError.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kw {
 
@@ -47,6 +49,10 @@ bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error);
 
 // Reads a `.kernwright` file or a `.kernwrightpackage` folder (told apart by what is on disk).
 std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error);
+// The same, showing `opened` a single file's status and bytes, as read, before they are parsed.
+using KWFontFileOpened = std::function<void(const struct stat& status, std::string_view bytes)>;
+std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error,
+                                   const KWFontFileOpened& opened);
 // Writes `font` as type 1 (single file) or 2 (package). Nothing at `path` changes on failure.
 bool KWWriteFont(const KWFont& font, const std::string& path, int type, KWError* error);
 

@@ -73,9 +73,13 @@ bool KWPaddedFile::open(const std::string& path, KWError* error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0)
     return kwSetPOSIXError(error, errno, path);
-  struct stat info;
-  const bool large = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                     uint64_t(info.st_size) >= kMappingThreshold &&
+  struct stat& info = status_;
+  if (::fstat(fd, &info) != 0) {
+    const int code = errno;
+    ::close(fd);
+    return kwSetPOSIXError(error, code, path);
+  }
+  const bool large = S_ISREG(info.st_mode) && uint64_t(info.st_size) >= kMappingThreshold &&
                      uint64_t(info.st_size) < simdjson::SIMDJSON_MAXSIZE_BYTES;
   if (large) {
     // Zeroed anonymous pages behind the file give the padding; the file is mapped over them.

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace kw {
 
@@ -23,6 +24,8 @@ public:
 
   bool open(const std::string& path, KWError* error);
   simdjson::padded_string_view text() const;
+  // The opened file's status, taken before its bytes were read.
+  const struct stat& status() const { return status_; }
   // Nothing before `position` (inside text()) is needed any more.
   void releaseBefore(const char* position);
 
@@ -30,6 +33,7 @@ private:
   simdjson::padded_string buffer_;
   char* mapping_ = nullptr;
   size_t mappingLength_ = 0, size_ = 0, released_ = 0;
+  struct stat status_ {};
 };
 
 } // namespace kw
