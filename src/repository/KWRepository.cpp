@@ -282,10 +282,10 @@ std::optional<std::string> KWRepository::dataForHEADVersionOfFile(const std::str
 
 namespace {
 
-// The blob's bytes inflated straight into `data`, with `spare` bytes of capacity beyond them:
-// no copy of a whole font held by libgit2 as well. False where the object database cannot
+// The blob's bytes inflated straight into `data`, with a HEAD version's spare capacity beyond
+// them: no copy of a whole font held by libgit2 as well. False where the object database cannot
 // stream the object (a packed one), or on any fault; the caller then reads it as usual.
-bool streamBlob(git_repository* repository, const git_oid& id, std::string& data, size_t spare) {
+bool streamBlob(git_repository* repository, const git_oid& id, std::string& data) {
   git_odb* odb = nullptr;
   if (git_repository_odb(&odb, repository) < 0)
     return false;
@@ -300,7 +300,7 @@ bool streamBlob(git_repository* repository, const git_oid& id, std::string& data
   }
   bool complete = type == GIT_OBJECT_BLOB;
   if (complete) {
-    data.reserve(size + spare);
+    data.reserve(size + KWHEADVersion::spareCapacityFor(size));
     data.resize(size);
     size_t got = 0;
     while (got < size) {
@@ -342,8 +342,7 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
     return std::nullopt;
   }
   git_filter_list_free(unread);
-  if (!unread &&
-      streamBlob(repository_.get(), found->id, version.data, KWHEADVersion::spareCapacity))
+  if (!unread && streamBlob(repository_.get(), found->id, version.data))
     return version;
   // Read by the id already found, so it is the very blob named above.
   git_object* object = nullptr;
@@ -376,7 +375,7 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
     text = std::string_view(filtered.ptr ? filtered.ptr : "", filtered.size);
   }
   // Room for a parser's padding, so a reader can take the text where it lies.
-  version.data.reserve(text.size() + KWHEADVersion::spareCapacity);
+  version.data.reserve(text.size() + KWHEADVersion::spareCapacityFor(text.size()));
   version.data.assign(text);
   git_buf_dispose(&filtered);
   return version;

@@ -9,6 +9,7 @@
 #include "base/KWError.h"
 #include "repository/KWGitDelta.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,9 +62,11 @@ struct KWHEADVersion {
   std::string path;
   std::string blobSHA;
   std::uint32_t mode = 0;
-  // With at least `spareCapacity` bytes of capacity beyond its size.
+  // With at least `spareCapacityFor(size)` bytes of capacity beyond its size: a parser's
+  // padding, and room for a text written into the same memory later (a commit's merged font, a
+  // discard's working copy) to be a little longer. Capacity never touched costs no memory.
   std::string data;
-  static constexpr size_t spareCapacity = 64;
+  static size_t spareCapacityFor(size_t size) { return std::max<size_t>(64, size / 8); }
 };
 
 // What a commit of bytes for one path builds on. The bytes were made from the version of

@@ -213,7 +213,8 @@ TEST_F(KWRepositoryTest, HEADVersionForReadingLooseOrPacked) {
     auto version = repository->HEADVersionOfFile("a/b/glyph.txt");
     ASSERT_TRUE(version) << stage;
     EXPECT_EQ(version->data, std::string("A\0B\n", 4)) << stage;
-    EXPECT_GE(version->data.capacity(), version->data.size() + KWHEADVersion::spareCapacity);
+    EXPECT_GE(version->data.capacity(),
+              version->data.size() + KWHEADVersion::spareCapacityFor(version->data.size()));
     EXPECT_EQ(version->blobSHA, blob);
     EXPECT_EQ(version->commitSHA, commit);
     EXPECT_EQ(version->mode, 0100644u);

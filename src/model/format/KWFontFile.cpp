@@ -40,9 +40,10 @@ std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
   return font;
 }
 
-// A size guess for the output buffer, so writing a large font does not reallocate as it goes.
+// A size guess for the output buffer, on the generous side: outgrowing it near the end would
+// copy the whole text into a buffer twice as large.
 size_t estimatedSize(const KWFont& font) {
-  size_t nodes = 0, layers = 0;
+  size_t nodes = 0, layers = 0, pairs = 0;
   for (const auto& g : font.dazura())
     for (const auto& l : g->layers()) {
       ++layers;
@@ -50,7 +51,13 @@ size_t estimatedSize(const KWFont& font) {
         if (auto* p = dynamic_cast<const KWPath*>(s.get()))
           nodes += p->nodes.size();
     }
-  return 64 * 1024 + font.countOfDazura() * 256 + layers * 128 + nodes * 40;
+  for (uint8_t direction :
+       {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical})
+    if (const KWKerningTable* table = font.kerningTable(direction))
+      for (const auto& [master, firsts] : *table)
+        for (const auto& [first, seconds] : firsts)
+          pairs += seconds.size();
+  return 64 * 1024 + font.countOfDazura() * 256 + layers * 128 + nodes * 48 + pairs * 100;
 }
 
 bool unstorable(KWError* error, const std::string& reason) {
