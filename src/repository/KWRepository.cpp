@@ -4,6 +4,7 @@
 #include "base/KWDesktopServices.h"
 #include "base/KWLog.h"
 #include "repository/KWGitHandles.h"
+#include "repository/KWLooseObjectReader.h"
 #include "repository/KWRepositorySupport.h"
 
 #include <cstring>
@@ -342,7 +343,9 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
     return std::nullopt;
   }
   git_filter_list_free(unread);
-  if (!unread && streamBlob(repository_.get(), found->id, version.data))
+  if (!unread && (KWReadLooseBlob(repository_.get(), found->id, version.data,
+                                  &KWHEADVersion::spareCapacityFor) ||
+                  streamBlob(repository_.get(), found->id, version.data)))
     return version;
   // Read by the id already found, so it is the very blob named above.
   git_object* object = nullptr;

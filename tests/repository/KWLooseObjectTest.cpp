@@ -4,9 +4,11 @@
 #include "repository/KWLooseObject.h"
 
 #include "repository/KWGitTestSupport.h"
+#include "repository/KWLooseObjectReader.h"
 #include "repository/KWRepositorySupport.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +171,79 @@ TEST(KWLooseObject, SomeRepositoriesAreLeftToLibgit2) {
     git_oid id;
     EXPECT_EQ(KWWriteLooseBlob(repository.handle, "left", id), KWLooseObjectResult::notHandled);
     EXPECT_EQ(repository.leftovers(), 0u);
+  }
+}
+
+size_t roomFor(size_t size) {
+  return size / 8 + 64;
+}
+
+// Read back without libgit2: what git stored and what our writer stored.
+TEST(KWLooseObjectReader, ReadsLooseBlobsAsGitWroteThem) {
+  Repository repository;
+  for (const std::string& bytes :
+       {std::string(), std::string("A\0B\n", 4), patterned(3 << 20), noise((2 << 20) + 5)}) {
+    test::writeFile(repository.folder / "bytes", bytes);
+    const std::string name = git(repository.folder, {"hash-object", "-w", "bytes"}).substr(0, 40);
+    git_oid id;
+    ASSERT_EQ(git_oid_fromstr(&id, name.c_str()), 0);
+    std::string read = "left over";
+    ASSERT_TRUE(detail::KWReadLooseBlob(repository.handle, id, read, roomFor)) << bytes.size();
+    EXPECT_EQ(read, bytes);
+    EXPECT_GE(read.capacity(), bytes.size() + roomFor(bytes.size()));
+  }
+  Repository ours;
+  const std::string bytes = patterned(5 << 20);
+  git_oid id;
+  ASSERT_EQ(KWWriteLooseBlob(ours.handle, bytes, id), KWLooseObjectResult::written);
+  std::string read;
+  ASSERT_TRUE(detail::KWReadLooseBlob(ours.handle, id, read, roomFor));
+  EXPECT_EQ(read, bytes);
+}
+
+// Anything else is left to libgit2, with nothing read: packed, missing, not a blob, damaged.
+TEST(KWLooseObjectReader, LeavesEverythingElseToLibgit2) {
+  Repository repository;
+  const std::string bytes = patterned(1 << 20);
+  test::writeFile(repository.folder / "bytes", bytes);
+  const std::string name = git(repository.folder, {"hash-object", "-w", "bytes"}).substr(0, 40);
+  const fs::path file = repository.folder / ".git/objects" / name.substr(0, 2) / name.substr(2);
+  const std::string stored = test::readFile(file);
+  git(repository.folder, {"add", "bytes"});
+  const std::string tree = git(repository.folder, {"write-tree"}).substr(0, 40);
+  auto replace = [&](const std::string& content) {
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    test::writeFile(file, content);
+  };
+  struct Case {
+    const char* what;
+    std::string id;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"a tree", tree, [] {}},
+      {"a missing object", std::string(40, 'e'), [] {}},
+      {"a truncated object", name, [&] { replace(stored.substr(0, stored.size() / 2)); }},
+      {"a wrong checksum", name,
+       [&] {
+         std::string damaged = stored;
+         damaged.back() ^= 0x5A;
+         replace(damaged);
+       }},
+      {"a packed object", name,
+       [&] {
+         replace(stored);
+         git(repository.folder, {"commit", "-qm", "packed"});
+         git(repository.folder, {"gc", "-q"});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    git_oid id;
+    ASSERT_EQ(git_oid_fromstr(&id, c.id.c_str()), 0);
+    std::string read = "left over";
+    EXPECT_FALSE(detail::KWReadLooseBlob(repository.handle, id, read, roomFor));
+    EXPECT_TRUE(read.empty());
   }
 }
 
