@@ -110,7 +110,10 @@ bool KWReadLooseBlob(git_repository* repository, const git_oid& id, std::string&
   const std::optional<size_t> size =
       blobSize(std::string_view(reinterpret_cast<const char*>(start), headerSize));
   const size_t early = produced - headerSize - 1;
-  if (!size || early > *size)
+  // Deflate cannot expand its input more than 1032-fold: a larger size is a damaged header,
+  // not memory to ask for.
+  constexpr size_t kMostExpansion = 1032;
+  if (!size || early > *size || *size / kMostExpansion > object.size())
     return false;
   data.reserve(*size + spareFor(*size));
   data.resize(*size);

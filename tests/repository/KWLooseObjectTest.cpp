@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace kw {
 namespace {
@@ -228,6 +229,17 @@ TEST(KWLooseObjectReader, LeavesEverythingElseToLibgit2) {
          std::string damaged = stored;
          damaged.back() ^= 0x5A;
          replace(damaged);
+       }},
+      {"a size no stream could hold", name,
+       [&] {
+         const std::string object = std::string("blob 99999999999999", 19) + '\0' + "abc";
+         std::string compressed(compressBound(object.size()), '\0');
+         uLongf length = compressed.size();
+         ASSERT_EQ(compress(reinterpret_cast<Bytef*>(compressed.data()), &length,
+                            reinterpret_cast<const Bytef*>(object.data()), object.size()),
+                   Z_OK);
+         compressed.resize(length);
+         replace(compressed);
        }},
       {"a packed object", name,
        [&] {
