@@ -124,7 +124,6 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
       fileIdentityPath_ = url.lexically_normal();
       if (readFontOrError(font, readError, error)) {
         attachFont(std::move(font));
-        std::error_code ec;
         lineEnding_ = fs::is_regular_file(url, ec) ? lineEndingOfFile(url) : "\n";
         std::string ext = extensionOf(fileURL_.empty() ? url : fileURL_);
         if (ext == "otf")

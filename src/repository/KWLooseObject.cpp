@@ -26,10 +26,6 @@ constexpr size_t kPiece = size_t(1) << 20;
 constexpr const char* kChangedWhileRead =
     "the file to keep was changed by another program while it was read";
 
-bool fail(const std::string& what, int code = errno) {
-  return KWLooseObjectFailure(what, code);
-}
-
 // How git would store a loose object in this repository: the zlib level, or none when this
 // writer must leave the object to libgit2 (shared permissions, a setting git would refuse).
 std::optional<int> looseObjectLevel(git_repository* repository) {
@@ -76,7 +72,7 @@ KWLooseObjectResult KWWriteLooseBlob(git_repository* repository, std::string_vie
     file.write(data.substr(at, kPiece));
   const int hashResult = hashed.get();
   if (file.ok() && hashResult < 0) // libgit2's reason stayed with the hashing thread
-    fail("cannot hash the blob", ENOMEM);
+    KWLooseObjectFailure("cannot hash the blob", ENOMEM);
   return file.ok() && hashResult == 0 && file.store(id) ? KWLooseObjectResult::written
                                                         : KWLooseObjectResult::failed;
 }
@@ -127,7 +123,7 @@ KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd,
     return KWLooseObjectResult::notHandled;
   struct stat info;
   if (::fstat(fd, &info) != 0) {
-    fail("cannot read the file to keep");
+    KWLooseObjectFailure("cannot read the file to keep");
     return KWLooseObjectResult::failed;
   }
   // A pipe or device has no size to announce; it is read whole by the caller.
@@ -159,7 +155,8 @@ KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd,
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0) {
-      n < 0 ? fail("cannot read the file to keep") : fail(kChangedWhileRead, 0);
+      n < 0 ? KWLooseObjectFailure("cannot read the file to keep")
+            : KWLooseObjectFailure(kChangedWhileRead, 0);
       return KWLooseObjectResult::failed;
     }
     if (git_odb_stream_write(stream.get(), piece.data(), static_cast<size_t>(n)) < 0)
@@ -168,7 +165,7 @@ KWLooseObjectResult KWWriteLooseBlobFromFile(git_repository* repository, int fd,
   }
   char more;
   if (::read(fd, &more, 1) != 0) {
-    fail(kChangedWhileRead, 0);
+    KWLooseObjectFailure(kChangedWhileRead, 0);
     return KWLooseObjectResult::failed;
   }
   return git_odb_stream_finalize_write(&id, stream.get()) == 0 ? KWLooseObjectResult::written

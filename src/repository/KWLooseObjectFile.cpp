@@ -28,10 +28,6 @@ bool writeAll(int fd, const unsigned char* bytes, size_t size) {
   return true;
 }
 
-bool fail(const std::string& what, int code = errno) {
-  return KWLooseObjectFailure(what, code);
-}
-
 } // namespace
 
 bool KWLooseObjectFailure(const std::string& what, int code) {
@@ -40,20 +36,33 @@ bool KWLooseObjectFailure(const std::string& what, int code) {
   return false;
 }
 
-KWLooseObjectFile::KWLooseObjectFile(git_repository* repository, int level, uint64_t size)
-    : repository_(repository), fastest_(level == Z_BEST_SPEED), remaining_(size) {
+std::string KWObjectsFolder(git_repository* repository) {
   git_buf folder = GIT_BUF_INIT;
   if (git_repository_item_path(&folder, repository, GIT_REPOSITORY_ITEM_OBJECTS) < 0)
-    return; // libgit2 said why
-  objects_.assign(folder.ptr, folder.size);
+    return {};
+  std::string objects(folder.ptr, folder.size);
   git_buf_dispose(&folder);
-  if (!objects_.empty() && objects_.back() != '/')
-    objects_ += '/';
+  if (!objects.empty() && objects.back() != '/')
+    objects += '/';
+  return objects;
+}
+
+std::string KWLooseObjectName(const git_oid& id) {
+  char hex[GIT_OID_HEXSZ + 1];
+  git_oid_tostr(hex, sizeof hex, &id);
+  return std::string(hex, 2) + "/" + (hex + 2);
+}
+
+KWLooseObjectFile::KWLooseObjectFile(git_repository* repository, int level, uint64_t size)
+    : repository_(repository), fastest_(level == Z_BEST_SPEED), remaining_(size) {
+  objects_ = KWObjectsFolder(repository);
+  if (objects_.empty())
+    return; // libgit2 said why
   // git's own prefix for objects being written: its gc removes old ones left by a crash.
   temporary_ = objects_ + "tmp_obj_XXXXXX";
   fd_ = ::mkstemp(temporary_.data());
   if (fd_ < 0) {
-    fail("cannot create a file in " + objects_);
+    KWLooseObjectFailure("cannot create a file in " + objects_);
     return;
   }
   out_.resize(kOutput);
@@ -72,23 +81,23 @@ KWLooseObjectFile::~KWLooseObjectFile() {
 
 bool KWLooseObjectFile::write(std::string_view piece) {
   if (!ok_ || piece.size() > remaining_)
-    return ok_ = ok_ && fail("more bytes than announced for " + temporary_, EINVAL);
+    return ok_ = ok_ && KWLooseObjectFailure("more bytes than announced for " + temporary_, EINVAL);
   remaining_ -= piece.size();
   return ok_ = compress(piece, remaining_ == 0);
 }
 
 bool KWLooseObjectFile::store(const git_oid& id) {
   if (ok_ && remaining_ > 0)
-    ok_ = fail("fewer bytes than announced for " + temporary_, EINVAL);
+    ok_ = KWLooseObjectFailure("fewer bytes than announced for " + temporary_, EINVAL);
   if (!ok_)
     return false;
   // As git and libgit2 leave objects: read-only.
   if (::fchmod(fd_, 0444) != 0)
-    return ok_ = fail("cannot set the mode of " + temporary_);
+    return ok_ = KWLooseObjectFailure("cannot set the mode of " + temporary_);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0)
-    return ok_ = fail("cannot write " + temporary_);
+    return ok_ = KWLooseObjectFailure("cannot write " + temporary_);
   git_odb* odb = nullptr;
   bool present = false;
   if (git_repository_odb(&odb, repository_) == 0) {
@@ -97,22 +106,20 @@ bool KWLooseObjectFile::store(const git_oid& id) {
   }
   if (present)
     return true; // the temporary goes with this object
-  char hex[GIT_OID_HEXSZ + 1];
-  git_oid_tostr(hex, sizeof hex, &id);
-  const std::string fanOut = objects_ + std::string(hex, 2);
-  const std::string final = fanOut + "/" + (hex + 2);
+  const std::string final = objects_ + KWLooseObjectName(id);
+  const std::string fanOut = final.substr(0, objects_.size() + 2);
   if (::mkdir(fanOut.c_str(), 0777) != 0 && errno != EEXIST)
-    return ok_ = fail("cannot create " + fanOut);
+    return ok_ = KWLooseObjectFailure("cannot create " + fanOut);
   // One stored meanwhile has these very bytes; replacing it changes nothing.
   if (::rename(temporary_.c_str(), final.c_str()) != 0)
-    return ok_ = fail("cannot store " + final);
+    return ok_ = KWLooseObjectFailure("cannot store " + final);
   stored_ = true;
   return true;
 }
 
 bool KWLooseObjectFile::startZlib(int level) {
   if (deflateInit(&zlib_, level) != Z_OK)
-    return fail("cannot start compressing " + temporary_, ENOMEM);
+    return KWLooseObjectFailure("cannot start compressing " + temporary_, ENOMEM);
   zlibStarted_ = true;
   return true;
 }
@@ -123,7 +130,7 @@ bool KWLooseObjectFile::startZlib(int level) {
 bool KWLooseObjectFile::startFastest() {
   static const unsigned char zlibHeader[2] = {0x78, 0x01};
   if (!writeAll(fd_, zlibHeader, sizeof zlibHeader))
-    return fail("cannot write " + temporary_);
+    return KWLooseObjectFailure("cannot write " + temporary_);
   isal_deflate_init(&isal_);
   isalLevelBuffer_.resize(ISAL_DEF_LVL1_DEFAULT);
   isal_.level = 1;
@@ -144,9 +151,9 @@ bool KWLooseObjectFile::compressZlib(std::string_view input, bool last) {
     zlib_.next_out = out_.data();
     zlib_.avail_out = static_cast<uInt>(out_.size());
     if (deflate(&zlib_, last ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_ERROR)
-      return fail("cannot compress " + temporary_, EINVAL);
+      return KWLooseObjectFailure("cannot compress " + temporary_, EINVAL);
     if (!writeAll(fd_, out_.data(), out_.size() - zlib_.avail_out))
-      return fail("cannot write " + temporary_);
+      return KWLooseObjectFailure("cannot write " + temporary_);
   } while (zlib_.avail_out == 0); // room left: all input taken (and, finishing, the end written)
   return true;
 }
@@ -160,9 +167,9 @@ bool KWLooseObjectFile::compressFastest(std::string_view input, bool last) {
     isal_.next_out = out_.data();
     isal_.avail_out = static_cast<uint32_t>(out_.size());
     if (isal_deflate(&isal_) != COMP_OK)
-      return fail("cannot compress " + temporary_, EINVAL);
+      return KWLooseObjectFailure("cannot compress " + temporary_, EINVAL);
     if (!writeAll(fd_, out_.data(), out_.size() - isal_.avail_out))
-      return fail("cannot write " + temporary_);
+      return KWLooseObjectFailure("cannot write " + temporary_);
   } while (isal_.avail_in > 0 || isal_.avail_out == 0 ||
            (last && isal_.internal_state.state != ZSTATE_END));
   return true;

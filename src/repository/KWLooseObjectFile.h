@@ -3,6 +3,7 @@
 // other objects (at the level git would use; the fastest through ISA-L), then given its name.
 // Dropped unless stored.
 
+#include <cerrno>
 #include <git2.h>
 #include <isa-l/igzip_lib.h>
 #include <string>
@@ -50,6 +51,11 @@ private:
 };
 
 // Sets libgit2's last error to `what` and the system's reason for `code` (none for 0); false.
-bool KWLooseObjectFailure(const std::string& what, int code);
+bool KWLooseObjectFailure(const std::string& what, int code = errno);
+
+// The repository's objects folder, ending in '/'; empty (libgit2's error set) when unknown.
+std::string KWObjectsFolder(git_repository* repository);
+// Where a loose object lives inside the objects folder: "ab/cdef...".
+std::string KWLooseObjectName(const git_oid& id);
 
 } // namespace kw::detail

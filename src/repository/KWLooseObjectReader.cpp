@@ -1,5 +1,7 @@
 #include "repository/KWLooseObjectReader.h"
 
+#include "repository/KWLooseObjectFile.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -45,21 +47,6 @@ private:
   size_t size_ = 0;
 };
 
-std::string objectPath(git_repository* repository, const git_oid& id) {
-  git_buf folder = GIT_BUF_INIT;
-  if (git_repository_item_path(&folder, repository, GIT_REPOSITORY_ITEM_OBJECTS) < 0) {
-    git_error_clear();
-    return {};
-  }
-  std::string path(folder.ptr, folder.size);
-  git_buf_dispose(&folder);
-  if (!path.empty() && path.back() != '/')
-    path += '/';
-  char hex[GIT_OID_HEXSZ + 1];
-  git_oid_tostr(hex, sizeof hex, &id);
-  return path + std::string(hex, 2) + "/" + (hex + 2);
-}
-
 // Inflates what fits into `out`; false on a damaged stream.
 bool inflateInto(inflate_state& state, uint8_t* out, size_t size) {
   state.next_out = out;
@@ -87,10 +74,12 @@ std::optional<size_t> blobSize(std::string_view header) {
 bool KWReadLooseBlob(git_repository* repository, const git_oid& id, std::string& data,
                      size_t (*spareFor)(size_t size)) {
   data.clear();
-  const std::string path = objectPath(repository, id);
-  if (path.empty())
+  const std::string objects = KWObjectsFolder(repository);
+  if (objects.empty()) {
+    git_error_clear();
     return false;
-  MappedObject object(path);
+  }
+  MappedObject object(objects + KWLooseObjectName(id));
   if (!object.bytes() || object.size() > UINT32_MAX)
     return false;
   inflate_state state;
