@@ -256,10 +256,11 @@ KWDifferenceList KWCompareFonts::compareFont(
   const Value leftFont = fontValue(left);
   const Value rightFont = fontValue(right);
 
-  const KWGlyphPairing pairing(left, right);
+  const auto sharedPairing = std::make_shared<const KWGlyphPairing>(left, right);
+  const KWGlyphPairing& pairing = *sharedPairing;
   KWDifferenceList settings =
       KWDifferenceObjectsClass::shared().compareLeft(leftFont, rightFont, fontKeys());
-  if (auto order = KWDifferenceGlyphOrder::compare(left, right, pairing))
+  if (auto order = KWDifferenceGlyphOrder::compare(left, right, sharedPairing))
     settings.push_back(std::move(order));
   if (!settings.empty())
     roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Font"), std::move(settings)));

@@ -5,6 +5,7 @@
 #include "model/KWGlyph.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kw {
 namespace {
@@ -32,8 +33,8 @@ Value fontValue(KWFont& font) {
 // Puts `target`'s glyphs in the order of their partners in `reference`. A glyph's partner is
 // the one recorded at comparison time, else the reference glyph of the same name (a glyph the
 // same commit added); a glyph without one keeps following its present predecessor.
-template <class Partners>
-void reorder(KWFont& target, const KWFont& reference, const Partners& partners) {
+void reorder(KWFont& target, const KWFont& reference,
+             const std::function<std::shared_ptr<KWGlyph>(const KWGlyph*)>& partnerOf) {
   struct Entry {
     int64_t position;
     size_t behind;
@@ -44,9 +45,7 @@ void reorder(KWFont& target, const KWFont& reference, const Partners& partners) 
   int64_t previous = -1;
   size_t behind = 0;
   for (const std::shared_ptr<KWGlyph>& glyph : target.dazura()) {
-    std::shared_ptr<KWGlyph> partner;
-    if (auto it = partners.find(glyph.get()); it != partners.end())
-      partner = it->second;
+    std::shared_ptr<KWGlyph> partner = partnerOf(glyph.get());
     if (partner && partner->font().get() != &reference)
       partner = nullptr;
     if (!partner)
@@ -72,7 +71,9 @@ void reorder(KWFont& target, const KWFont& reference, const Partners& partners) 
 } // namespace
 
 std::shared_ptr<KWDifferenceGlyphOrder>
-KWDifferenceGlyphOrder::compare(KWFont& left, KWFont& right, const KWGlyphPairing& pairing) {
+KWDifferenceGlyphOrder::compare(KWFont& left, KWFont& right,
+                                std::shared_ptr<const KWGlyphPairing> shared) {
+  const KWGlyphPairing& pairing = *shared;
   // The shared glyphs in the left order and, by their partners, in the right order.
   std::vector<const KWGlyph*> leftOrder, rightOrder;
   std::vector<std::pair<int64_t, const KWGlyph*>> byRightPosition;
@@ -103,11 +104,7 @@ KWDifferenceGlyphOrder::compare(KWFont& left, KWFont& right, const KWGlyphPairin
       namesOf(rightNames, first, last), KWChangeChange);
   node->setTitle(std::string("glyphOrder"));
   node->setType(KWDifferenceTypeKeyValue);
-  for (const std::shared_ptr<KWGlyph>& glyph : left.dazura())
-    if (std::shared_ptr<KWGlyph> partner = pairing.rightFor(glyph.get())) {
-      node->rightForLeft_.emplace(glyph.get(), partner);
-      node->leftForRight_.emplace(partner.get(), glyph);
-    }
+  node->pairing_ = std::move(shared);
   return node;
 }
 
@@ -115,14 +112,14 @@ void KWDifferenceGlyphOrder::useLeft() {
   auto left = leftObject().objectAs<KWFont>();
   auto right = rightObject().objectAs<KWFont>();
   if (left && right)
-    reorder(*right, *left, leftForRight_);
+    reorder(*right, *left, [this](const KWGlyph* glyph) { return pairing_->leftFor(glyph); });
 }
 
 void KWDifferenceGlyphOrder::useRight() {
   auto left = leftObject().objectAs<KWFont>();
   auto right = rightObject().objectAs<KWFont>();
   if (left && right)
-    reorder(*left, *right, rightForLeft_);
+    reorder(*left, *right, [this](const KWGlyph* glyph) { return pairing_->rightFor(glyph); });
 }
 
 void KWInsertGlyphBesideNeighbours(const KWFont& sourceFont, const KWGlyph& source, KWFont& target,

@@ -7,7 +7,7 @@
 #include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceKeyValue.h"
 
-#include <unordered_map>
+#include <memory>
 
 namespace kw {
 
@@ -21,8 +21,8 @@ public:
   using KWDifferenceNode::KWDifferenceNode;
 
   // The row for the two fonts, or null when the glyphs they share are in the same order.
-  static std::shared_ptr<KWDifferenceGlyphOrder> compare(KWFont& left, KWFont& right,
-                                                         const KWGlyphPairing& pairing);
+  static std::shared_ptr<KWDifferenceGlyphOrder>
+  compare(KWFont& left, KWFont& right, std::shared_ptr<const KWGlyphPairing> pairing);
 
   // The right font's glyphs take the order of their partners in the left font; a glyph without
   // a partner stays behind the glyph it follows now.
@@ -30,8 +30,9 @@ public:
   void useRight() override;
 
 private:
-  using Partners = std::unordered_map<const KWGlyph*, std::shared_ptr<KWGlyph>>;
-  Partners leftForRight_, rightForLeft_;
+  // The partners recorded at comparison time; shared with the comparison, as a copy of a
+  // 65,000-glyph pairing costs more than the rest of the row.
+  std::shared_ptr<const KWGlyphPairing> pairing_;
 };
 
 // Inserts `glyph` (a copy of `source`, a glyph of `sourceFont`) into `target` before the first

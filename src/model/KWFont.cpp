@@ -258,6 +258,7 @@ void KWFont::ensureIndex() const {
   position_.clear();
   byName_.reserve(glyphs_.size());
   byId_.reserve(glyphs_.size());
+  byUnicode_.reserve(glyphs_.size());
   position_.reserve(glyphs_.size());
   for (size_t i = 0; i < glyphs_.size(); ++i)
     indexAppended(glyphs_[i].get(), i);
