@@ -184,4 +184,15 @@ KWDifferenceList KWRepositoryDifference::compareDocuments() const {
   return comparison_(*left, *right, left->fontMasters(), right->fontMasters());
 }
 
+KWDifferenceList KWRepositoryDifference::compareDocuments(KWFont& written,
+                                                          bool asWorkingCopy) const {
+  const std::shared_ptr<KWDocument>& other = asWorkingCopy ? repositoryDoc_ : workingCopyDoc_;
+  if (!other)
+    return {};
+  std::shared_ptr<KWFont> font = other->font();
+  KWFont& left = asWorkingCopy ? written : *font;
+  KWFont& right = asWorkingCopy ? *font : written;
+  return comparison_(left, right, left.fontMasters(), right.fontMasters());
+}
+
 } // namespace kw

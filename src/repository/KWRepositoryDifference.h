@@ -81,6 +81,9 @@ public:
   // Compares the two documents as they are now (after changes were applied to one of them),
   // leaving `results` and the delegate alone. Empty when either document is missing.
   KWDifferenceList compareDocuments() const;
+  // The same with `written` (the font read back from the bytes about to be written) in place of
+  // the working-copy document (`asWorkingCopy`) or else of the HEAD document.
+  KWDifferenceList compareDocuments(KWFont& written, bool asWorkingCopy) const;
 
   // The nodes a discard of chosen rows applied to the working copy, told by the code that
   // applied them, so that the save can check each of them took effect.

@@ -17,6 +17,7 @@ inline constexpr const char* KWAppliedRowsErrorDomain = "KWAppliedRowsErrorDomai
 enum KWAppliedRowsErrorCode : long {
   KWAppliedRowsErrorNotApplied = 1,   // chosen changes are still there
   KWAppliedRowsErrorOtherChanges = 2, // rows that were not chosen changed or appeared
+  KWAppliedRowsErrorUnreadable = 3,   // what would be written does not read back
 };
 
 // `before`: the comparison the rows were chosen in; `chosen`: the nodes applied (their changes

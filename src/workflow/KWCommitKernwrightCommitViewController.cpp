@@ -8,6 +8,7 @@
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
+#include "workflow/KWWrittenFontCheck.h"
 
 #include <future>
 
@@ -100,17 +101,19 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   }
   lastCommit_.reset();
   lastCommitOtherPaths_.clear();
-  // The merged font is checked against the working copy before anything is staged: every
-  // marked change must have arrived and nothing else may have moved. The check reads only the
-  // two fonts, so it runs while Git stores the merged bytes (hashing and compressing a large
-  // font takes longer than comparing it).
+  // The merged bytes are read back and checked against the working copy before anything is
+  // staged: they must be a readable font, every marked change must have arrived and nothing
+  // else may have moved. The check only reads, so it runs while Git stores the merged bytes
+  // (hashing and compressing a large font takes longer than reading and comparing it).
   const KWDifferenceList before = repositoryDifference_->results().value_or(KWDifferenceList{});
   const KWDifferenceList marked = KWMarkedChanges(before);
   repositoryDifference_->applyMarkedChanges();
   if (std::optional<std::string> data = repositoryDocDataWithError(error)) {
     auto check = std::async(std::launch::async, [&] {
-      return KWCheckAppliedRows(before, marked, repositoryDifference_->compareDocuments(),
-                                "committed");
+      return KWCheckWrittenFont(
+          *data, before, marked,
+          [&](KWFont& written) { return repositoryDifference_->compareDocuments(written, false); },
+          "committed");
     });
     lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, message, commitBase_,
                                                   error, [&] { return check.get(); });

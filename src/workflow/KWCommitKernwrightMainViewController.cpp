@@ -4,12 +4,15 @@
 #include "base/KWLog.h"
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
+#include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
 #include "repository/KWDiscardHistory.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitKernwrightCommitViewController.h"
 #include "workflow/KWDiscardKeeper.h"
+#include "workflow/KWWrittenFontCheck.h"
 
 #include <future>
 #include <tuple>
@@ -103,22 +106,34 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
       *refusal = keepError;
     return *kept;
   };
-  // A refusal leaves nothing behind but the kept objects, which no reference names.
-  if (before)
-    if (std::optional<KWError> refusal = KWCheckAppliedRows(
-            *before, discarded, repositoryDifference_->compareDocuments(), "discarded")) {
-      waitForKeeping(nullptr);
-      return fail(*refusal);
-    }
+  // The text to write is read back and checked before anything is replaced: it must be a
+  // readable font showing exactly the changes that were not discarded. A package is checked
+  // through the same font as a single file's text. A refusal leaves nothing behind but the
+  // kept objects, which no reference names.
   KWError error;
+  std::optional<std::string> text;
+  if (singleFile) {
+    text = workingCopy->singleFileText(&error);
+  } else if (std::string canonical; KWFontToJSON(*workingCopy->font(), canonical, &error)) {
+    text = std::move(canonical);
+  }
+  if (!text) {
+    waitForKeeping(nullptr);
+    return fail(error);
+  }
+  if (std::optional<KWError> refusal = KWCheckWrittenFont(
+          *text, before.value_or(KWDifferenceList{}), before ? discarded : std::nullopt,
+          [&](KWFont& written) {
+            return before ? repositoryDifference_->compareDocuments(written, true)
+                          : KWDifferenceList{};
+          },
+          "discarded")) {
+    waitForKeeping(nullptr);
+    return fail(*refusal);
+  }
   std::optional<std::string> writtenBlobId;
   bool written = false;
   if (singleFile) {
-    std::optional<std::string> text = workingCopy->singleFileText(&error);
-    if (!text) {
-      waitForKeeping(nullptr);
-      return fail(error);
-    }
     // The new bytes are hashed for the history while they are written.
     std::string hashed;
     std::tie(written, hashed) = KWRunConcurrently(

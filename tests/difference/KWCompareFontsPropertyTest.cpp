@@ -44,6 +44,14 @@ const EditKind kEditKinds[] = {
     {"order", KWFontEditOrder},
     {"layer fields", KWFontEditLayerFields},
     {"all", KWFontEditAll},
+    {"master added in front", KWFontEditMasterAdded},
+    {"first master removed", KWFontEditMasterRemoved},
+    {"masters reordered", KWFontEditMasterOrder},
+    {"master renamed with new id", KWFontEditMasterRenamed},
+    {"axis added", KWFontEditAxisAdded},
+    {"axis removed", KWFontEditAxisRemoved},
+    {"masters and axes", KWFontEditStructureKinds},
+    {"everything", KWFontEditAll | KWFontEditStructureKinds},
 };
 
 std::shared_ptr<KWFont> copyOf(const KWFont& font) {
@@ -175,10 +183,12 @@ TEST_P(CompareFontsProperties, ApplyingEverythingLeavesNoDifferences) {
   EXPECT_TRUE(anyDifference) << "the edits changed nothing";
 }
 
+// The text a font is written as; it must read back, or the file written would be lost work.
 std::string canonicalText(const KWFont& font) {
   std::string text;
   KWError error;
   EXPECT_TRUE(KWFontToJSON(font, text, &error)) << error.localizedDescription;
+  EXPECT_TRUE(KWFontFromJSON(text, "written", &error)) << error.localizedDescription;
   return text;
 }
 
@@ -219,6 +229,33 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
         << "seed " << seed;
     EXPECT_EQ(listed(filter(signatures(compare(*newHead, *head)))), listed(filter(ticked)))
         << "seed " << seed;
+    canonicalText(*newHead);
+  }
+}
+
+TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges) {
+  for (uint64_t seed : {1, 2, 3}) {
+    auto working = edited(seed);
+    auto other = copyOf(*head);
+    KWDifferenceList roots = compare(*working, *other);
+    KWDifferenceList chosen;
+    std::multiset<Signature> unticked;
+    KWRandom random(seed * 17 + 3);
+    for (const auto& [node, signature] : changesOf(roots)) {
+      if (random.chance(0.5))
+        chosen.push_back(node);
+      else
+        unticked.insert(signature);
+    }
+    // As a discard of chosen rows applies them.
+    for (const auto& node : KWCompareFonts::rootsInApplyOrder(chosen))
+      node->useRight();
+    auto filter = [&](const std::multiset<Signature>& set) {
+      return addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
+    };
+    EXPECT_EQ(listed(filter(signatures(compare(*working, *head)))), listed(filter(unticked)))
+        << "seed " << seed;
+    canonicalText(*working);
   }
 }
 

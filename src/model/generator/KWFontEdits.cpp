@@ -15,6 +15,7 @@
 #include "model/KWLayer.h"
 #include "model/KWPath.h"
 #include "model/generator/KWGlyphDrawing.h"
+#include "model/generator/KWMasterAxisEdits.h"
 #include "model/generator/KWRandom.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ public:
       editOrder();
     if (o_.kinds & KWFontEditLayerFields)
       editAxes();
+    if (o_.kinds & KWFontEditStructureKinds)
+      report_.structureEdits += KWEditMastersAndAxes(*font_, r_, o_.kinds);
     return font_;
   }
 
@@ -404,35 +407,8 @@ private:
       const std::string newId = oldId + "-" + std::to_string(r_.below(1000));
       if (font_->fontMasterForId(newId))
         continue;
-      for (const auto& glyph : font_->dazura()) {
-        bool touched = false;
-        for (const auto& layer : glyph->layers()) {
-          touched = touched || layer->layerId == oldId || layer->associatedMasterId == oldId;
-          if (layer->layerId == oldId)
-            layer->layerId = newId;
-          if (layer->associatedMasterId == oldId)
-            layer->associatedMasterId = newId;
-        }
-        if (touched)
-          reportEdited(*glyph);
-      }
-      for (uint8_t direction :
-           {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
-        KWKerningTable& table = *font_->kerningTable(direction);
-        if (auto pairs = table.extract(oldId); !pairs.empty()) {
-          pairs.key() = newId;
-          table.insert(std::move(pairs));
-        }
-      }
-      for (const auto& instance : font_->instances()) {
-        Value::Dictionary weights = instance->instanceInterpolations.dictionaryValue();
-        if (auto it = weights.find(oldId); it != weights.end()) {
-          Value weight = it->second;
-          weights.erase(it);
-          weights[newId] = weight;
-          instance->instanceInterpolations = Value(std::move(weights));
-        }
-      }
+      for (const KWGlyph* glyph : KWCarryMasterId(*font_, oldId, newId))
+        reportEdited(*glyph);
       master->id = newId;
       ++report_.renamedMasters;
     }

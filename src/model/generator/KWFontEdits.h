@@ -31,7 +31,19 @@ enum KWFontEditKind : uint32_t {
   KWFontEditOrder = 1u << 13,        // glyphs moved to another place in the glyph order
   KWFontEditLayerFields = 1u << 14,  // colours, vertical width, locks, slant, backgrounds, hints
   KWFontEditAll = (1u << 15) - 1,
+  // Edits of the font's structure, each made once per edited font; not part of
+  // KWFontEditAll, so pairs made with it keep their masters and axes.
+  KWFontEditMasterAdded = 1u << 20,   // a master added in front, with layers and kerning
+  KWFontEditMasterRemoved = 1u << 21, // the first master deleted, with layers and kerning
+  KWFontEditMasterOrder = 1u << 22,   // two masters swapped in the master list
+  KWFontEditMasterRenamed = 1u << 23, // a master's name and id changed
+  KWFontEditAxisAdded = 1u << 24,     // an axis added, with a value in every master and instance
+  KWFontEditAxisRemoved = 1u << 25,   // an axis deleted, with its values
 };
+
+inline constexpr uint32_t KWFontEditStructureKinds =
+    KWFontEditMasterAdded | KWFontEditMasterRemoved | KWFontEditMasterOrder |
+    KWFontEditMasterRenamed | KWFontEditAxisAdded | KWFontEditAxisRemoved;
 
 // Kinds applied to a glyph (one of them per edited glyph); the others apply to their own objects.
 inline constexpr uint32_t KWFontEditGlyphKinds =
@@ -55,6 +67,7 @@ struct KWFontEditReport {
   size_t changedMasterValues = 0;
   size_t changedUserData = 0; // dictionaries of the font and masters (glyphs count as edited)
   size_t renamedMasters = 0, movedGlyphs = 0, changedAxes = 0;
+  size_t structureEdits = 0; // masters and axes added, removed, reordered or renamed
 };
 
 // An edited deep copy of `font`; `font` itself is not changed. Removing a glyph also removes its
