@@ -1,6 +1,7 @@
 #include "difference/KWCompareFonts.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceAxes.h"
 #include "difference/KWDifferenceBackground.h"
 #include "difference/KWDifferenceDictionary.h"
 #include "difference/KWDifferenceFeatures.h"
@@ -46,7 +47,7 @@ const KWKeyTable& fontKeys() {
   static const KWKeyTable keys = {
       {"appVersion", KWKeyMarker::kind("string")},
       {"automaticAlignment", KWKeyMarker::kind("int")},
-      {"axes", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"axes", KWKeyMarker::comparer(KWDifferenceAxesClass::shared())},
       {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
       {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
       {"date", KWKeyMarker::kind("NSDate")},

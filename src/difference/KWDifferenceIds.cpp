@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceIds.h"
 
+#include "difference/KWFollowOrder.h"
 #include "difference/KWGlyphPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
@@ -9,9 +10,42 @@
 namespace kw {
 namespace {
 
-void applyId(const Value& target, const Value& id) {
-  if (auto master = target.objectAs<KWFontMaster>(); master && id.isString())
-    KWRenameFontMasterId(*master, id.stringValue());
+// After `target` took the id of `source`, the master at the same position of the other
+// version: each glyph keeps its layers, and that master's layer its anchors, in the order the
+// source's glyph has them. A rename of a swapped id renames layers in place, which would
+// otherwise leave them in the other version's order.
+void followSourceOrder(const KWFontMaster& target, const KWFontMaster& source) {
+  std::shared_ptr<KWFont> targetFont = target.font();
+  std::shared_ptr<KWFont> sourceFont = source.font();
+  if (!targetFont || !sourceFont)
+    return;
+  const auto& from = sourceFont->fontMasters();
+  const auto& to = targetFont->fontMasters();
+  auto mapped = [&](const std::string& id) {
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+      if (from[i]->id == id)
+        return to[i]->id;
+    return id;
+  };
+  for (const std::shared_ptr<KWGlyph>& glyph : targetFont->dazura()) {
+    std::shared_ptr<KWGlyph> other = sourceFont->glyphForName(glyph->name());
+    if (!other)
+      continue;
+    KWFollowLayerOrder(*glyph, *other, mapped);
+    std::shared_ptr<KWLayer> layer = glyph->layerForId(target.id);
+    std::shared_ptr<KWLayer> otherLayer = other->layerForId(source.id);
+    if (layer && otherLayer)
+      KWFollowAnchorOrder(*layer, *otherLayer);
+  }
+}
+
+void applyId(const Value& target, const Value& source, const Value& id) {
+  auto master = target.objectAs<KWFontMaster>();
+  if (!master || !id.isString())
+    return;
+  KWRenameFontMasterId(*master, id.stringValue());
+  if (auto other = source.objectAs<KWFontMaster>(); other && other->id == master->id)
+    followSourceOrder(*master, *other);
 }
 
 void applyGlyphKey(const Value& target, const std::optional<std::string>& key, const Value& value) {
@@ -95,11 +129,11 @@ void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId) {
 }
 
 void KWDifferenceMasterId::useLeft() {
-  applyId(rightObject(), leftValue());
+  applyId(rightObject(), leftObject(), leftValue());
 }
 
 void KWDifferenceMasterId::useRight() {
-  applyId(leftObject(), rightValue());
+  applyId(leftObject(), rightObject(), rightValue());
 }
 
 void KWDifferenceGlyphKey::useLeft() {

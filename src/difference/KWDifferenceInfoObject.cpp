@@ -190,8 +190,25 @@ KWDifferenceInfoObjectClass::differenceForKey(const std::optional<std::string>& 
                                               const Value& rightObject) const {
   if (!key)
     return {};
-  return differencesForKey(key, leftObject, rightObject, valuesForKey(*key, leftObject),
-                           valuesForKey(*key, rightObject));
+  Value::List left = valuesForKey(*key, leftObject);
+  Value::List right = valuesForKey(*key, rightObject);
+  if (*key == "axesValues") {
+    // The values of an axis one font lacks go with that axis's row, which adds or removes them
+    // all; listed on their own they could be applied without it and be left with no axis.
+    std::shared_ptr<KWFont> leftFont = fontOf(leftObject);
+    std::shared_ptr<KWFont> rightFont = fontOf(rightObject);
+    auto keepShared = [](Value::List& values, const std::shared_ptr<KWFont>& other) {
+      if (!other)
+        return;
+      std::erase_if(values, [&](const Value& value) {
+        auto axisValue = value.objectAs<KWInfoValue>();
+        return axisValue && !other->axisForId(axisIdOf(*axisValue));
+      });
+    };
+    keepShared(left, rightFont);
+    keepShared(right, leftFont);
+  }
+  return differencesForKey(key, leftObject, rightObject, left, right);
 }
 
 } // namespace kw

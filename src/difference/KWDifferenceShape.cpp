@@ -6,6 +6,10 @@
 #include "model/KWGlyph.h"
 #include "model/KWLayer.h"
 
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
 namespace kw {
 namespace {
 
@@ -25,24 +29,50 @@ void removeFromItsFont(const std::shared_ptr<KWGlyph>& glyph) {
 
 // A glyph copied whole into the other font: its layers move to the masters at the same positions
 // there (masters pair by position), so that a master whose id differs between the versions does
-// not leave the copy with a layer no master owns and the target master without one.
+// not leave the copy with a layer no master owns and the target master without one. Layers of a
+// master at a position the target lacks are left out: that master's row brings them along with
+// the master, and kept they could take the id of a layer moved to the target's master.
 std::shared_ptr<KWGlyph> copyForFont(const KWGlyph& glyph, const KWFont& from, const KWFont& to) {
   std::shared_ptr<KWGlyph> copy = glyph.copyThin(false, KWGlyphCopyWithLayers);
   const auto& fromMasters = from.fontMasters();
   const auto& toMasters = to.fontMasters();
-  // One lookup per id, so that two masters that swapped ids are not mapped twice.
-  auto mapped = [&](const std::string& id) -> const std::string* {
-    for (size_t i = 0; i < fromMasters.size() && i < toMasters.size(); ++i)
+  // The target's id for a master id of the source: the id itself when no source master has it,
+  // none when the source master's position is missing in the target. One lookup per id, so that
+  // two masters that swapped ids are not mapped twice.
+  auto mapped = [&](const std::string& id) -> std::optional<std::string> {
+    for (size_t i = 0; i < fromMasters.size(); ++i)
       if (fromMasters[i]->id == id)
-        return &toMasters[i]->id;
-    return nullptr;
+        return i < toMasters.size() ? std::optional<std::string>(toMasters[i]->id) : std::nullopt;
+    return id;
   };
+  std::vector<std::shared_ptr<KWLayer>> masterLayers, otherLayers;
   for (const std::shared_ptr<KWLayer>& layer : copy->layers()) {
-    if (const std::string* id = mapped(layer->associatedMasterId))
-      layer->associatedMasterId = *id;
-    if (const std::string* id = mapped(layer->layerId))
-      layer->layerId = *id;
+    const bool ownLayer = bool(from.fontMasterForId(layer->layerId));
+    std::optional<std::string> master = mapped(layer->associatedMasterId);
+    std::optional<std::string> id = mapped(layer->layerId);
+    if (!master || !id)
+      continue;
+    layer->associatedMasterId = *master;
+    layer->layerId = *id;
+    (ownLayer ? masterLayers : otherLayers).push_back(layer);
   }
+  // A master's own layer keeps its id over another layer that came to have it.
+  std::unordered_set<std::string> taken;
+  std::unordered_set<const KWLayer*> kept;
+  for (const auto* list : {&masterLayers, &otherLayers})
+    for (const std::shared_ptr<KWLayer>& layer : *list)
+      if (taken.insert(layer->layerId).second)
+        kept.insert(layer.get());
+  std::vector<std::shared_ptr<KWLayer>> layers = copy->layers();
+  if (kept.size() == layers.size())
+    return copy;
+  while (!copy->layers().empty())
+    copy->removeLayerForId(copy->layers().front()->layerId);
+  for (std::shared_ptr<KWLayer>& layer : layers)
+    if (kept.count(layer.get())) {
+      const std::string id = layer->layerId;
+      copy->setLayer(std::move(layer), id);
+    }
   return copy;
 }
 

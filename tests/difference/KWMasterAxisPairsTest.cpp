@@ -1,0 +1,222 @@
+// Small pairs of font files where masters or axes were added, deleted, reordered or renamed:
+// committing or discarding everything must leave the two files byte-identical and readable,
+// and the partial operations a designer makes when a family grows must be exact or refused,
+// never a file that cannot be read or that keeps data no row shows.
+
+#include "difference/KWDifferenceAxes.h"
+#include "difference/KWDifferenceIds.h"
+#include "difference/KWDifferenceShape.h"
+#include "difference/KWFontPairSupport.h"
+#include "workflow/KWAppliedRowsCheck.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kw {
+namespace {
+
+using test::canonicalText;
+using test::compareFonts;
+using test::countRows;
+using test::expectExactBothWays;
+using test::fontFromText;
+
+std::string font(const std::string& masters, const std::string& glyphs,
+                 const std::string& more = "") {
+  return R"({"formatVersion": 1, )" + (more.empty() ? "" : more + ", ") + R"("fontMasters": )" +
+         masters + R"(, "glyphs": [)" + glyphs + "]}";
+}
+
+std::string layer(const std::string& id, int width, const std::string& more = "") {
+  return R"({"layerId": ")" + id + R"(", "width": )" + std::to_string(width) + more + "}";
+}
+
+std::string glyph(const std::string& name, const std::string& layers) {
+  return R"({"name": ")" + name + R"(", "id": "id-)" + name + R"(", "layers": [)" + layers + "]}";
+}
+
+const std::string kRegular = R"({"id": "m1", "name": "Regular"})";
+const std::string kLight = R"({"id": "m0", "name": "Light"})";
+const std::string kBold = R"({"id": "m2", "name": "Bold"})";
+const std::string kTopBottom =
+    R"(, "anchors": [{"name": "top", "position": [250, 700]}, {"name": "bottom", "position": [250, 0]}])";
+const std::string kBottomTop =
+    R"(, "anchors": [{"name": "bottom", "position": [250, 0]}, {"name": "top", "position": [250, 700]}])";
+const std::string kWeight = R"("axes": [{"axisId": "a1", "name": "Weight", "tag": "wght"}])";
+const std::string kWidth = R"("axes": [{"axisId": "a2", "name": "Width", "tag": "wdth"}])";
+
+// HEAD has one master; the working copy has a master added in front of it, whose layer each
+// glyph appends, and a new glyph.
+const std::string kOneMaster = font("[" + kRegular + "]", glyph("a", layer("m1", 500)));
+const std::string kAddedInFront =
+    font("[" + kLight + ", " + kRegular + "]",
+         glyph("a", layer("m1", 500) + ", " + layer("m0", 400)) + ", " +
+             glyph("b", layer("m0", 300) + ", " + layer("m1", 320)));
+
+struct PairCase {
+  const char* name;
+  std::string working;
+  std::string head;
+};
+
+const PairCase kPairCases[] = {
+    {"master added in front with a new glyph", kAddedInFront, kOneMaster},
+    {"first master deleted with a glyph", kOneMaster, kAddedInFront},
+    {"master added in front, its layers first",
+     font("[" + kLight + ", " + kRegular + "]",
+          glyph("a", layer("m0", 400) + ", " + layer("m1", 500))),
+     kOneMaster},
+    {"masters swapped in the list",
+     font("[" + kBold + ", " + kRegular + "]",
+          glyph("a", layer("m1", 500) + ", " + layer("m2", 600)) + ", " +
+              glyph("b", layer("m1", 300) + ", " + layer("m2", 350))),
+     font("[" + kRegular + ", " + kBold + "]",
+          glyph("a", layer("m1", 500) + ", " + layer("m2", 600)) + ", " +
+              glyph("b", layer("m1", 300) + ", " + layer("m2", 350)))},
+    {"first master deleted, anchors in another order per master",
+     font("[" + kRegular + "]", glyph("a", layer("m1", 500, kBottomTop))),
+     font("[" + kLight + ", " + kRegular + "]",
+          glyph("a", layer("m0", 400, kTopBottom) + ", " + layer("m1", 500, kBottomTop)))},
+    {"master renamed with a new id",
+     font(R"([{"id": "m9", "name": "Book"}])", glyph("a", layer("m9", 500))), kOneMaster},
+    {"axis added",
+     font(R"([{"id": "m1", "axesValues": {"a1": 400}}])", glyph("a", layer("m1", 500)),
+          kWeight + R"(, "instances": [{"name": "Regular", "axesValues": {"a1": 400}}])"),
+     font(R"([{"id": "m1"}])", glyph("a", layer("m1", 500)),
+          R"("instances": [{"name": "Regular"}])")},
+    {"axis deleted, another added",
+     font(R"([{"id": "m1", "axesValues": {"a2": 100}}])", glyph("a", layer("m1", 500)), kWidth),
+     font(R"([{"id": "m1", "axesValues": {"a1": 400}}])", glyph("a", layer("m1", 500)), kWeight)},
+};
+
+class MasterAxisPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(MasterAxisPairs, CommitAndDiscardEverythingLeaveIdenticalReadableFiles) {
+  expectExactBothWays(GetParam().working, GetParam().head);
+  // The files written read back.
+  for (bool commit : {true, false}) {
+    auto working = fontFromText(GetParam().working);
+    auto head = fontFromText(GetParam().head);
+    if (commit)
+      test::commitEverything(*working, *head);
+    else
+      test::discardEverything(*working, *head);
+    KWError error;
+    EXPECT_TRUE(KWFontFromJSON(canonicalText(commit ? *head : *working), "written", &error))
+        << (commit ? "commit: " : "discard: ") << error.localizedDescription;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, MasterAxisPairs, ::testing::ValuesIn(kPairCases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (!isalnum(static_cast<unsigned char>(c)))
+                               c = '_';
+                           return name;
+                         });
+
+// The leaves of `roots` that `wanted` picks.
+template <class Wanted>
+KWDifferenceList leavesWhere(const KWDifferenceList& roots, Wanted wanted) {
+  KWDifferenceList out;
+  auto walk = [&](auto&& self, const KWDifferenceRef& node) -> void {
+    if (node->children() && !node->children()->empty()) {
+      for (const KWDifferenceRef& child : *node->children())
+        self(self, child);
+    } else if (wanted(node)) {
+      out.push_back(node);
+    }
+  };
+  for (const KWDifferenceRef& root : roots)
+    walk(walk, root);
+  return out;
+}
+
+// Applies `chosen` as a commit (into `head`) or a discard (into `working`) of those rows only,
+// then answers the check's refusal, if any, and the applied font's text, which must read back.
+std::optional<KWError> applyChosen(KWFont& working, KWFont& head, const KWDifferenceList& before,
+                                   const KWDifferenceList& chosen, bool commit) {
+  for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(chosen))
+    commit ? node->useLeft() : node->useRight();
+  KWError error;
+  EXPECT_TRUE(KWFontFromJSON(canonicalText(commit ? head : working), "written", &error))
+      << error.localizedDescription;
+  return KWCheckAppliedRows(before, chosen, compareFonts(working, head),
+                            commit ? "committed" : "discarded");
+}
+
+TEST(MasterAxisPartial, MasterIdAndNewGlyphAloneAreExact) {
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "discard");
+    auto working = fontFromText(commit ? kAddedInFront : kOneMaster);
+    auto head = fontFromText(commit ? kOneMaster : kAddedInFront);
+    KWDifferenceList before = compareFonts(*working, *head);
+    KWDifferenceList chosen = leavesWhere(before, [](const KWDifferenceRef& node) {
+      return dynamic_cast<KWDifferenceMasterId*>(node.get()) ||
+             dynamic_cast<KWDifferenceShape*>(node.get());
+    });
+    ASSERT_EQ(chosen.size(), 2u);
+    std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
+    EXPECT_FALSE(refusal) << refusal->localizedDescription;
+  }
+}
+
+TEST(MasterAxisPartial, AnAxisRowTakesItsValuesAlong) {
+  const std::string withAxis =
+      font(R"([{"id": "m1", "axesValues": {"a1": 300}}, {"id": "m2", "axesValues": {"a1": 700}}])",
+           glyph("a", layer("m1", 500) + ", " + layer("m2", 600)), kWeight);
+  const std::string without = font(R"([{"id": "m1"}, {"id": "m2"}])",
+                                   glyph("a", layer("m1", 500) + ", " + layer("m2", 600)));
+  // Added in the working copy and discarded, deleted and restored, added and committed.
+  for (bool commit : {true, false})
+    for (bool added : {true, false}) {
+      SCOPED_TRACE(std::string(commit ? "commit" : "discard") + (added ? ", added" : ", deleted"));
+      auto working = fontFromText(added ? withAxis : without);
+      auto head = fontFromText(added ? without : withAxis);
+      KWDifferenceList before = compareFonts(*working, *head);
+      EXPECT_EQ(countRows(before), 1u) << "the values are listed with their axis";
+      KWDifferenceList chosen = leavesWhere(before, [](const KWDifferenceRef& node) {
+        return dynamic_cast<KWDifferenceAxes*>(node.get()) != nullptr;
+      });
+      ASSERT_EQ(chosen.size(), 1u);
+      std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
+      EXPECT_FALSE(refusal) << refusal->localizedDescription;
+      EXPECT_EQ(canonicalText(*working), canonicalText(*head)) << "no value left behind";
+    }
+}
+
+// The compare-and-apply fuzzer's rule on the inputs it once stopped on: applying every change,
+// committed or discarded, leaves no difference.
+TEST(MasterAxisPartial, FuzzRegressionsConverge) {
+  const std::filesystem::path folder = std::filesystem::path(KW_FUZZ_REGRESSIONS_DIR) / "compare";
+  size_t inputs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string input = bytes.str();
+    const size_t split = input.find('\0');
+    if (split == std::string::npos)
+      continue;
+    ++inputs;
+    for (bool commit : {true, false}) {
+      KWError error;
+      auto working = KWFontFromJSON(std::string_view(input).substr(0, split), "left", &error);
+      auto head = KWFontFromJSON(std::string_view(input).substr(split + 1), "right", &error);
+      if (!working || !head)
+        continue;
+      if (commit)
+        test::commitEverything(*working, *head);
+      else
+        test::discardEverything(*working, *head);
+      EXPECT_EQ(countRows(compareFonts(*working, *head)), 0u)
+          << (commit ? "committing" : "discarding") << " everything left a change";
+    }
+  }
+  EXPECT_GT(inputs, 0u);
+}
+
+} // namespace
+} // namespace kw
