@@ -27,6 +27,8 @@ inline constexpr const char* KWKernwrightDomain = "KWKernwrightDomain";
 // Writing over the document's own file was refused: another program changed it since it was
 // read.
 inline constexpr long KWDocumentErrorFileChangedOnDisk = 140;
+// What would be written does not read back as the font it was written from; nothing written.
+inline constexpr long KWDocumentErrorUnreadableWrite = 141;
 
 // Application-wide settings the documents change. The autosaving delay grows for fonts too
 // large to save every few seconds.

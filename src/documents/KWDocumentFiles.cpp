@@ -15,6 +15,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A package written beside the one it replaces must read back as the font it was written from
+// before it takes the old one's place: a package that cannot be opened would lose the font.
+bool stagedPackageReadsBack(const KWFont& font, const std::string& staged, KWError* error) {
+  KWError readError;
+  std::shared_ptr<KWFont> written = KWReadFont(staged, &readError);
+  std::string expected, found;
+  if (written && KWFontToJSON(font, expected, error) && KWFontToJSON(*written, found, error) &&
+      expected == found)
+    return true;
+  return kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnreadableWrite,
+                    "The package would not read back as it was written" +
+                        (written ? std::string() : " (" + readError.localizedDescription + ")") +
+                        "; nothing was changed.",
+                    "This is a fault of the program: please report it.");
+}
+
 // The line ending of a text: that of its first line.
 std::string lineEndingOf(std::string_view text) {
   size_t newline = text.find('\n');
@@ -187,6 +203,7 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
     if (ok) {
       const std::string staged = holder + "/package";
       ok = KWWriteFont(*font(), staged, KWFontFileTypePackage, error) &&
+           stagedPackageReadsBack(*font(), staged, error) &&
            KWReplaceFolderAtomically(staged, plain.string(), error, unchangedOnDisk(plain));
       KWRemoveTree(holder);
     }
