@@ -43,6 +43,7 @@ const EditKind kEditKinds[] = {
     {"master ids", KWFontEditMasterIds},
     {"order", KWFontEditOrder},
     {"layer fields", KWFontEditLayerFields},
+    {"identities", KWFontEditIdentities},
     {"all", KWFontEditAll},
 };
 
@@ -113,7 +114,7 @@ std::string listed(const std::multiset<Signature>& set) {
 // glyph is there: applying everything takes the glyph root first, but a ticked pair of an
 // unticked new glyph stays. The subset property is checked without kerning in that case.
 bool addsOrRemovesGlyphs(uint32_t kinds) {
-  return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes)) != 0;
+  return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes | KWFontEditIdentities)) != 0;
 }
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {

@@ -30,14 +30,16 @@ enum KWFontEditKind : uint32_t {
   KWFontEditMasterIds = 1u << 12,    // a master's id changed, with its layers and kerning
   KWFontEditOrder = 1u << 13,        // glyphs moved to another place in the glyph order
   KWFontEditLayerFields = 1u << 14,  // colours, vertical width, locks, slant, backgrounds, hints
-  KWFontEditAll = (1u << 15) - 1,
+  KWFontEditIdentities = 1u << 15,   // a glyph renamed and a new glyph given its name, Unicode
+                                     // values and kerning; or two glyphs' names exchanged
+  KWFontEditAll = (1u << 16) - 1,
 };
 
 // Kinds applied to a glyph (one of them per edited glyph); the others apply to their own objects.
 inline constexpr uint32_t KWFontEditGlyphKinds =
     KWFontEditMoveNodes | KWFontEditWidths | KWFontEditMetricsKeys | KWFontEditAnchors |
     KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData | KWFontEditRenames |
-    KWFontEditUnicodes | KWFontEditLayerFields;
+    KWFontEditUnicodes | KWFontEditLayerFields | KWFontEditIdentities;
 
 struct KWFontEditOptions {
   uint64_t seed = 1;
