@@ -1,6 +1,7 @@
 #include "workflow/KWAppliedRowsCheck.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceGlyphOrder.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWDifferenceMasterPresence.h"
@@ -120,8 +121,12 @@ Identity identityOf(const std::vector<const KWDifferenceBase*>& path) {
   return identity;
 }
 
-// What a change shows: its kind and both values.
+// What a change shows: its kind and both values. The glyph order row stands for the whole
+// order; it names the stretch from the first to the last moved glyph, which takes in a chosen
+// new glyph that lands inside it, so it is the same row as long as it is there.
 std::string valuesOf(const KWDifferenceBase& node) {
+  if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node))
+    return "order";
   const auto& leaf = static_cast<const KWDifferenceKeyValue&>(node);
   return std::to_string(leaf.change()) + " " + leaf.leftValueDisplayString().value_or("") + " | " +
          leaf.rightValueDisplayString().value_or("");

@@ -93,10 +93,11 @@ std::vector<Case> cases() {
       font(glyph("A", "", 500), "", R"([{"id": "m1", "name": "Light"}])");
   const std::string ordered =
       font(glyph("A", "id-A") + "," + glyph("B", "id-B") + "," + glyph("C", "id-C"));
+  // N lands inside the reordered stretch: the order row's names take it in.
   const std::string reorderedWithNew = font(glyph("A", "id-A") + "," + glyph("C", "id-C") + "," +
-                                            glyph("B", "id-B") + "," + glyph("N", "id-N"));
-  const std::string orderedWithNew = font(glyph("A", "id-A") + "," + glyph("B", "id-B") + "," +
-                                          glyph("N", "id-N") + "," + glyph("C", "id-C"));
+                                            glyph("N", "id-N") + "," + glyph("B", "id-B"));
+  const std::string orderedWithNew = font(glyph("A", "id-A") + "," + glyph("N", "id-N") + "," +
+                                          glyph("B", "id-B") + "," + glyph("C", "id-C"));
   const std::string byName = font(kV + "," + glyph("c", "id-c"), kerning(R"(["V", "c", -30])"));
   return {
       {"discard everything after a new glyph took a renamed glyph's name",
@@ -144,14 +145,14 @@ std::vector<Case> cases() {
       {"commit a pair kept under the name of a glyph HEAD lacks",
        font(kV),
        byName,
-       {{"commit", "-m", "x", "Kerning/V name:c"}},
+       {{"commit", "-m", "x", "Kerning/name:V name:c"}},
        "",
        "",
-       "could not be applied: Kerning/V name:c"},
+       "could not be applied: Kerning/name:V name:c"},
       {"commit the same pair with its glyph",
        font(kV),
        byName,
-       {{"commit", "-m", "x", "Kerning/V name:c", "Dazura/c"}},
+       {{"commit", "-m", "x", "Kerning/name:V name:c", "Dazura/c"}},
        byName,
        byName},
       {"commit an empty dictionary",
@@ -161,6 +162,10 @@ std::vector<Case> cases() {
        font(kV, R"("instances": [{"name": "Light", "instanceInterpolations": {}}])"),
        font(kV, R"("instances": [{"name": "Light", "instanceInterpolations": {}}])")},
   };
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class KWIdentityEdits : public ::testing::TestWithParam<Case> {};
