@@ -60,6 +60,25 @@ void KWMoveKerningKey(KWFont& font, const std::string& oldKey, const std::string
     }
 }
 
+void KWRemoveKerningKey(KWFont& font, const std::string& key) {
+  if (key.empty())
+    return;
+  // Emptied rows and tables go, as removing a single pair does.
+  for (uint8_t direction :
+       {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+    KWKerningTable& table = *font.kerningTable(direction);
+    for (auto master = table.begin(); master != table.end();) {
+      KWKerningPairs& pairs = master->second;
+      pairs.erase(key);
+      for (auto row = pairs.begin(); row != pairs.end();) {
+        row->second.erase(key);
+        row = row->second.empty() ? pairs.erase(row) : std::next(row);
+      }
+      master = pairs.empty() ? table.erase(master) : std::next(master);
+    }
+  }
+}
+
 void KWSwapKerningKeys(KWFont& font, const std::string& oneKey, const std::string& otherKey) {
   if (oneKey.empty() || otherKey.empty() || oneKey == otherKey)
     return;
