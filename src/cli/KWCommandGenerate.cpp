@@ -25,6 +25,7 @@ uint32_t editKinds(const std::string& list) {
       {"features", KWFontEditFeatureCode},
       {"masterMetrics", KWFontEditMasterMetrics},
       {"userData", KWFontEditUserData},
+      {"identities", KWFontEditIdentities},
       {"all", KWFontEditAll}};
   uint32_t kinds = 0;
   std::stringstream stream(list);

@@ -143,7 +143,7 @@ int runReport(const std::vector<std::string>& arguments, std::ostream& out) {
       KWPreviewSVGOptions options;
       options.embedded = true;
       options.idPrefix = "k" + std::to_string(++index);
-      const std::string name = pair->firstName() + " " + pair->secondName();
+      const std::string name = pair->pairTitle();
       options.title = "Kerning " + name;
       std::string master = masterName(pair->leftObject());
       html += "<h3>" + escaped(name) + (master.empty() ? "" : " (" + escaped(master) + ")") +

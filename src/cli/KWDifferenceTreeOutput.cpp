@@ -18,7 +18,7 @@ namespace {
 // The title a row shows: a kerning pair's names rather than its generic title.
 std::string rowTitle(const KWDifferenceBase& node) {
   if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    return kerning->firstName() + " " + kerning->secondName();
+    return kerning->pairTitle();
   return node.title().value_or(node.key().value_or(""));
 }
 

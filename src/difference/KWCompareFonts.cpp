@@ -102,6 +102,9 @@ std::optional<std::string> masterNameUI(const std::shared_ptr<KWFontMaster>& mas
 std::string masterTitle(const std::shared_ptr<KWFontMaster>& left,
                         const std::shared_ptr<KWFontMaster>& right) {
   std::string master = KWLocalizedString("Master");
+  // A master on one side only is named by that side: "Master" alone would not say which.
+  if (!left != !right)
+    return master + " (" + (left ? left : right)->nameUI() + ")";
   // Two absent masters have equal (absent) names; a model name "" is no name.
   std::string leftName = left ? left->name : std::string();
   std::string rightName = right ? right->name : std::string();

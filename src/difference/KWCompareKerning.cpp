@@ -52,6 +52,9 @@ struct KWKerningSide {
   bool leftStored = true, rightStored = true;
   std::shared_ptr<KWGlyph> leftGlyph, rightGlyph;
   std::string name;
+  // A key no glyph answers that is a glyph's name: pairs kept under names in a font whose
+  // glyphs have ids.
+  bool keyedByName = false;
   uint32_t serial = 0; // the same for every side of the same identity (KWSideResolver)
 };
 
@@ -72,6 +75,7 @@ KWKerningSide resolve(const std::string& key, bool onLeft, const KWFont& left, c
     side.leftStored = onLeft || !KWGlyphForKerningKey(left, key);
     side.rightStored = !onLeft || !KWGlyphForKerningKey(right, key);
     side.name = key;
+    side.keyedByName = left.glyphForName(key) || right.glyphForName(key);
     return side;
   }
   std::shared_ptr<KWGlyph> leftGlyph = onLeft ? glyph : pairing.leftFor(glyph.get());
@@ -242,6 +246,7 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
       node->setGlyphs(first.leftGlyph, second.leftGlyph, first.rightGlyph, second.rightGlyph);
       node->setFirstName(first.name);
       node->setSecondName(second.name);
+      node->setKeyedByName(first.keyedByName, second.keyedByName);
       result.push_back(std::move(node));
     }
   }

@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceDictionary.h"
 
+#include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
 #include "difference/KWSequenceAlignment.h"
 #include "model/KWFont.h"
@@ -148,6 +149,14 @@ KWDifferenceDictionaryClass::differenceForKey(const std::optional<std::string>& 
       }
       break;
     }
+  }
+  // An empty dictionary facing none: no entry differs, yet the files do. The whole value is the
+  // row, so applying it writes (or takes away) the empty dictionary.
+  if (nodes.empty() && left.isPresent() != right.isPresent()) {
+    auto node = std::make_shared<KWDifferenceKeyValue>(key, leftObject, rightObject, left, right,
+                                                       KWChangeChange);
+    node->setTitle(*key);
+    nodes.push_back(std::move(node));
   }
   return nodes;
 }

@@ -52,10 +52,27 @@ void applyGlyphKey(const Value& target, const std::optional<std::string>& key, c
   auto glyph = target.objectAs<KWGlyph>();
   if (!glyph || !key)
     return;
+  std::shared_ptr<KWFont> font = glyph->font();
+  // Another glyph of the font holding the new id: the two ids were exchanged (or the id passed
+  // to a new glyph while the old one was renamed). It takes this glyph's id, with the pairs
+  // stored under it, as a master does when master ids are swapped: two glyphs cannot share an
+  // id, and merging their pairs would lose one glyph's kerning.
+  std::shared_ptr<KWGlyph> holder;
+  if (font && *key == "id" && value.isString() && !value.stringValue().empty())
+    holder = font->glyphForId(value.stringValue());
+  if (holder == glyph)
+    holder = nullptr;
   const std::string oldKey = KWKerningKeyOfGlyph(*glyph);
+  const Value oldValue = glyph->valueForKey(*key);
   glyph->setValueForKey(value, *key);
+  if (holder)
+    holder->setValueForKey(oldValue, *key);
   const std::string newKey = KWKerningKeyOfGlyph(*glyph);
-  if (std::shared_ptr<KWFont> font = glyph->font(); font && oldKey != newKey)
+  if (!font || oldKey == newKey)
+    return;
+  if (holder)
+    KWSwapKerningKeys(*font, oldKey, newKey);
+  else
     KWMoveKerningKey(*font, oldKey, newKey);
 }
 
@@ -74,6 +91,56 @@ void KWMoveKerningKey(KWFont& font, const std::string& oldKey, const std::string
       for (auto& [first, row] : pairs)
         if (auto pair = row.extract(oldKey); !pair.empty())
           row[newKey] = pair.mapped();
+    }
+}
+
+void KWRemoveKerningKey(KWFont& font, const std::string& key) {
+  if (key.empty())
+    return;
+  // Emptied rows and tables go, as removing a single pair does.
+  for (uint8_t direction :
+       {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+    KWKerningTable& table = *font.kerningTable(direction);
+    for (auto master = table.begin(); master != table.end();) {
+      KWKerningPairs& pairs = master->second;
+      pairs.erase(key);
+      for (auto row = pairs.begin(); row != pairs.end();) {
+        row->second.erase(key);
+        row = row->second.empty() ? pairs.erase(row) : std::next(row);
+      }
+      master = pairs.empty() ? table.erase(master) : std::next(master);
+    }
+  }
+}
+
+void KWSwapKerningKeys(KWFont& font, const std::string& oneKey, const std::string& otherKey) {
+  if (oneKey.empty() || otherKey.empty() || oneKey == otherKey)
+    return;
+  auto swapped = [&](const std::string& key) -> const std::string& {
+    return key == oneKey ? otherKey : key == otherKey ? oneKey : key;
+  };
+  for (uint8_t direction :
+       {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical})
+    for (auto& [masterId, pairs] : *font.kerningTable(direction)) {
+      auto one = pairs.extract(oneKey);
+      auto other = pairs.extract(otherKey);
+      if (!one.empty()) {
+        one.key() = otherKey;
+        pairs.insert(std::move(one));
+      }
+      if (!other.empty()) {
+        other.key() = oneKey;
+        pairs.insert(std::move(other));
+      }
+      for (auto& [first, row] : pairs) {
+        auto a = row.extract(oneKey);
+        auto b = row.extract(otherKey);
+        for (auto* entry : {&a, &b})
+          if (!entry->empty()) {
+            entry->key() = swapped(entry->key());
+            row.insert(std::move(*entry));
+          }
+      }
     }
 }
 

@@ -39,6 +39,14 @@ void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId);
 // master and direction; pairs already under `newKey` give way.
 void KWMoveKerningKey(KWFont& font, const std::string& oldKey, const std::string& newKey);
 
+// Removes every kerning pair of `font` stored under the glyph key `key`, in every master and
+// direction.
+void KWRemoveKerningKey(KWFont& font, const std::string& key);
+
+// Exchanges the kerning pairs of `font` stored under two glyph keys, in every master and
+// direction.
+void KWSwapKerningKeys(KWFont& font, const std::string& oneKey, const std::string& otherKey);
+
 // Replaces the plain rows of `nodes` for `key` by rows of class T with the same content.
 template <class T>
 void kwReplaceKeyRows(KWDifferenceList& nodes, const std::string& key) {

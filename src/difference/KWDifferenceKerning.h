@@ -42,11 +42,26 @@ public:
   // glyph has then, which a rename or id change of the same commit may have changed.
   void setGlyphs(std::shared_ptr<KWGlyph> leftFirst, std::shared_ptr<KWGlyph> leftSecond,
                  std::shared_ptr<KWGlyph> rightFirst, std::shared_ptr<KWGlyph> rightSecond);
+  // The glyph a side's key stood for at comparison time, or null (a group or a key no glyph
+  // answers, or a glyph the side lacks).
+  const std::shared_ptr<KWGlyph>& glyph(bool left, bool first) const {
+    return left ? (first ? leftFirstGlyph_ : leftSecondGlyph_)
+                : (first ? rightFirstGlyph_ : rightSecondGlyph_);
+  }
   // Kerning names: a glyph name, or "@" + group name.
   const std::string& firstName() const { return firstName_; }
   void setFirstName(std::string name) { firstName_ = std::move(name); }
   const std::string& secondName() const { return secondName_; }
   void setSecondName(std::string name) { secondName_ = std::move(name); }
+  // Whether a side's key is a glyph's name although the glyph has an id (pairs kept under
+  // names): such a pair and the one under the glyph's id are two pairs of the same glyphs.
+  void setKeyedByName(bool first, bool second) {
+    firstKeyedByName_ = first;
+    secondKeyedByName_ = second;
+  }
+  // The pair as the user reads it: "V c", with a side kept under a glyph name marked "name:c"
+  // so that it is told apart from the pair under the glyph's id.
+  std::string pairTitle() const;
 
 protected:
   KWDifferenceRef newInstance() const override;
@@ -55,6 +70,7 @@ private:
   uint8_t direction_ = 0;
   std::optional<std::string> leftFirstKey_, leftSecondKey_, rightFirstKey_, rightSecondKey_;
   std::string firstName_, secondName_;
+  bool firstKeyedByName_ = false, secondKeyedByName_ = false;
   std::shared_ptr<KWGlyph> leftFirstGlyph_, leftSecondGlyph_, rightFirstGlyph_, rightSecondGlyph_;
 };
 

@@ -1,6 +1,8 @@
 #include "difference/KWDifferenceShape.h"
 
 #include "difference/KWDifferenceGlyphOrder.h"
+#include "difference/KWDifferenceIds.h"
+#include "difference/KWGlyphPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -20,11 +22,18 @@ std::shared_ptr<KWGlyph> glyphNamed(const std::shared_ptr<KWFont>& font,
   return font->glyphForName(*name);
 }
 
+// The glyph's kerning pairs go with it: left behind under its key, they would belong to the next
+// glyph given that key (a new glyph taking over a renamed glyph's id).
 void removeFromItsFont(const std::shared_ptr<KWGlyph>& glyph) {
   if (!glyph)
     return;
-  if (std::shared_ptr<KWFont> font = glyph->font())
-    font->removeGlyph(glyph.get());
+  std::shared_ptr<KWFont> font = glyph->font();
+  if (!font)
+    return;
+  const std::string key = KWKerningKeyOfGlyph(*glyph);
+  font->removeGlyph(glyph.get());
+  if (!KWGlyphForKerningKey(*font, key))
+    KWRemoveKerningKey(*font, key);
 }
 
 // A glyph copied whole into the other font: its layers move to the masters at the same positions

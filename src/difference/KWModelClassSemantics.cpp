@@ -221,6 +221,21 @@ std::optional<std::string> anchorDisplay(const KWObject& object) {
          KWFloatToString(anchor.position.y);
 }
 
+// Its text when it has one (a note), else its kind by number; then where it sits, as for anchors.
+std::optional<std::string> annotationDisplay(const KWObject& object) {
+  const auto& annotation = as<KWAnnotation>(object);
+  std::string text = annotation.text.empty()
+                         ? format("type %lld", static_cast<long long>(annotation.type))
+                         : "\"" + annotation.text + "\"";
+  text += " pos:" + KWFloatToString(annotation.position.x) + " " +
+          KWFloatToString(annotation.position.y);
+  if (annotation.angle != 0)
+    text += " angle:" + KWFloatToString(annotation.angle);
+  if (annotation.width != 0)
+    text += " width:" + KWFloatToString(annotation.width);
+  return text;
+}
+
 std::optional<std::string> transformableDisplay(const KWObject& object) {
   return transformText(as<KWTransformableElement>(object));
 }
@@ -723,6 +738,7 @@ const Table& table() {
     t[&KWLayer::staticClassInfo()] = {&layerEqual, &layerSimilar, &layerDisplay};
     t[&KWBackgroundLayer::staticClassInfo()] = {&backgroundEqual};
     t[&KWAnchor::staticClassInfo()] = {nullptr, nullptr, &anchorDisplay};
+    t[&KWAnnotation::staticClassInfo()] = {nullptr, nullptr, &annotationDisplay};
     t[&KWTransformableElement::staticClassInfo()] = {nullptr, nullptr, &transformableDisplay};
     t[&KWComponent::staticClassInfo()] = {nullptr, nullptr, &componentDisplay,
                                           &componentGroupTitle};

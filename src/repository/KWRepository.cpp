@@ -27,13 +27,13 @@ static_assert(GIT_DELTA_UNMODIFIED == KWGitDeltaUnmodified && GIT_DELTA_ADDED ==
 namespace {
 
 constexpr std::uint32_t kChangeListingDiffFlags = 24;
-constexpr std::uint32_t kChangeListingFindFlags = 32883;
 static_assert(kChangeListingDiffFlags ==
               (GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS));
-static_assert(kChangeListingFindFlags ==
-              (GIT_DIFF_FIND_RENAMES | GIT_DIFF_FIND_RENAMES_FROM_REWRITES |
-               GIT_DIFF_FIND_REWRITES | GIT_DIFF_BREAK_REWRITES | GIT_DIFF_FIND_FOR_UNTRACKED |
-               GIT_DIFF_BREAK_REWRITES_FOR_RENAMES_ONLY));
+// Renames pair a deleted path with an added or untracked one, as `git status` does. Breaking
+// rewrites would let a heavily edited file that still exists be "renamed" to an untracked copy
+// of its HEAD version, leaving the file itself listed as new.
+constexpr std::uint32_t kChangeListingFindFlags =
+    GIT_DIFF_FIND_RENAMES | GIT_DIFF_FIND_FOR_UNTRACKED;
 
 std::string objectDescription(const git_object* object) {
   return std::string("<") + git_object_type2string(git_object_type(object)) + " " +
@@ -455,10 +455,12 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
   }
   KWGitDiffHandle diffHandle(diff);
 
-  // Renames and rewrites pair two changed files; with one changed file there is nothing to pair
-  // (a rewrite is broken up only to make a rename), and measuring the similarity of a large
-  // font costs seconds.
-  if (git_diff_num_deltas(diff) > 1) {
+  // Renames start from a deleted path; without one there is nothing to pair, and measuring the
+  // similarity of a large font costs seconds.
+  bool anyDeleted = false;
+  for (std::size_t i = 0, n = git_diff_num_deltas(diff); i < n && !anyDeleted; ++i)
+    anyDeleted = git_diff_get_delta(diff, i)->status == GIT_DELTA_DELETED;
+  if (anyDeleted && git_diff_num_deltas(diff) > 1) {
     git_diff_find_options findOptions;
     git_diff_find_options_init(&findOptions, GIT_DIFF_FIND_OPTIONS_VERSION);
     findOptions.flags = kChangeListingFindFlags;

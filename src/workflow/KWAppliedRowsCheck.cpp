@@ -1,9 +1,14 @@
 #include "workflow/KWAppliedRowsCheck.h"
 
+#include "base/KWLocalization.h"
+#include "difference/KWDifferenceGlyphOrder.h"
+#include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWDifferenceMasterPresence.h"
+#include "model/KWFontMaster.h"
+#include "model/KWGlyph.h"
 #include "workflow/KWDifferenceRows.h"
 
-#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -11,10 +16,20 @@
 namespace kw {
 namespace {
 
-// A change and how the user knows it.
+// Which row a change is, once per side: the objects it belongs to on that side (a glyph, a
+// master, a kerning pair's glyphs) and its title. Titles of glyphs and masters change when a
+// rename is applied and positions move as other changes of a list are applied, while the side
+// the operation does not write to keeps its objects; so a row is the same row before and after
+// when either side's identity is the same. Absent where the row has nothing on that side.
+struct Identity {
+  std::optional<std::string> left, right;
+};
+
+// A change, how the user knows it, and what it shows.
 struct Change {
   const KWDifferenceBase* node;
-  std::string signature;
+  Identity identity;
+  std::string values;
   std::string name;
 };
 
@@ -27,22 +42,99 @@ bool isLeaf(const KWDifferenceBase& node) {
   return !node.children() || node.children()->empty();
 }
 
-// What a change is, without its position: positions in a list move as other changes of the
-// list are applied. The root and the glyph-level entry place it; deeper titles may be positions.
-std::string signatureOf(const std::vector<const KWDifferenceBase*>& path) {
-  const auto& leaf = static_cast<const KWDifferenceKeyValue&>(*path.back());
-  std::string s;
-  for (size_t i = 0; i + 1 < path.size() && i < 2; ++i)
-    s += path[i]->title().value_or("") + " / ";
-  s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "] " +
-       leaf.leftValueDisplayString().value_or("") + " | " +
-       leaf.rightValueDisplayString().value_or("");
-  return s;
+std::string pointerText(const void* p) {
+  return std::to_string(reinterpret_cast<uintptr_t>(p));
 }
 
-std::vector<Change> changesOf(const KWDifferenceList& roots) {
-  KWDifferenceRows rows(roots);
+std::optional<std::string> objectText(const Value& value) {
+  if (const KWObjectRef& object = value.objectValue())
+    return pointerText(object.get());
+  return std::nullopt;
+}
+
+// The master a master group stands for on one side: the first master its rows name there.
+std::optional<std::string> masterOf(const KWDifferenceBase& node, bool left) {
+  if (auto* presence = dynamic_cast<const KWDifferenceMasterPresence*>(&node))
+    return objectText(left ? presence->leftValue() : presence->rightValue());
+  if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
+    const Value& object = left ? keyValue->leftObject() : keyValue->rightObject();
+    if (object.objectAs<KWFontMaster>())
+      return objectText(object);
+  }
+  if (node.children())
+    for (const KWDifferenceRef& child : *node.children())
+      if (child)
+        if (std::optional<std::string> master = masterOf(*child, left))
+          return master;
+  return std::nullopt;
+}
+
+// The token a group on the path contributes on one side; absent when the side lacks it.
+std::optional<std::string> groupToken(const KWDifferenceBase& group, size_t depth, bool left) {
+  const Value& glyph = left ? group.leftValue() : group.rightValue();
+  if (group.type() == KWDifferenceTypeGlyph && glyph.objectAs<KWGlyph>())
+    return "glyph " + pointerText(glyph.objectValue().get());
+  if (group.type() == KWDifferenceTypeGlyph && depth == 1)
+    // A glyph one version lacks: its group is titled with its name, which nothing renames.
+    return "glyph " + group.title().value_or("");
+  if (depth == 0 && group.title().value_or("").starts_with(KWLocalizedString("Master"))) {
+    std::optional<std::string> master = masterOf(group, left);
+    return master ? std::optional<std::string>("master " + *master) : std::nullopt;
+  }
+  return group.title().value_or("");
+}
+
+std::optional<std::string> kerningSide(const KWDifferenceKerning& pair, bool left) {
+  std::optional<std::string> master = objectText(left ? pair.leftObject() : pair.rightObject());
+  if (!master)
+    return std::nullopt;
+  auto key = [&](bool first) {
+    if (const std::shared_ptr<KWGlyph>& glyph = pair.glyph(left, first))
+      return "glyph " + pointerText(glyph.get());
+    return "name " + (first ? pair.firstName() : pair.secondName());
+  };
+  return "pair " + std::to_string(pair.direction()) + " " + *master + " " + key(true) + " / " +
+         key(false);
+}
+
+// The root and the glyph-level entry place a change; deeper groups are positions or carry the
+// names of masters, so the change's own title says the rest.
+Identity identityOf(const std::vector<const KWDifferenceBase*>& path) {
+  const KWDifferenceBase& leaf = *path.back();
+  Identity identity;
+  for (bool left : {true, false}) {
+    std::optional<std::string>& side = left ? identity.left : identity.right;
+    if (auto* pair = dynamic_cast<const KWDifferenceKerning*>(&leaf)) {
+      side = kerningSide(*pair, left);
+      continue;
+    }
+    std::string text;
+    bool present = true;
+    for (size_t i = 0; i + 1 < path.size() && i < 2 && present; ++i) {
+      std::optional<std::string> token = groupToken(*path[i], i, left);
+      present = token.has_value();
+      text += token.value_or("") + " / ";
+    }
+    if (present)
+      side = text + leaf.title().value_or("") + " " + leaf.key().value_or("");
+  }
+  return identity;
+}
+
+// What a change shows: its kind and both values. The glyph order row stands for the whole
+// order; it names the stretch from the first to the last moved glyph, which takes in a chosen
+// new glyph that lands inside it, so it is the same row as long as it is there.
+std::string valuesOf(const KWDifferenceBase& node) {
+  if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node))
+    return "order";
+  const auto& leaf = static_cast<const KWDifferenceKeyValue&>(node);
+  return std::to_string(leaf.change()) + " " + leaf.leftValueDisplayString().value_or("") + " | " +
+         leaf.rightValueDisplayString().value_or("");
+}
+
+std::vector<Change> changesOf(const KWDifferenceList& roots, bool numbered) {
   std::unordered_map<const KWDifferenceBase*, const KWDifferenceRow*> rowOfNode;
+  KWDifferenceRows rows(roots);
   for (const KWDifferenceRow& row : rows.rows())
     rowOfNode.emplace(row.node.get(), &row);
   std::vector<Change> changes;
@@ -57,8 +149,11 @@ std::vector<Change> changesOf(const KWDifferenceList& roots) {
     } else if (isChange(*node)) {
       std::string name;
       if (auto found = rowOfNode.find(node.get()); found != rowOfNode.end())
-        name = found->second->titlePath + " (row " + std::to_string(found->second->number) + ")";
-      changes.push_back({node.get(), signatureOf(path), std::move(name)});
+        // Rows of the comparison after applying were never shown: their numbers would point at
+        // other rows of the listing the user has.
+        name = found->second->titlePath +
+               (numbered ? " (row " + std::to_string(found->second->number) + ")" : " (new)");
+      changes.push_back({node.get(), identityOf(path), valuesOf(*node), std::move(name)});
     }
     path.pop_back();
   };
@@ -77,6 +172,51 @@ void collectLeaves(const KWDifferenceRef& node, std::unordered_set<const KWDiffe
   for (const KWDifferenceRef& child : *node->children())
     collectLeaves(child, out);
 }
+
+// The changes after applying, found by either side's identity.
+class AfterChanges {
+public:
+  explicit AfterChanges(const std::vector<Change>& changes) : changes_(changes) {
+    used_.assign(changes.size(), false);
+    for (size_t i = 0; i < changes.size(); ++i) {
+      if (changes[i].identity.left)
+        byLeft_[*changes[i].identity.left].push_back(i);
+      if (changes[i].identity.right)
+        byRight_[*changes[i].identity.right].push_back(i);
+    }
+  }
+
+  // Takes an unused change that is the same row as `change`, showing the same values when
+  // `sameValues`; false when there is none.
+  bool take(const Change& change, bool sameValues) {
+    for (bool left : {true, false}) {
+      const std::optional<std::string>& id = left ? change.identity.left : change.identity.right;
+      const auto& index = left ? byLeft_ : byRight_;
+      auto found = id ? index.find(*id) : index.end();
+      if (found == index.end())
+        continue;
+      for (size_t i : found->second)
+        if (!used_[i] && (!sameValues || changes_[i].values == change.values)) {
+          used_[i] = true;
+          return true;
+        }
+    }
+    return false;
+  }
+
+  std::vector<const Change*> unused() const {
+    std::vector<const Change*> out;
+    for (size_t i = 0; i < changes_.size(); ++i)
+      if (!used_[i])
+        out.push_back(&changes_[i]);
+    return out;
+  }
+
+private:
+  const std::vector<Change>& changes_;
+  std::vector<bool> used_;
+  std::unordered_map<std::string, std::vector<size_t>> byLeft_, byRight_;
+};
 
 std::string listOf(const std::vector<const Change*>& changes) {
   constexpr size_t kShown = 5;
@@ -98,38 +238,37 @@ std::optional<KWError> KWCheckAppliedRows(const KWDifferenceList& before,
   if (chosen)
     for (const KWDifferenceRef& node : *chosen)
       collectLeaves(node, appliedLeaves);
+  auto applied = [&](const Change& change) { return !chosen || appliedLeaves.count(change.node); };
 
-  const std::vector<Change> beforeChanges = changesOf(before);
-  const std::vector<Change> afterChanges = changesOf(after);
-  std::map<std::string, std::vector<const Change*>> remaining;
-  for (const Change& change : afterChanges)
-    remaining[change.signature].push_back(&change);
-  auto take = [&](const std::string& signature) {
-    auto found = remaining.find(signature);
-    if (found == remaining.end() || found->second.empty())
-      return false;
-    found->second.pop_back();
-    return true;
-  };
+  const std::vector<Change> beforeChanges = changesOf(before, true);
+  const std::vector<Change> afterChanges = changesOf(after, false);
+  AfterChanges remaining(afterChanges);
 
-  // Rows not applied must all still be there; rows applied must be gone.
-  std::vector<const Change*> vanished, notApplied;
-  for (const Change& change : beforeChanges) {
-    const bool applied = !chosen || appliedLeaves.count(change.node);
-    if (!applied && !take(change.signature))
-      vanished.push_back(&change);
-  }
+  // Rows not applied must all still be there as they were; rows applied must be gone. Exact
+  // matches first, so that a row whose values changed is not taken for another one's.
+  std::vector<bool> kept(beforeChanges.size(), false);
+  for (size_t i = 0; i < beforeChanges.size(); ++i)
+    if (!applied(beforeChanges[i]))
+      kept[i] = remaining.take(beforeChanges[i], true);
+  std::vector<const Change*> notApplied;
   if (chosen)
     for (const Change& change : beforeChanges)
-      if (appliedLeaves.count(change.node) && take(change.signature))
+      if (applied(change) && remaining.take(change, true))
         notApplied.push_back(&change);
   // Unknown applied rows may or may not be gone; only rows that were not there before count.
   if (!chosen)
     for (const Change& change : beforeChanges)
-      take(change.signature);
-  std::vector<const Change*> appeared;
-  for (auto& [signature, changes] : remaining)
-    appeared.insert(appeared.end(), changes.begin(), changes.end());
+      remaining.take(change, true);
+  // A row not applied that is still there with other values changed: listed once, as the row
+  // the user saw.
+  std::vector<const Change*> affected;
+  for (size_t i = 0; i < beforeChanges.size(); ++i)
+    if (!applied(beforeChanges[i]) && !kept[i]) {
+      remaining.take(beforeChanges[i], false);
+      affected.push_back(&beforeChanges[i]);
+    }
+  for (const Change* change : remaining.unused())
+    affected.push_back(change);
 
   KWError error;
   if (!notApplied.empty()) {
@@ -141,9 +280,7 @@ std::optional<KWError> KWCheckAppliedRows(const KWDifferenceList& before,
                "it does not have): choose it together with what it needs, or leave it out.");
     return error;
   }
-  if (!vanished.empty() || !appeared.empty()) {
-    std::vector<const Change*> affected = vanished;
-    affected.insert(affected.end(), appeared.begin(), appeared.end());
+  if (!affected.empty()) {
     kwSetError(&error, KWAppliedRowsErrorDomain, KWAppliedRowsErrorOtherChanges,
                "Applying the chosen changes would also change rows that were not chosen: " +
                    listOf(affected) + "; nothing was " + action + ".",

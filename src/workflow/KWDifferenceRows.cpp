@@ -13,7 +13,7 @@ namespace {
 // listing and in title paths such as "Kerning/A V".
 std::string rowTitle(const KWDifferenceBase& node) {
   if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    return kerning->firstName() + " " + kerning->secondName();
+    return kerning->pairTitle();
   return node.title() ? *node.title() : node.key().value_or("");
 }
 

@@ -43,6 +43,7 @@ const EditKind kEditKinds[] = {
     {"master ids", KWFontEditMasterIds},
     {"order", KWFontEditOrder},
     {"layer fields", KWFontEditLayerFields},
+    {"identities", KWFontEditIdentities},
     {"all", KWFontEditAll},
     {"master added in front", KWFontEditMasterAdded},
     {"first master removed", KWFontEditMasterRemoved},
@@ -77,10 +78,14 @@ Signature signatureOf(const std::vector<const KWDifferenceBase*>& path) {
   std::string s;
   for (size_t i = 0; i < path.size() && i < 2; ++i)
     s += path[i]->title().value_or("") + " / ";
-  s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "] " +
-       leaf.leftValueDisplayString().value_or("") + " | " +
-       leaf.rightValueDisplayString().value_or("");
-  return s;
+  s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "]";
+  // A glyph one side lacks shows the masters of the fonts compared, and the order row the names
+  // its stretch has now: what the row is stays the same when a master's id or a glyph's name in
+  // them is committed, so only their titles count.
+  if (leaf.change() == KWChangeMissingGlyph || leaf.title() == "glyphOrder")
+    return s;
+  return s + " " + leaf.leftValueDisplayString().value_or("") + " | " +
+         leaf.rightValueDisplayString().value_or("");
 }
 
 void collectChanges(const KWDifferenceRef& node, std::vector<const KWDifferenceBase*>& path,
@@ -121,7 +126,7 @@ std::string listed(const std::multiset<Signature>& set) {
 // glyph is there: applying everything takes the glyph root first, but a ticked pair of an
 // unticked new glyph stays. The subset property is checked without kerning in that case.
 bool addsOrRemovesGlyphs(uint32_t kinds) {
-  return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes)) != 0;
+  return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes | KWFontEditIdentities)) != 0;
 }
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
@@ -212,8 +217,15 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
     KWDifferenceList roots = compare(*working, *newHead);
     std::multiset<Signature> ticked, unticked;
     KWRandom random(seed * 31 + 5);
+    // Two glyphs cannot share an id: where ids changed hands between glyphs, committing one
+    // glyph's id exchanges it with the glyph that holds it. Glyph ids are ticked all or none.
+    const bool idsTicked = KWRandom(seed).chance(0.5);
+    auto isGlyphId = [&](const Signature& signature) {
+      return (GetParam().kinds & KWFontEditIdentities) && signature.rfind("Dazura / ", 0) == 0 &&
+             signature.find(" / id [") != std::string::npos;
+    };
     for (const auto& [node, signature] : changesOf(roots)) {
-      if (random.chance(0.5)) {
+      if (isGlyphId(signature) ? idsTicked : random.chance(0.5)) {
         node->setMarkedState(KWMarkedStateOn);
         ticked.insert(signature);
       } else {
@@ -223,7 +235,13 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
     for (const auto& root : KWCompareFonts::rootsInApplyOrder(roots))
       root->useLeftIfMarked();
     auto filter = [&](const std::multiset<Signature>& set) {
-      return addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
+      std::multiset<Signature> out =
+          addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
+      // A name taken over compares two unrelated drawings; their hint lists pair up anew once
+      // some hints are applied (the same hints, told as other rows), so hints are left out.
+      if (GetParam().kinds & KWFontEditIdentities)
+        std::erase_if(out, [](const Signature& s) { return s.find("Stem ") != std::string::npos; });
+      return out;
     };
     EXPECT_EQ(listed(filter(signatures(compare(*working, *newHead)))), listed(filter(unticked)))
         << "seed " << seed;

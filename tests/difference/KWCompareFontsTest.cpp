@@ -177,10 +177,18 @@ TEST_F(CompareFonts, MasterTitles) {
   second->id = "m2";
   second->name = "Bold";
   left->addFontMaster(second);
-  KWDifferenceList roots = compare();
-  for (const auto& r : roots)
+  std::vector<std::string> masterTitles;
+  for (const auto& r : compare())
     if (r->title()->rfind("Master", 0) == 0)
-      EXPECT_EQ(r->title(), "Master"); // a master only on the left: names differ
+      masterTitles.push_back(*r->title());
+  // A master on one side only is named: "Master" alone would not say which was added.
+  EXPECT_EQ(masterTitles, std::vector<std::string>{"Master (Bold)"});
+  std::swap(left, right);
+  masterTitles.clear();
+  for (const auto& r : compare())
+    if (r->title()->rfind("Master", 0) == 0)
+      masterTitles.push_back(*r->title());
+  EXPECT_EQ(masterTitles, std::vector<std::string>{"Master (Bold)"}) << "removed";
 }
 
 TEST_F(CompareFonts, GlyphSetRestrictsOnlyWhenMasterCountsDiffer) {

@@ -84,6 +84,20 @@ const PairCase kPairCases[] = {
      font(kA + "," + kB, R"("kerningRTL": {"m1": [["id-A", "id-B", 20]]})"),
      font(kA + "," + kB, R"("kerningRTL": {"m1": [["id-A", "id-B", 10]]})")},
     {"kerning of an added glyph", font(kA + "," + kB, kPairs), font(kA)},
+    // Identities: a renamed glyph keeps its id and pairs while a new glyph takes its name and is
+    // kerned as before; two glyphs exchange names (ids and pairs stay with the glyphs).
+    {"new glyph takes a renamed glyph's name",
+     font(R"({"name": "B.ss01", "id": "id-B"},)" + kA + "," +
+              R"({"name": "B", "id": "id-new", "unicodes": ["0042"]})",
+          R"("kerningLTR": {"m1": [["id-A", "id-B", -36], ["id-A", "id-new", -36]]})"),
+     font(kA + "," + kB, kPairs)},
+    {"glyph names exchanged",
+     font(R"({"name": "B", "id": "id-A"}, {"name": "A", "id": "id-B"})",
+          R"("kerningLTR": {"m1": [["id-A", "id-B", -36], ["id-B", "id-A", 12]]})"),
+     font(kA + "," + kB, R"("kerningLTR": {"m1": [["id-A", "id-B", -36], ["id-B", "id-A", 12]]})")},
+    {"empty dictionary facing none",
+     font(kA, R"("instances": [{"name": "Light", "instanceInterpolations": {}}])"),
+     font(kA, R"("instances": [{"name": "Light"}])")},
     // Colours with any number of components.
     {"glyph colour, one component", font(R"({"name": "A", "color": [0.5]})"),
      font(R"({"name": "A", "color": [0.7]})")},

@@ -144,6 +144,45 @@ TEST(KWChangeListing, ALoneRewrittenFileStaysModified) {
   EXPECT_EQ(listing(folder), modified);
 }
 
+// A file that still exists is modified, never renamed away: only a deleted path pairs with an
+// untracked one, as in git status.
+TEST(KWChangeListing, AnEditedFileIsNotRenamedToAnUntrackedCopyOfItsHeadVersion) {
+  std::string rewritten;
+  for (int i = 0; i < 40; ++i)
+    rewritten += "glyph " + std::to_string(i * 7) + " width " + std::to_string(500 + i) + "\n";
+  struct Case {
+    const char* name;
+    std::string edited; // the tracked file's new text; empty: the file is deleted
+    std::vector<KWGitDelta> expected;
+  };
+  const Case cases[] = {
+      {"heavily edited",
+       rewritten,
+       {{"F copy.kernwright", "F copy.kernwright", KWGitDeltaUntracked},
+        {"F.kernwright", "F.kernwright", KWGitDeltaModified}}},
+      {"slightly edited",
+       kLongText + "one more line\n",
+       {{"F copy.kernwright", "F copy.kernwright", KWGitDeltaUntracked},
+        {"F.kernwright", "F.kernwright", KWGitDeltaModified}}},
+      {"deleted", "", {{"F.kernwright", "F copy.kernwright", KWGitDeltaRenamed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::path folder = makeGitRepository();
+    writeFile(folder / "F.kernwright", kLongText);
+    git(folder, {"add", "."});
+    git(folder, {"commit", "-q", "-m", "base"});
+    writeFile(folder / "F copy.kernwright", kLongText);
+    if (c.edited.empty())
+      fs::remove(folder / "F.kernwright");
+    else
+      writeFile(folder / "F.kernwright", c.edited);
+    if (!c.edited.empty())
+      EXPECT_EQ(gitStatus(folder), c.expected);
+    EXPECT_EQ(sorted(listing(folder)), c.expected);
+  }
+}
+
 TEST(KWChangeListing, WorksBeforeTheFirstCommit) {
   fs::path folder = makeGitRepository();
   writeFile(folder / "staged.kernwright", "s\n");

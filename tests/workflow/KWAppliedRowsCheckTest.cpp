@@ -82,5 +82,42 @@ TEST(KWAppliedRowsCheck, RefusesWhatDidNotHappenAsChosen) {
   }
 }
 
+// Committing or discarding everything always passes the check, whatever the designer did to
+// the glyphs' identities, names and order.
+TEST(KWAppliedRowsCheck, EverythingAppliedPassesForEveryEditKind) {
+  KWFontGeneratorOptions generator;
+  generator.seed = 7;
+  generator.glyphCount = 60;
+  generator.masterCount = 2;
+  std::shared_ptr<KWFont> head = KWFontGenerator(generator).generate();
+  const std::pair<const char*, uint32_t> kinds[] = {{"identities", KWFontEditIdentities},
+                                                    {"renames", KWFontEditRenames},
+                                                    {"glyphs", KWFontEditGlyphs},
+                                                    {"unicodes", KWFontEditUnicodes},
+                                                    {"master ids", KWFontEditMasterIds},
+                                                    {"order", KWFontEditOrder},
+                                                    {"all", KWFontEditAll}};
+  for (const auto& [name, kind] : kinds)
+    for (uint64_t seed : {1, 2, 3})
+      for (bool commit : {true, false}) {
+        SCOPED_TRACE(std::string(name) + (commit ? ", commit, seed " : ", discard, seed ") +
+                     std::to_string(seed));
+        KWFontEditOptions edits;
+        edits.seed = seed;
+        edits.probability = 0.2;
+        edits.kinds = kind;
+        std::shared_ptr<KWFont> working = KWEditedFont(*head, edits);
+        auto target = std::static_pointer_cast<KWFont>(head->copy());
+        KWDifferenceList before = compare(*working, *target);
+        for (const KWDifferenceRef& root : KWCompareFonts::rootsInApplyOrder(before)) {
+          root->setMarkedState(KWMarkedStateOn);
+          commit ? root->useLeftIfMarked() : root->useRight();
+        }
+        std::optional<KWError> error = KWCheckAppliedRows(
+            before, before, compare(*working, *target), commit ? "committed" : "discarded");
+        EXPECT_FALSE(error) << error->message();
+      }
+}
+
 } // namespace
 } // namespace kw

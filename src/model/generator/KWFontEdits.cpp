@@ -106,7 +106,8 @@ private:
       if (bit == KWFontEditMoveNodes && layersWithNodes(*glyph).empty())
         continue;
       // Components name their glyph: a renamed one would leave them pointing at nothing.
-      if (bit == KWFontEditRenames && componentTargets_.count(glyph->name()))
+      if ((bit == KWFontEditRenames || bit == KWFontEditIdentities) &&
+          componentTargets_.count(glyph->name()))
         continue;
       if (bit == KWFontEditUnicodes && glyph->unicodes().empty())
         continue;
@@ -145,6 +146,9 @@ private:
     case KWFontEditLayerFields:
       editLayerFields(*glyph);
       break;
+    case KWFontEditIdentities:
+      editIdentity(glyph);
+      return; // reported there
     default:
       return;
     }
@@ -346,6 +350,65 @@ private:
       reportEdited(*glyph);
     }
     reportEdited(*other);
+  }
+
+  // A family grows: the glyph becomes an alternate (renamed, keeping its id and pairs) and a new
+  // glyph takes its name, code points and kerning; or two glyphs exchange their names (ids,
+  // drawings and pairs stay with the glyphs). By name, the first is one glyph changed and one
+  // added, the second two glyphs changed.
+  void editIdentity(const std::shared_ptr<KWGlyph>& glyph) {
+    std::vector<std::shared_ptr<KWGlyph>> others;
+    for (const auto& g : font_->dazura())
+      if (g != glyph && !componentTargets_.count(g->name()))
+        others.push_back(g);
+    if (!others.empty() && r_.chance(0.5)) {
+      const auto& other = pick(r_, others);
+      const std::string name = glyph->name();
+      const std::string otherName = other->name();
+      reportEdited(*glyph);
+      reportEdited(*other);
+      glyph->setName(unusedName(name + ".swap"));
+      other->setName(name);
+      glyph->setName(otherName);
+      return;
+    }
+    const std::string name = glyph->name();
+    reportEdited(*glyph);
+    glyph->setName(unusedName(name + ".ss01"));
+    report_.addedGlyphs.push_back(glyph->name());
+    auto added = std::make_shared<KWGlyph>(name);
+    added->setId(r_.uuid());
+    added->category = glyph->category;
+    added->setUnicodes(glyph->unicodes());
+    glyph->setUnicodes({});
+    for (const auto& master : font_->fontMasters()) {
+      auto layer = std::make_shared<KWLayer>();
+      layer->associatedMasterId = master->id;
+      auto source = glyph->layerForId(master->id);
+      layer->width = source ? source->width : 500;
+      layer->addShape(newContour(*layer));
+      added->setLayer(layer, master->id);
+    }
+    font_->insertGlyph(added, size_t(font_->indexOfGlyph(glyph.get())) + 1);
+    copyKerning(glyph->id(), added->id());
+  }
+
+  // Every pair of `fromKey` again for `toKey`, with the same values.
+  void copyKerning(const std::string& fromKey, const std::string& toKey) {
+    for (uint8_t direction :
+         {KWKerningDirectionLTR, KWKerningDirectionRTL, KWKerningDirectionVertical}) {
+      std::vector<std::tuple<std::string, std::string, std::string, double>> copies;
+      for (const auto& [master, pairs] : *font_->kerningTable(direction))
+        for (const auto& [first, row] : pairs)
+          for (const auto& [second, value] : row) {
+            if (first == fromKey)
+              copies.emplace_back(master, toKey, second == fromKey ? toKey : second, value);
+            else if (second == fromKey)
+              copies.emplace_back(master, first, toKey, value);
+          }
+      for (const auto& [master, first, second, value] : copies)
+        font_->setKerningForFontMasterID(master, first, second, value, direction);
+    }
   }
 
   // Fields of a layer, its shapes and the glyph that few edits touch.

@@ -30,7 +30,9 @@ enum KWFontEditKind : uint32_t {
   KWFontEditMasterIds = 1u << 12,    // a master's id changed, with its layers and kerning
   KWFontEditOrder = 1u << 13,        // glyphs moved to another place in the glyph order
   KWFontEditLayerFields = 1u << 14,  // colours, vertical width, locks, slant, backgrounds, hints
-  KWFontEditAll = (1u << 15) - 1,
+  KWFontEditIdentities = 1u << 15,   // a glyph renamed and a new glyph given its name, Unicode
+                                     // values and kerning; or two glyphs' names exchanged
+  KWFontEditAll = (1u << 16) - 1,
   // Edits of the font's structure, each made once per edited font; not part of
   // KWFontEditAll, so pairs made with it keep their masters and axes.
   KWFontEditMasterAdded = 1u << 20,   // a master added in front, with layers and kerning
@@ -49,7 +51,7 @@ inline constexpr uint32_t KWFontEditStructureKinds =
 inline constexpr uint32_t KWFontEditGlyphKinds =
     KWFontEditMoveNodes | KWFontEditWidths | KWFontEditMetricsKeys | KWFontEditAnchors |
     KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData | KWFontEditRenames |
-    KWFontEditUnicodes | KWFontEditLayerFields;
+    KWFontEditUnicodes | KWFontEditLayerFields | KWFontEditIdentities;
 
 struct KWFontEditOptions {
   uint64_t seed = 1;
