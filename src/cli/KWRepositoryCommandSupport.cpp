@@ -185,7 +185,7 @@ std::string KWRepositorySession::relativePath(const std::string& argument) const
     throw KWCommandFailure("'" + argument + "' is not a file inside the repository");
   while (text.ends_with("/"))
     text.pop_back();
-  if (std::shared_ptr<KWRepository> repository = workflow_.commit().repository())
+  if (const std::shared_ptr<KWRepository>& repository = workflow_.repositoryOutline().repository())
     if (std::optional<std::string> submodule = repository->submoduleContaining(text))
       throw KWCommandFailure("'" + text + "' is inside the submodule '" + *submodule +
                              "', which is a repository of its own: run kwcommit -C " + *submodule +

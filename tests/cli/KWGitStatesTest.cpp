@@ -61,6 +61,8 @@ TEST_F(KWGitStatesTest, AFontInASubmoduleIsReferredToTheSubmodule) {
   EXPECT_EQ(compare.status, 2);
   EXPECT_THAT(compare.err, HasSubstr("'HEAD:sm' is the submodule 'sm'"));
   // From inside, the submodule's own repository is found as git finds it.
+  git(folder / "sm", {"config", "user.name", "Kern Tester"});
+  git(folder / "sm", {"config", "user.email", "tester@example.com"});
   Outcome inside =
       kwcommit({"commit", "-C", (folder / "sm").string(), "Demo.kernwright", "-m", "x", "--all"});
   EXPECT_EQ(inside.status, 0) << inside.err;
