@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <git2.h>
+#include <set>
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -428,6 +429,27 @@ bool KWRepository::isHEADUnborn() const {
 
 namespace {
 
+// Puts the halves of each type change that rename detection split back together: the deletion
+// and addition of the path go, a rename away from it becomes the new file it is, and the path is
+// listed as changed in type, as git lists it.
+void rejoinTypeChanges(std::vector<KWGitDelta>& deltas, const std::set<std::string>& typeChanged,
+                       git_index* index) {
+  std::vector<KWGitDelta> rejoined;
+  for (KWGitDelta& delta : deltas) {
+    if (delta.oldPath == delta.newPath && typeChanged.count(delta.newPath))
+      continue;
+    if (delta.type == KWGitDeltaRenamed && typeChanged.count(delta.oldPath)) {
+      delta.oldPath = delta.newPath;
+      delta.type = git_index_get_bypath(index, delta.newPath.c_str(), 0) ? KWGitDeltaAdded
+                                                                         : KWGitDeltaUntracked;
+    }
+    rejoined.push_back(std::move(delta));
+  }
+  for (const std::string& path : typeChanged)
+    rejoined.push_back({path, path, KWGitDeltaTypeChange});
+  deltas = std::move(rejoined);
+}
+
 // Through the index, a file whose deletion is staged while it still sits in the working copy
 // (`git rm --cached`) shows only as deleted. Git lists it twice, deleted and untracked; so do we.
 bool addUntrackedCopiesOfStagedDeletions(git_repository* repository,
@@ -491,6 +513,12 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
   // Renames and rewrites pair two changed files; with one changed file there is nothing to pair
   // (a rewrite is broken up only to make a rename), and measuring the similarity of a large
   // font costs seconds.
+  // Rename detection splits a type change into a deletion and an addition; it stays one change.
+  std::set<std::string> typeChanged;
+  for (std::size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i)
+    if (const git_diff_delta* delta = git_diff_get_delta(diff, i);
+        delta->status == GIT_DELTA_TYPECHANGE && delta->new_file.path)
+      typeChanged.insert(delta->new_file.path);
   if (git_diff_num_deltas(diff) > 1) {
     git_diff_find_options findOptions;
     git_diff_find_options_init(&findOptions, GIT_DIFF_FIND_OPTIONS_VERSION);
@@ -524,6 +552,8 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
                       delta->new_file.mode == GIT_FILEMODE_COMMIT ||
                           delta->old_file.mode == GIT_FILEMODE_COMMIT});
   }
+  if (!typeChanged.empty())
+    rejoinTypeChanges(deltas, typeChanged, index.get());
   if (!addUntrackedCopiesOfStagedDeletions(repository_.get(), deltas, error))
     return std::nullopt;
   return deltas;

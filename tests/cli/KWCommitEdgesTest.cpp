@@ -81,7 +81,8 @@ TEST_F(KWCommitEdgesTest, TheLoserOfTwoCommitsChangesNothingAndRevertsNothing) {
 TEST_F(KWCommitEdgesTest, RacingCommitsNeverLeaveTheIndexBehindHead) {
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
-    const std::string start = git(folder, {"rev-parse", "HEAD"});
+    std::string start = git(folder, {"rev-parse", "HEAD"});
+    start.pop_back();
     pid_t a = fork();
     if (a == 0) {
       Outcome o = kwcommit(with({"commit", "Demo.kernwright", "-m", "a", "Dazura/m"}));

@@ -102,64 +102,59 @@ TEST_F(KWGitSetupTest, TheUsersOwnDriverAndAttributesAreNeverOverwritten) {
     std::string command;         // an existing diff.kernwright.command ("" none)
     std::string refusalMentions; // what the refusal names
   };
-  for (const Case& c : {
-    Case{"own command", "", "", "my-font-diff", "'my-font-diff'"},
-        Case{"own attribute line", "*.kernwright diff=fontdiff
-                                   ", "
-                                   ", "
-                                   ",
-                                   "*.kernwright diff=fontdiff"},
-        Case {"binary", "*.kernwright binary
-", "", "", "*.kernwright binary"},
-           Case{"tracked attributes", "", "*.kernwright -diff
-", "", "-diff"},
-       }) {
-        SCOPED_TRACE(c.name);
-        folder = test::makeTemporaryFolder() / "demo";
-        ASSERT_EQ(kwcommit({"demo", folder.string()}).status, 0);
-        if (!c.attributes.empty())
-          test::writeFile(folder / ".git" / "info" / "attributes", c.attributes);
-        if (!c.gitattributes.empty()) {
-          test::writeFile(folder / ".gitattributes", c.gitattributes);
-          git(folder, {"add", ".gitattributes"});
-          git(folder, {"commit", "-q", "-m", "attributes"});
-        }
-        if (!c.command.empty())
-          git(folder, {"config", "diff.kernwright.command", c.command});
-        const fs::path config = folder / ".git" / "config";
-        const fs::path attributes = folder / ".git" / "info" / "attributes";
-        const std::string configBefore = readFile(config);
-        const bool hadAttributes = fs::exists(attributes);
-        const std::string attributesBefore = hadAttributes ? readFile(attributes) : "";
-
-        Outcome setup = kwcommit({"git-setup"}, folder);
-        EXPECT_EQ(setup.status, 1);
-        EXPECT_THAT(setup.err, HasSubstr(c.refusalMentions));
-        EXPECT_THAT(setup.err, HasSubstr("nothing was changed"));
-        EXPECT_EQ(readFile(config), configBefore);
-        EXPECT_EQ(fs::exists(attributes), hadAttributes);
-        if (hadAttributes)
-          EXPECT_EQ(readFile(attributes), attributesBefore);
-        // --undo takes out only what the set-up wrote: the user's own stays.
-        EXPECT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
-        EXPECT_EQ(readFile(config), configBefore);
-        if (hadAttributes)
-          EXPECT_EQ(readFile(attributes), attributesBefore);
-      }
+  const std::vector<Case> cases = {
+      {"own command", "", "", "my-font-diff", "'my-font-diff'"},
+      {"own attribute line", "*.kernwright diff=fontdiff\n", "", "", "*.kernwright diff=fontdiff"},
+      {"binary", "*.kernwright binary\n", "", "", "*.kernwright binary"},
+      {"tracked attributes", "", "*.kernwright -diff\n", "", "-diff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder = test::makeTemporaryFolder() / "demo";
+    ASSERT_EQ(kwcommit({"demo", folder.string()}).status, 0);
+    if (!c.attributes.empty())
+      test::writeFile(folder / ".git" / "info" / "attributes", c.attributes);
+    if (!c.gitattributes.empty()) {
+      test::writeFile(folder / ".gitattributes", c.gitattributes);
+      git(folder, {"add", ".gitattributes"});
+      git(folder, {"commit", "-q", "-m", "attributes"});
     }
+    if (!c.command.empty())
+      git(folder, {"config", "diff.kernwright.command", c.command});
+    const fs::path config = folder / ".git" / "config";
+    const fs::path attributes = folder / ".git" / "info" / "attributes";
+    const std::string configBefore = readFile(config);
+    const bool hadAttributes = fs::exists(attributes);
+    const std::string attributesBefore = hadAttributes ? readFile(attributes) : "";
 
-    TEST_F(KWGitSetupTest, UndoLeavesTheRepositorysFilesAsTheyWere) {
-      const fs::path config = folder / ".git" / "config";
-      const fs::path attributes = folder / ".git" / "info" / "attributes";
-      test::writeFile(attributes, "*.txt text"); // no final line break
-      const std::string configBefore = readFile(config);
-      ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
-      EXPECT_EQ(git(folder, {"check-attr", "diff", "--", "Demo.kernwright"}),
-                "Demo.kernwright: diff: kernwright\n");
-      ASSERT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
-      EXPECT_EQ(readFile(config), configBefore);
-      EXPECT_EQ(readFile(attributes), "*.txt text");
-    }
+    Outcome setup = kwcommit({"git-setup"}, folder);
+    EXPECT_EQ(setup.status, 1);
+    EXPECT_THAT(setup.err, HasSubstr(c.refusalMentions));
+    EXPECT_THAT(setup.err, HasSubstr("nothing was changed"));
+    EXPECT_EQ(readFile(config), configBefore);
+    EXPECT_EQ(fs::exists(attributes), hadAttributes);
+    if (hadAttributes)
+      EXPECT_EQ(readFile(attributes), attributesBefore);
+    // --undo takes out only what the set-up wrote: the user's own stays.
+    EXPECT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
+    EXPECT_EQ(readFile(config), configBefore);
+    if (hadAttributes)
+      EXPECT_EQ(readFile(attributes), attributesBefore);
+  }
+}
+
+TEST_F(KWGitSetupTest, UndoLeavesTheRepositorysFilesAsTheyWere) {
+  const fs::path config = folder / ".git" / "config";
+  const fs::path attributes = folder / ".git" / "info" / "attributes";
+  test::writeFile(attributes, "*.txt text"); // no final line break
+  const std::string configBefore = readFile(config);
+  ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
+  EXPECT_EQ(git(folder, {"check-attr", "diff", "--", "Demo.kernwright"}),
+            "Demo.kernwright: diff: kernwright\n");
+  ASSERT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
+  EXPECT_EQ(readFile(config), configBefore);
+  EXPECT_EQ(readFile(attributes), "*.txt text");
+}
 
 } // namespace
 } // namespace kw

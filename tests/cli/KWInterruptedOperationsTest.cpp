@@ -47,7 +47,7 @@ protected:
 
   // HEAD, the branches and every index entry.
   std::string repositoryRecord() {
-    return git(folder, {"show-ref", "--head"}) + git(folder, {"ls-files", "--stage"});
+    return git(folder, {"show-ref", "--head", "--heads"}) + git(folder, {"ls-files", "--stage"});
   }
 
   void expectFsckClean() {
