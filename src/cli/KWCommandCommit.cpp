@@ -56,11 +56,19 @@ int runCommit(const std::vector<std::string>& arguments, std::ostream& out) {
   out << "[" << commit->SHA.substr(0, 7) << "] "
       << commit->message.substr(0, commit->message.find('\n')) << "\n"
       << "Committed the chosen changes of " << path
+      << (pane.lastCommitRenamedFrom().empty()
+              ? std::string()
+              : " (renamed from " + pane.lastCommitRenamedFrom() + ")")
       << " on HEAD; the working-copy file is unchanged.\n";
   // The commit records the whole index, as git commit does: say what else went in.
   if (!pane.lastCommitOtherPaths().empty()) {
     out << "Also committed, staged earlier:\n";
     for (const std::string& other : pane.lastCommitOtherPaths())
+      out << "  " << other << "\n";
+  }
+  if (!pane.lastCommitHookPaths().empty()) {
+    out << "Also committed, staged by a hook:\n";
+    for (const std::string& other : pane.lastCommitHookPaths())
       out << "  " << other << "\n";
   }
   return 0;

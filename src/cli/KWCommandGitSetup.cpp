@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <unistd.h>
+#include <vector>
 
 namespace kw {
 
@@ -106,36 +108,151 @@ void writeText(const fs::path& file, const std::string& text) {
     throw KWCommandFailure(KWOneLineMessage(error));
 }
 
-// Adds or removes our line; true when the file changed.
-bool editAttributes(const fs::path& file, bool add) {
+// The attribute pattern and, when the line speaks of the diff attribute, what it says of it
+// ("diff=other", "-diff", "binary"...); "" for lines that leave it alone.
+std::string diffSettingOfLine(const std::string& line, std::string& pattern) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < line.size()) {
+    start = line.find_first_not_of(" \t\r", start);
+    if (start == std::string::npos)
+      break;
+    size_t end = line.find_first_of(" \t\r", start);
+    if (end == std::string::npos)
+      end = line.size();
+    words.push_back(line.substr(start, end - start));
+    start = end;
+  }
+  pattern = words.empty() || words[0].starts_with("#") ? "" : words[0];
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "diff" || word == "-diff" || word == "!diff" || word.starts_with("diff=") ||
+        word == "binary")
+      return word;
+  }
+  return "";
+}
+
+// Refuses when the file already gives *.kernwright files a diff setting of its own: ours
+// would override it.
+void refuseOtherAttribute(const fs::path& file) {
   const std::string text = readText(file);
-  std::string kept;
-  bool present = false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    const std::string line = text.substr(start, end - start);
+    std::string pattern;
+    const std::string setting = diffSettingOfLine(line, pattern);
+    if (line != kAttributeLine && !setting.empty() && (pattern == "*.kernwright" || pattern == "*"))
+      throw KWCommandFailure(file.string() + " already has '" + line +
+                             "'; nothing was changed. Remove that line first to use kwcommit "
+                             "as the diff driver.");
+    start = end + 1;
+  }
+}
+
+// Adds our line, or removes it leaving the file byte for byte as it was before the set-up
+// (a file without a final line break keeps none, a file that was not there goes). True when
+// the file changed.
+bool editAttributes(const fs::path& file, bool add) {
+  const std::string text = readText(file);
+  const std::string line = kAttributeLine;
+  size_t at = std::string::npos;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    if (text.compare(start, end - start, line) == 0) {
+      at = start;
+      break;
+    }
+    start = end + 1;
+  }
+  if (add == (at != std::string::npos))
+    return false;
+  std::string edited;
+  if (add) {
+    // A file without a final line break gets ours before the line, and keeps none after it.
+    edited = text.empty() || text.back() == '\n' ? text + line + "\n" : text + "\n" + line;
+  } else {
+    size_t from = at, to = at + line.size();
+    if (to < text.size())
+      ++to; // its line break
+    else if (from > 0)
+      --from; // the last line, without a break: the break before it came with it
+    edited = text.substr(0, from) + text.substr(to);
+    if (edited.empty()) {
+      // Nothing else was in it: the file goes, as before the set-up.
+      std::error_code ec;
+      fs::remove(file, ec);
+      return true;
+    }
+  }
+  writeText(file, edited);
+  return true;
+}
+
+// Whether a configured command is one git-setup wrote: kwcommit's diff driver, by name or path.
+bool isOurCommand(const std::string& command) {
+  return command == driverCommand() || command == "kwcommit diff-driver" ||
+         (command.ends_with("kwcommit' diff-driver") && command.starts_with("'"));
+}
+
+// git config --unset leaves the section header behind; an empty [diff "kernwright"] left by
+// the removal goes too, so the file is as before the set-up.
+void removeEmptyDriverSection(const fs::path& file) {
+  const std::string text = readText(file);
+  std::string edited;
+  size_t start = 0;
+  bool changed = false;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
     const size_t next = end == std::string::npos ? text.size() : end + 1;
-    std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
-    if (line == kAttributeLine)
-      present = true;
-    else
-      kept += text.substr(start, next - start);
+    std::string line = text.substr(start, next - start);
+    std::string trimmed = line;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+    trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+    if (trimmed == "[diff \"kernwright\"]") {
+      // Empty when only blank lines follow before the next section or the end.
+      size_t scan = next;
+      bool empty = true;
+      while (scan < text.size()) {
+        size_t lineEnd = text.find('\n', scan);
+        const size_t after = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+        std::string body = text.substr(scan, after - scan);
+        body.erase(0, body.find_first_not_of(" \t\r\n"));
+        if (body.starts_with("["))
+          break;
+        if (!body.empty()) {
+          empty = false;
+          break;
+        }
+        scan = after;
+      }
+      if (empty) {
+        changed = true;
+        start = next;
+        continue;
+      }
+    }
+    edited += line;
     start = next;
   }
-  if (add == present)
-    return false;
-  if (add) {
-    if (!kept.empty() && kept.back() != '\n')
-      kept += '\n';
-    kept += std::string(kAttributeLine) + "\n";
-  } else if (kept.empty()) {
-    // Nothing else was in it: the file goes, as before the set-up.
-    std::error_code ec;
-    fs::remove(file, ec);
-    return true;
-  }
-  writeText(file, kept);
-  return true;
+  if (changed)
+    writeText(file, edited);
+}
+
+std::optional<std::string> configuredCommand(git_config* config) {
+  git_buf value = GIT_BUF_INIT;
+  std::optional<std::string> result;
+  if (git_config_get_string_buf(&value, config, kCommandKey) == 0)
+    result.emplace(value.ptr, value.size);
+  else
+    git_error_clear();
+  git_buf_dispose(&value);
+  return result;
 }
 
 int runGitSetup(const std::vector<std::string>& arguments, std::ostream& out) {
@@ -146,13 +263,15 @@ int runGitSetup(const std::vector<std::string>& arguments, std::ostream& out) {
   git_libgit2_init();
 
   KWGitConfigHandle config;
+  fs::path configFile;
   fs::path attributes;
   std::unique_ptr<KWRepository> repository;
   if (global) {
     const fs::path file = globalConfigFile();
+    configFile = file;
     git_config* raw = nullptr;
-    if (!undo)
-      writeText(file, readText(file)); // libgit2 opens only files that exist
+    if (!undo && !fs::exists(file))
+      writeText(file, ""); // libgit2 opens only files that exist
     if (git_config_open_ondisk(&raw, file.c_str()) < 0)
       failWithGit("cannot open " + file.string());
     config.reset(raw);
@@ -175,21 +294,53 @@ int runGitSetup(const std::vector<std::string>& arguments, std::ostream& out) {
       failWithGit("cannot open the repository's configuration");
     config.reset(local);
     attributes = fs::path(git_repository_path(repository->gitRepository())) / "info" / "attributes";
+    configFile = fs::path(git_repository_path(repository->gitRepository())) / "config";
   }
 
   const std::string where = global ? "your Git configuration" : "this repository";
+  const std::optional<std::string> existing = configuredCommand(config.get());
   if (undo) {
-    const int rc = git_config_delete_entry(config.get(), kCommandKey);
-    if (rc < 0 && rc != GIT_ENOTFOUND)
-      failWithGit("cannot remove " + std::string(kCommandKey));
-    const bool removed = editAttributes(attributes, false) || rc == 0;
+    // Only what the set-up wrote goes: the user's own driver stays.
+    bool removed = false;
+    if (existing && isOurCommand(*existing)) {
+      const int rc = git_config_delete_entry(config.get(), kCommandKey);
+      if (rc < 0 && rc != GIT_ENOTFOUND)
+        failWithGit("cannot remove " + std::string(kCommandKey));
+      removeEmptyDriverSection(configFile);
+      removed = rc == 0;
+    }
+    removed = editAttributes(attributes, false) || removed;
     out << (removed ? "Removed the kwcommit diff driver from " + where +
                           "; git diff shows fonts as text again.\n"
                     : "The kwcommit diff driver was not set up in " + where + ".\n");
+    if (existing && !isOurCommand(*existing))
+      out << "  " << kCommandKey << " = " << *existing << " is not kwcommit's and stays.\n";
     return 0;
   }
   const std::string command = driverCommand();
-  if (git_config_set_string(config.get(), kCommandKey, command.c_str()) < 0)
+  // Nothing the user set is overwritten: checked before anything is written.
+  if (existing && !isOurCommand(*existing))
+    throw KWCommandFailure(std::string(kCommandKey) + " is already set to '" + *existing + "' in " +
+                           configFile.string() +
+                           "; nothing was changed. Remove it first (git config " +
+                           (global ? "--global " : "") + "--unset " + kCommandKey +
+                           ") to use kwcommit as the diff driver.");
+  refuseOtherAttribute(attributes);
+  if (repository) {
+    // A tracked .gitattributes may name another driver; ours would override it.
+    const char* value = nullptr;
+    if (git_attr_get(&value, repository->gitRepository(), 0, "font.kernwright", "diff") == 0 &&
+        !GIT_ATTR_IS_UNSPECIFIED(value) &&
+        !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
+      throw KWCommandFailure(
+          std::string("the attributes of this repository already set diff") +
+          (GIT_ATTR_IS_FALSE(value)  ? " off (-diff)"
+           : GIT_ATTR_IS_TRUE(value) ? " on"
+                                     : "=" + std::string(value)) +
+          " for .kernwright files; nothing was changed. Remove that setting first to use "
+          "kwcommit as the diff driver.");
+  }
+  if (!existing && git_config_set_string(config.get(), kCommandKey, command.c_str()) < 0)
     failWithGit("cannot set " + std::string(kCommandKey));
   editAttributes(attributes, true);
   out << "git diff now shows *.kernwright files of " << where << " as difference trees.\n  "

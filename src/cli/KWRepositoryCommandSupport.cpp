@@ -7,6 +7,7 @@
 #include "documents/KWDocument.h"
 #include "documents/KWFileIdentity.h"
 #include "model/format/KWAtomicFile.h"
+#include "model/format/KWFontFormat.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWDifferenceRows.h"
@@ -185,6 +186,11 @@ std::string KWRepositorySession::relativePath(const std::string& argument) const
     throw KWCommandFailure("'" + argument + "' is not a file inside the repository");
   while (text.ends_with("/"))
     text.pop_back();
+  if (const std::shared_ptr<KWRepository>& repository = workflow_.repositoryOutline().repository())
+    if (std::optional<std::string> submodule = repository->submoduleContaining(text))
+      throw KWCommandFailure("'" + text + "' is inside the submodule '" + *submodule +
+                             "', which is a repository of its own: run kwcommit -C " + *submodule +
+                             " there");
   return text;
 }
 
@@ -225,8 +231,16 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
                              "' is untracked while HEAD has it (its deletion is "
                              "staged); nothing to compare until 'git add " +
                              path + "'");
-    if (!workflow_.commit().repository()->dataForHEADVersionOfFile(headPath))
+    std::optional<std::string> headData =
+        workflow_.commit().repository()->dataForHEADVersionOfFile(headPath);
+    if (!headData)
       throw KWCommandFailure("'" + headPath + "' has no version in HEAD to compare with");
+    // Why, when it is something to act on: a link, or content that is no font text.
+    KWError why;
+    if (!workflow_.commit().repository()->HEADVersionOfFile(headPath, &why) ||
+        !KWFontFromJSON(*headData, headPath, &why))
+      throw KWCommandFailure("the HEAD version of '" + headPath +
+                             "' cannot be read as a font: " + KWOneLineMessage(why));
     throw KWCommandFailure("the HEAD version of '" + headPath + "' cannot be read as a font");
   }
   // The fingerprint names the working-copy bytes that were compared: as the document identified

@@ -67,8 +67,12 @@ public:
   // False without an error object for a type this document cannot write. Writing over the
   // document's own file is refused (error 140, nothing written) when the file is no longer what
   // the document read or last wrote.
+  // `beforeReplace`, asked with the finished new package beside the old one when a package
+  // replaces the document's own, can still refuse to replace it.
   bool writeToURL(const std::filesystem::path& url, const std::string& type,
-                  KWError* error = nullptr);
+                  KWError* error = nullptr,
+                  const std::function<bool(const std::filesystem::path& staged, KWError* error)>&
+                      beforeReplace = {});
   // Writes `text` (made by singleFileText) as the single native file at `url`, under
   // writeToURL's rules. Callers that also need the bytes (to hash them while they are written)
   // make the text first and write it with this. `beforeReplace`, asked once the new file is

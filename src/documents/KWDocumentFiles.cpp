@@ -183,7 +183,9 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
   return ok;
 }
 
-bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWError* error) {
+bool KWDocument::writeToURL(
+    const fs::path& url, const std::string& type, KWError* error,
+    const std::function<bool(const fs::path& staged, KWError* error)>& beforeReplace) {
   if (error)
     *error = KWError{};
   if (type == KWTypeKernwrightFile) {
@@ -202,9 +204,13 @@ bool KWDocument::writeToURL(const fs::path& url, const std::string& type, KWErro
     ok = KWMakeSiblingTemporaryFolder(plain.string(), holder, error);
     if (ok) {
       const std::string staged = holder + "/package";
+      const KWBeforeReplace unchanged = unchangedOnDisk(plain);
+      auto check = [&](KWError* refusal) {
+        return (!beforeReplace || beforeReplace(staged, refusal)) && unchanged(refusal);
+      };
       ok = KWWriteFont(*font(), staged, KWFontFileTypePackage, error) &&
            stagedPackageReadsBack(*font(), staged, error) &&
-           KWReplaceFolderAtomically(staged, plain.string(), error, unchangedOnDisk(plain));
+           KWReplaceFolderAtomically(staged, plain.string(), error, check);
       KWRemoveTree(holder);
     }
   }

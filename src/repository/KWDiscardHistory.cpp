@@ -1,6 +1,8 @@
 #include "repository/KWDiscardHistory.h"
 
 #include "base/KWLog.h"
+#include "base/KWSignalDeferral.h"
+#include "base/KWTestStopPoint.h"
 #include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontFormat.h"
 #include "repository/KWGitHandles.h"
@@ -37,6 +39,22 @@ KWGitSignatureHandle signatureFor(git_repository* repository) {
   return nullptr;
 }
 
+// The rows a kept version's commit names, one a line of its body.
+std::vector<std::string> rowsOf(git_commit* commit) {
+  std::vector<std::string> rows;
+  const std::string body = git_commit_body(commit) ? git_commit_body(commit) : "";
+  size_t start = 0;
+  while (start < body.size()) {
+    size_t end = body.find('\n', start);
+    if (end == std::string::npos)
+      end = body.size();
+    if (end > start)
+      rows.push_back(body.substr(start, end - start));
+    start = end + 1;
+  }
+  return rows;
+}
+
 bool validPath(const std::string& path, KWError* error) {
   if (path.empty() || path.find('\n') != std::string::npos || path.find('\r') != std::string::npos)
     return kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
@@ -58,10 +76,10 @@ namespace {
 // A version: one file, or every file of a folder (a package), each under its path.
 using KWVersionFiles = std::vector<std::pair<std::string, std::string>>;
 
-bool readVersion(const fs::path& workingDirectory, const std::string& path, KWVersionFiles& files,
-                 bool& exists, KWError* error) {
+// The version at `top` (the file or folder itself, wherever it is), its files named under `path`.
+bool readVersion(const fs::path& top, const std::string& path, KWVersionFiles& files, bool& exists,
+                 KWError* error) {
   files.clear();
-  const fs::path top = workingDirectory / path;
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(top, ec);
   exists = !ec && fs::exists(status);
@@ -157,12 +175,13 @@ std::optional<git_oid> streamedFileBlob(git_repository* repository, const fs::pa
   return blob;
 }
 
-// What identifies a version on disk: a file's blob id, a folder's tree id, "" when missing.
-std::optional<std::string> versionId(git_repository* repository, const fs::path& workingDirectory,
-                                     const std::string& path, KWError* error) {
+} // namespace
+
+std::optional<std::string> KWVersionIdOnDisk(git_repository* repository, const fs::path& top,
+                                             const std::string& path, KWError* error) {
   KWVersionFiles files;
   bool exists = false;
-  if (!readVersion(workingDirectory, path, files, exists, error))
+  if (!readVersion(top, path, files, exists, error))
     return std::nullopt;
   if (!exists)
     return std::string();
@@ -172,6 +191,13 @@ std::optional<std::string> versionId(git_repository* repository, const fs::path&
   if (!tree)
     return std::nullopt;
   return oidString(&*tree);
+}
+
+namespace {
+
+std::optional<std::string> versionId(git_repository* repository, const fs::path& workingDirectory,
+                                     const std::string& path, KWError* error) {
+  return KWVersionIdOnDisk(repository, workingDirectory / path, path, error);
 }
 
 } // namespace
@@ -200,7 +226,7 @@ std::optional<std::string> KWDiscardHistory::keepFromDisk(const fs::path& workin
     return std::nullopt;
   KWVersionFiles files;
   bool exists = false;
-  if (!readVersion(workingDirectory, path, files, exists, error))
+  if (!readVersion(workingDirectory / path, path, files, exists, error))
     return std::nullopt;
   if (!exists) {
     kwSetPOSIXError(error, ENOENT, (workingDirectory / path).string());
@@ -292,6 +318,51 @@ bool KWDiscardHistory::recordWithId(const std::string& commitSHA, const std::str
   return true;
 }
 
+bool KWDiscardHistory::forget(const std::string& commitSHA, KWError* error) {
+  detail::ensureLibgit2();
+  git_oid tip;
+  if (git_reference_name_to_id(&tip, repository_, KWDiscardHistoryRefName) < 0 ||
+      oidString(&tip) != commitSHA)
+    return true;
+  git_commit* rawCommit = nullptr;
+  if (int rc = git_commit_lookup(&rawCommit, repository_, &tip); rc < 0)
+    return setGitError(error, rc);
+  KWGitCommitHandle commit(rawCommit);
+  if (git_commit_parentcount(commit.get()) == 0) {
+    // The first entry: the ref and its log go, as before the discard.
+    if (int rc = git_reference_remove(repository_, KWDiscardHistoryRefName); rc < 0)
+      return setGitError(error, rc);
+    return true;
+  }
+  constexpr const char* kWithdrawn = "discard withdrawn";
+  git_reference* reference = nullptr;
+  if (int rc =
+          git_reference_create_matching(&reference, repository_, KWDiscardHistoryRefName,
+                                        git_commit_parent_id(commit.get(), 0), 1, &tip, kWithdrawn);
+      rc < 0)
+    return setGitError(error, rc);
+  git_reference_free(reference);
+  // Neither the entry nor its withdrawal is a discard anybody made.
+  git_reflog* rawReflog = nullptr;
+  if (int rc = git_reflog_read(&rawReflog, repository_, KWDiscardHistoryRefName); rc < 0)
+    return setGitError(error, rc);
+  KWGitReflogHandle reflog(rawReflog);
+  auto newest = [&]() -> const git_reflog_entry* {
+    return git_reflog_entrycount(reflog.get()) ? git_reflog_entry_byindex(reflog.get(), 0)
+                                               : nullptr;
+  };
+  if (const git_reflog_entry* entry = newest();
+      entry && git_reflog_entry_message(entry) &&
+      std::string_view(git_reflog_entry_message(entry)).starts_with(kWithdrawn))
+    git_reflog_drop(reflog.get(), 0, 1);
+  if (const git_reflog_entry* entry = newest();
+      entry && git_oid_equal(git_reflog_entry_id_new(entry), &tip))
+    git_reflog_drop(reflog.get(), 0, 1);
+  if (int rc = git_reflog_write(reflog.get()); rc < 0)
+    return setGitError(error, rc);
+  return true;
+}
+
 std::optional<std::vector<KWDiscardEntry>> KWDiscardHistory::entries(KWError* error) const {
   detail::ensureLibgit2();
   git_reflog* rawReflog = nullptr;
@@ -326,20 +397,42 @@ std::optional<std::vector<KWDiscardEntry>> KWDiscardHistory::entries(KWError* er
     git_commit* rawCommit = nullptr;
     if (git_commit_lookup(&rawCommit, repository_, git_reflog_entry_id_new(raw)) == 0) {
       KWGitCommitHandle commit(rawCommit);
-      const std::string body = git_commit_body(commit.get()) ? git_commit_body(commit.get()) : "";
-      size_t start = 0;
-      while (start < body.size()) {
-        size_t end = body.find('\n', start);
-        if (end == std::string::npos)
-          end = body.size();
-        if (end > start)
-          entry.rows.push_back(body.substr(start, end - start));
-        start = end + 1;
-      }
+      entry.rows = rowsOf(commit.get());
     }
     result.push_back(std::move(entry));
   }
+  // With the log expired (git reflog expire --all), the ref still holds the newest kept version.
+  if (result.empty())
+    if (std::optional<KWDiscardEntry> newest = entryOfTip())
+      result.push_back(std::move(*newest));
   return result;
+}
+
+std::optional<KWDiscardEntry> KWDiscardHistory::entryOfTip() const {
+  git_oid tip;
+  if (git_reference_name_to_id(&tip, repository_, KWDiscardHistoryRefName) < 0) {
+    git_error_clear();
+    return std::nullopt;
+  }
+  git_commit* rawCommit = nullptr;
+  if (git_commit_lookup(&rawCommit, repository_, &tip) < 0) {
+    git_error_clear();
+    return std::nullopt;
+  }
+  KWGitCommitHandle commit(rawCommit);
+  const std::string summary =
+      git_commit_summary(commit.get()) ? git_commit_summary(commit.get()) : "";
+  constexpr std::string_view kSubject = "Discarded changes in ";
+  if (!summary.starts_with(kSubject))
+    return std::nullopt;
+  KWDiscardEntry entry;
+  entry.path = summary.substr(kSubject.size());
+  entry.commitSHA = oidString(&tip);
+  const git_signature* committer = git_commit_committer(commit.get());
+  entry.time = committer->when.time;
+  entry.offsetMinutes = committer->when.offset;
+  entry.rows = rowsOf(commit.get());
+  return entry;
 }
 
 std::optional<std::string> KWDiscardHistory::overwrittenBytes(const KWDiscardEntry& entry,
@@ -381,14 +474,6 @@ std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path
   std::optional<std::string> current = versionId(repository_, workingDirectory, entry.path, error);
   if (!current)
     return std::nullopt;
-  if (*current != entry.writtenBlobSHA && !force) {
-    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
-               "'" + entry.path + "' was " + (current->empty() ? "removed" : "edited") +
-                   " since the discard; nothing was changed.",
-               "Use --force to restore it anyway; its current version is then kept in the "
-               "discard history.");
-    return std::nullopt;
-  }
   // The kept version: one file, or the files of a folder.
   git_object* raw = nullptr;
   const std::string revisionPath = entry.commitSHA + ":" + entry.path;
@@ -397,8 +482,34 @@ std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path
     return std::nullopt;
   }
   KWGitObjectHandle kept(raw);
+  const std::string keptId = oidString(git_object_id(kept.get()));
+  // A discard killed between recording its entry and replacing the file left the file as it was.
+  if (*current == keptId) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "'" + entry.path + "' already holds the version discard " + std::to_string(number) +
+                   " kept; nothing was changed.",
+               "That discard was interrupted before it replaced the file.");
+    return std::nullopt;
+  }
+  if (entry.writtenBlobSHA.empty() && !force) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "The record of what discard " + std::to_string(number) + " left in '" + entry.path +
+                   "' has expired from the reflog; nothing was changed.",
+               "Use --force to restore it anyway; its current version is then kept in the "
+               "discard history.");
+    return std::nullopt;
+  }
+  if (*current != entry.writtenBlobSHA && !force) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "'" + entry.path + "' was " + (current->empty() ? "removed" : "edited") +
+                   " since the discard; nothing was changed.",
+               "Use --force to restore it anyway; its current version is then kept in the "
+               "discard history.");
+    return std::nullopt;
+  }
   std::vector<std::pair<std::string, std::string>> files; // relative to the version's path
-  if (git_object_type(kept.get()) == GIT_OBJECT_BLOB) {
+  const bool isFile = git_object_type(kept.get()) == GIT_OBJECT_BLOB;
+  if (isFile) {
     const auto* blob = reinterpret_cast<const git_blob*>(kept.get());
     files.emplace_back("", std::string(static_cast<const char*>(git_blob_rawcontent(blob)),
                                        static_cast<size_t>(git_blob_rawsize(blob))));
@@ -442,7 +553,9 @@ std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path
       return std::nullopt;
     }
   }
-  // What the undo overwrites is kept like any discarded version.
+  // What the undo overwrites is kept like any discarded version, and its entry is recorded
+  // before the file is replaced: a kill at any point leaves the file as it was, or restored
+  // with the entry that undoes the undo.
   std::optional<std::string> commit;
   if (!current->empty()) {
     commit = keepFromDisk(workingDirectory, entry.path,
@@ -450,29 +563,46 @@ std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path
     if (!commit)
       return std::nullopt;
   }
+  std::optional<KWSignalDeferral> deferral;
+  bool recorded = false;
+  auto recordFirst = [&](KWError* refusal) {
+    KWTestStopPoint("undo-kept");
+    deferral.emplace();
+    if (commit && !recordWithId(*commit, entry.path, keptId, refusal))
+      return false;
+    recorded = commit.has_value();
+    KWTestStopPoint("undo-recorded");
+    return true;
+  };
   const fs::path top = workingDirectory / entry.path;
-  std::error_code ec;
-  std::set<fs::path> restored;
-  for (const auto& [relative, bytes] : files) {
-    const fs::path file = relative.empty() ? top : top / relative;
-    fs::create_directories(file.parent_path(), ec);
-    if (!KWWriteFileAtomically(file.string(), bytes, error))
-      return std::nullopt;
-    restored.insert(file.lexically_normal());
+  bool written = false;
+  if (isFile) {
+    written = KWWriteFileAtomically(top.string(), files[0].second, error, recordFirst);
+  } else {
+    // A folder is put together beside the current one and swapped in whole.
+    std::string holder;
+    std::error_code ec;
+    fs::create_directories(top.parent_path(), ec);
+    written = KWMakeSiblingTemporaryFolder(top.string(), holder, error);
+    if (written) {
+      const fs::path staged = fs::path(holder) / "version";
+      for (const auto& [relative, bytes] : files) {
+        const fs::path file = staged / relative;
+        fs::create_directories(file.parent_path(), ec);
+        if (!(written = KWWriteFileAtomically(file.string(), bytes, error)))
+          break;
+      }
+      written =
+          written && KWReplaceFolderAtomically(staged.string(), top.string(), error, recordFirst);
+      KWRemoveTree(holder);
+    }
   }
-  // A folder holds exactly the kept files again.
-  if (!files.empty() && !files[0].first.empty()) {
-    std::vector<fs::path> extra;
-    for (fs::recursive_directory_iterator it(top, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file(ec) && !restored.count(it->path().lexically_normal()))
-        extra.push_back(it->path());
-    for (const fs::path& file : extra)
-      fs::remove(file, ec);
-  }
-  if (commit && !recordFromDisk(*commit, workingDirectory, entry.path, error)) {
-    KWLog("-[KWDiscardHistory undo:]", "The replaced version is kept as " + *commit);
+  if (!written && recorded)
+    forget(*commit, nullptr);
+  deferral.reset();
+  if (!written)
     return std::nullopt;
-  }
+  KWTestStopPoint("undo-replaced");
   return entry;
 }
 

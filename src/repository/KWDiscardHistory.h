@@ -27,6 +27,7 @@ struct KWDiscardEntry {
   std::vector<std::string> rows; // what was discarded, as the user chose it
   std::string commitSHA;         // holds the overwritten bytes under `path`
   std::string writtenBlobSHA;    // what the discard left: a file's blob id, a folder's tree id
+                                 // ("" when its log entry expired)
 };
 
 class KWDiscardHistory {
@@ -50,8 +51,14 @@ public:
   bool recordFromDisk(const std::string& commitSHA, const std::filesystem::path& workingDirectory,
                       const std::string& path, KWError* error = nullptr);
   // The same, with the blob id of what was written (KWBlobIdForBytes), hashed by the caller.
+  // Called before the file is replaced, so that no moment leaves a discarded file without its
+  // entry; an entry whose file was never replaced (the process was killed in between) is
+  // recognised by the file still holding the kept version, and undoing it changes nothing.
   bool recordWithId(const std::string& commitSHA, const std::string& path,
                     const std::string& writtenId, KWError* error = nullptr);
+  // Takes back the newest entry when it is `commitSHA`: the file it was recorded for could not
+  // be replaced after all. An entry recorded since by someone else stays.
+  bool forget(const std::string& commitSHA, KWError* error = nullptr);
 
   // The entries, newest first; empty when nothing was discarded yet.
   std::optional<std::vector<KWDiscardEntry>> entries(KWError* error = nullptr) const;
@@ -67,6 +74,9 @@ public:
                                      bool force, KWError* error = nullptr);
 
 private:
+  // The newest kept version as an entry, read from the ref alone (its log expired): what it
+  // left in the file is not known.
+  std::optional<KWDiscardEntry> entryOfTip() const;
   std::optional<std::string>
   keepVersion(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& files,
@@ -80,5 +90,12 @@ private:
 
 // The blob id `bytes` would have, in hexadecimal.
 std::string KWBlobIdForBytes(std::string_view bytes);
+
+// What identifies the version at `top` (a file or a folder, wherever it is) once kept under
+// `path`: a file's blob id, a folder's tree id, "" when there is nothing. A folder's blobs are
+// written to the object database of `repository`.
+std::optional<std::string> KWVersionIdOnDisk(git_repository* repository,
+                                             const std::filesystem::path& top,
+                                             const std::string& path, KWError* error = nullptr);
 
 } // namespace kw

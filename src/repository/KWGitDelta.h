@@ -23,6 +23,8 @@ struct KWGitDelta {
   std::string oldPath; // "/"-separated, relative to the working directory
   std::string newPath; // equals oldPath unless the file was renamed
   KWGitDeltaType type = KWGitDeltaUnmodified;
+  // A submodule: a folder whose files belong to another repository.
+  bool submodule = false;
 
   bool operator==(const KWGitDelta&) const = default;
 };

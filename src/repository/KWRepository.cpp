@@ -3,6 +3,7 @@
 #include "base/KWAdditions.h"
 #include "base/KWDesktopServices.h"
 #include "base/KWLog.h"
+#include "repository/KWGitEnvironment.h"
 #include "repository/KWGitHandles.h"
 #include "repository/KWLooseObjectReader.h"
 #include "repository/KWRepositorySupport.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <git2.h>
+#include <set>
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -60,22 +62,45 @@ KWRepository::~KWRepository() = default;
 std::unique_ptr<KWRepository> KWRepository::initRepoWithURL(const fs::path& url, KWError* error) {
   ensureLibgit2();
   git_repository* repository = nullptr;
+  // Run from a hook or an alias, the folder is the working tree of the repository GIT_DIR names.
+  if (KWOpenRepositoryFromEnvironment(&repository, url) == 0)
+    return std::unique_ptr<KWRepository>(new KWRepository(KWGitRepositoryPtr(repository)));
+  git_error_clear();
   if (int rc = git_repository_open(&repository, url.c_str()); rc < 0) {
     setGitError(error, rc);
     return nullptr;
   }
-  return std::unique_ptr<KWRepository>(new KWRepository(KWGitRepositoryPtr(repository)));
+  KWGitRepositoryPtr opened(repository);
+  if (int rc = KWApplyIndexFromEnvironment(repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return std::unique_ptr<KWRepository>(new KWRepository(std::move(opened)));
 }
 
 std::unique_ptr<KWRepository> KWRepository::discoverRepositoryFromURL(const fs::path& url,
                                                                       KWError* error) {
   ensureLibgit2();
   git_repository* repository = nullptr;
+  // As git: GIT_DIR, when set, names the repository and no search happens.
+  if (int rc = KWOpenRepositoryFromEnvironment(&repository); rc != GIT_ENOTFOUND) {
+    if (rc < 0) {
+      setGitError(error, rc);
+      return nullptr;
+    }
+    return std::unique_ptr<KWRepository>(new KWRepository(KWGitRepositoryPtr(repository)));
+  }
+  git_error_clear();
   if (int rc = git_repository_open_ext(&repository, url.c_str(), 0, nullptr); rc < 0) {
     setGitError(error, rc);
     return nullptr;
   }
-  return std::unique_ptr<KWRepository>(new KWRepository(KWGitRepositoryPtr(repository)));
+  KWGitRepositoryPtr opened(repository);
+  if (int rc = KWApplyIndexFromEnvironment(repository); rc < 0) {
+    setGitError(error, rc);
+    return nullptr;
+  }
+  return std::unique_ptr<KWRepository>(new KWRepository(std::move(opened)));
 }
 
 KWGitRepositoryPtr KWRepository::emptyGitRepositoryAtFileURL(const fs::path& url, KWError* error) {
@@ -329,6 +354,13 @@ std::optional<KWHEADVersion> KWRepository::HEADVersionOfFile(const std::string& 
       headBlob(repository_.get(), path, "-[KWRepository HEADVersionOfFile:error:]", error, false);
   if (!found)
     return std::nullopt;
+  // A link's blob holds its target's path, which no font reader makes sense of.
+  if (found->mode == GIT_FILEMODE_LINK) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "'" + path + "' is a symbolic link in HEAD, not a font file.",
+               "Compare the file it points to.");
+    return std::nullopt;
+  }
   KWHEADVersion version;
   version.commitSHA = oidString(git_commit_id(found->commit.get()));
   version.path = path;
@@ -397,6 +429,27 @@ bool KWRepository::isHEADUnborn() const {
 
 namespace {
 
+// Puts the halves of each type change that rename detection split back together: the deletion
+// and addition of the path go, a rename away from it becomes the new file it is, and the path is
+// listed as changed in type, as git lists it.
+void rejoinTypeChanges(std::vector<KWGitDelta>& deltas, const std::set<std::string>& typeChanged,
+                       git_index* index) {
+  std::vector<KWGitDelta> rejoined;
+  for (KWGitDelta& delta : deltas) {
+    if (delta.oldPath == delta.newPath && typeChanged.count(delta.newPath))
+      continue;
+    if (delta.type == KWGitDeltaRenamed && typeChanged.count(delta.oldPath)) {
+      delta.oldPath = delta.newPath;
+      delta.type = git_index_get_bypath(index, delta.newPath.c_str(), 0) ? KWGitDeltaAdded
+                                                                         : KWGitDeltaUntracked;
+    }
+    rejoined.push_back(std::move(delta));
+  }
+  for (const std::string& path : typeChanged)
+    rejoined.push_back({path, path, KWGitDeltaTypeChange});
+  deltas = std::move(rejoined);
+}
+
 // Through the index, a file whose deletion is staged while it still sits in the working copy
 // (`git rm --cached`) shows only as deleted. Git lists it twice, deleted and untracked; so do we.
 bool addUntrackedCopiesOfStagedDeletions(git_repository* repository,
@@ -445,7 +498,9 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
 
   git_diff_options options;
   git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-  options.flags = kChangeListingDiffFlags;
+  // A file replaced by a link (or a link by a file) is one change of type, as git lists it, not
+  // a deletion and an addition.
+  options.flags = kChangeListingDiffFlags | GIT_DIFF_INCLUDE_TYPECHANGE;
   git_diff* diff = nullptr;
   if (int rc =
           git_diff_tree_to_workdir_with_index(&diff, repository_.get(), headTree.get(), &options);
@@ -460,6 +515,12 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
   bool anyDeleted = false;
   for (std::size_t i = 0, n = git_diff_num_deltas(diff); i < n && !anyDeleted; ++i)
     anyDeleted = git_diff_get_delta(diff, i)->status == GIT_DELTA_DELETED;
+  // Rename detection splits a type change into a deletion and an addition; it stays one change.
+  std::set<std::string> typeChanged;
+  for (std::size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i)
+    if (const git_diff_delta* delta = git_diff_get_delta(diff, i);
+        delta->status == GIT_DELTA_TYPECHANGE && delta->new_file.path)
+      typeChanged.insert(delta->new_file.path);
   if (anyDeleted && git_diff_num_deltas(diff) > 1) {
     git_diff_find_options findOptions;
     git_diff_find_options_init(&findOptions, GIT_DIFF_FIND_OPTIONS_VERSION);
@@ -470,18 +531,48 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
     }
   }
 
+  // A file outside a sparse checkout's cone is absent from the working copy on purpose (its index
+  // entry says skip-worktree): git compares only its index entry with HEAD.
+  auto index = loadIndex(repository_.get(), error);
+  if (!index)
+    return std::nullopt;
   std::vector<KWGitDelta> deltas;
   const std::size_t count = git_diff_num_deltas(diff);
   deltas.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    if (delta->status == GIT_DELTA_DELETED && delta->old_file.path)
+      if (const git_index_entry* entry = git_index_get_bypath(index.get(), delta->old_file.path, 0);
+          entry && (entry->flags_extended & GIT_INDEX_ENTRY_SKIP_WORKTREE)) {
+        if (!git_oid_equal(&entry->id, &delta->old_file.id))
+          deltas.push_back({delta->old_file.path, delta->old_file.path, KWGitDeltaModified});
+        continue;
+      }
     deltas.push_back({delta->old_file.path ? delta->old_file.path : "",
                       delta->new_file.path ? delta->new_file.path : "",
-                      static_cast<KWGitDeltaType>(delta->status)});
+                      static_cast<KWGitDeltaType>(delta->status),
+                      delta->new_file.mode == GIT_FILEMODE_COMMIT ||
+                          delta->old_file.mode == GIT_FILEMODE_COMMIT});
   }
+  if (!typeChanged.empty())
+    rejoinTypeChanges(deltas, typeChanged, index.get());
   if (!addUntrackedCopiesOfStagedDeletions(repository_.get(), deltas, error))
     return std::nullopt;
   return deltas;
+}
+
+std::optional<std::string> KWRepository::submoduleContaining(const std::string& path) const {
+  auto index = loadIndex(repository_.get(), nullptr);
+  if (!index)
+    return std::nullopt;
+  for (size_t slash = path.find('/'); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (const git_index_entry* entry = git_index_get_bypath(index.get(), folder.c_str(), 0);
+        entry && entry->mode == GIT_FILEMODE_COMMIT)
+      return folder;
+  }
+  return std::nullopt;
 }
 
 bool KWRepository::showInFinder() const {

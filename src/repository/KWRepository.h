@@ -35,7 +35,8 @@ enum KWRepositoryErrorCode : long {
   KWRepositoryErrorStagedChanges = 7,       // the index holds other work on the same path
   KWRepositoryErrorNothingToCommit = 8,     // the bytes equal the HEAD version
   KWRepositoryErrorHookFailed = 9,          // a pre-commit or commit-msg hook refused
-  KWRepositoryErrorSigningFailed = 10       // the commit should be signed and cannot be
+  KWRepositoryErrorSigningFailed = 10,      // the commit should be signed and cannot be
+  KWRepositoryErrorIndexChanged = 11        // a hook or another program replaced our staged entry
 };
 
 struct KWGitSignature {
@@ -173,6 +174,10 @@ public:
   // inside untracked folders), ignored files left out, renames detected (copies are not).
   // Deltas come in libgit2's order. A repository without commits is compared with an empty tree.
   std::optional<std::vector<KWGitDelta>> changeListing(KWError* error = nullptr) const;
+
+  // The submodule `path` lies in (its folder), when it lies in one: its files belong to the
+  // submodule's own repository.
+  std::optional<std::string> submoduleContaining(const std::string& path) const;
 
   // Asks the desktop's file manager to open the working directory. False if it cannot be asked.
   bool showInFinder() const;

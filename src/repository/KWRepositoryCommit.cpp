@@ -3,8 +3,11 @@
 // commit fails after staging.
 
 #include "base/KWLog.h"
+#include "base/KWTestStopPoint.h"
+#include "model/format/KWAtomicFile.h"
 #include "repository/KWCommitSigning.h"
 #include "repository/KWGitHooks.h"
+#include "repository/KWIndexLock.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRepositorySupport.h"
 
@@ -13,6 +16,7 @@
 #include <git2.h>
 #include <iterator>
 #include <set>
+#include <sys/stat.h>
 
 namespace kw {
 namespace fs = std::filesystem;
@@ -90,6 +94,37 @@ std::optional<TreeEntry> treeEntry(git_commit* commit, const std::string& path) 
                    static_cast<std::uint32_t>(git_tree_entry_filemode(entry))};
 }
 
+// The stat data of the new entry, as `git add` would record it. When the working copy holds
+// exactly the committed bytes (every change chosen), the file's own stat, so that git sees it
+// unmodified without reading it. Otherwise the size is only recorded when no filter (line
+// endings) changed it: git takes an entry whose recorded size differs from the file's as
+// modified without looking, and a zero size makes it compare the cleaned content instead.
+void recordStatLikeGitAdd(git_index_entry& entry, const fs::path& file, std::string_view data,
+                          std::size_t storedSize) {
+  entry.file_size = data.size() == storedSize ? static_cast<std::uint32_t>(storedSize) : 0;
+  struct stat before {};
+  if (::stat(file.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
+      static_cast<std::size_t>(before.st_size) != data.size())
+    return;
+  std::string bytes;
+  if (!KWReadWholeFile(file.string(), bytes, nullptr) || bytes != data)
+    return;
+  struct stat after {};
+  if (::stat(file.c_str(), &after) != 0 || after.st_ino != before.st_ino ||
+      after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+      after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+    return;
+  entry.ctime.seconds = static_cast<int32_t>(after.st_ctim.tv_sec);
+  entry.ctime.nanoseconds = static_cast<uint32_t>(after.st_ctim.tv_nsec);
+  entry.mtime.seconds = static_cast<int32_t>(after.st_mtim.tv_sec);
+  entry.mtime.nanoseconds = static_cast<uint32_t>(after.st_mtim.tv_nsec);
+  entry.dev = static_cast<uint32_t>(after.st_dev);
+  entry.ino = static_cast<uint32_t>(after.st_ino);
+  entry.uid = after.st_uid;
+  entry.gid = after.st_gid;
+  entry.file_size = static_cast<uint32_t>(after.st_size);
+}
+
 // A copy of a path's index entry (or of its absence), to put back after a failed commit.
 struct EntrySnapshot {
   std::string path;
@@ -107,36 +142,70 @@ EntrySnapshot snapshotEntry(git_index* index, const std::string& path) {
   return snapshot;
 }
 
-// Puts the earlier entry back, but only while the index still holds what we staged: anything a
-// hook or another program staged since is theirs to keep.
-void restoreEntry(git_repository* repository, const EntrySnapshot& snapshot,
-                  const git_oid& staged) {
+// Puts the earlier entry back, but only while the index is exactly as we last saw it, compared
+// under the index lock: whatever a hook or another program staged since is theirs to keep, and
+// an older entry put back over a commit made meanwhile would revert it at the next commit.
+void restoreEntries(git_repository* repository, const std::vector<EntrySnapshot>& snapshots,
+                    const std::string& lastSeenStamp) {
   static constexpr const char* kOperation = "-[KWRepository restoreIndexEntry]";
   KWError error;
-  auto index = loadIndex(repository, &error);
-  if (!index) {
-    KWLog(kOperation, "Failed to get index for repository: " + error.message());
+  std::optional<KWIndexLock> lock = KWIndexLock::acquire(repository, &error);
+  if (!lock) {
+    KWLog(kOperation, "Failed to lock the index: " + error.message());
     return;
   }
-  const git_index_entry* current = git_index_get_bypath(index.get(), snapshot.path.c_str(), 0);
-  if (!current || !git_oid_equal(&current->id, &staged))
+  std::string paths;
+  for (const EntrySnapshot& snapshot : snapshots)
+    paths += (paths.empty() ? "" : ", ") + snapshot.path;
+  if (lock->stampWhenLocked() != lastSeenStamp) {
+    KWLog(kOperation, "The index was changed by another program meanwhile; the entries of " +
+                          paths + " stay as they are");
     return;
-  git_index_entry entry = snapshot.entry;
-  entry.path = snapshot.path.c_str();
-  int rc = snapshot.present ? git_index_add(index.get(), &entry)
-                            : git_index_remove_bypath(index.get(), snapshot.path.c_str());
-  if (rc >= 0)
-    rc = git_index_write(index.get());
+  }
+  int rc = 0;
+  for (const EntrySnapshot& snapshot : snapshots) {
+    git_index_entry entry = snapshot.entry;
+    entry.path = snapshot.path.c_str();
+    rc = snapshot.present ? git_index_add(lock->index(), &entry)
+                          : git_index_remove_bypath(lock->index(), snapshot.path.c_str());
+    if (rc < 0)
+      break;
+  }
   if (rc < 0) {
     setGitError(&error, rc);
-    discardUnwrittenChanges(index.get());
-    KWLog(kOperation,
-          "Failed to restore the index entry of " + snapshot.path + ": " + error.message());
+  } else if (lock->write(&error)) {
+    return;
   }
+  KWLog(kOperation, "Failed to restore the index entries of " + paths + ": " + error.message());
 }
+
+KWError headMovedError(const std::string& path, const std::string& fromSHA,
+                       const std::string& toSHA);
 
 std::string shortSHA(const std::string& sha) {
   return sha.substr(0, 7);
+}
+
+KWError headMovedError(const std::string& path, const std::string& fromSHA,
+                       const std::string& toSHA) {
+  KWError error;
+  kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorHEADMoved,
+             "HEAD has moved since " +
+                 (path.empty() ? std::string("the commit began") : "'" + path + "' was compared") +
+                 " (from " + (fromSHA.empty() ? std::string("no commit") : shortSHA(fromSHA)) +
+                 " to " + (toSHA.empty() ? std::string("no commit") : shortSHA(toSHA)) +
+                 "); nothing was committed.",
+             "Compare the file again and choose the changes anew.");
+  return error;
+}
+
+std::string currentHeadSHA(git_repository* repository) {
+  git_oid id;
+  if (git_reference_name_to_id(&id, repository, "HEAD") < 0) {
+    git_error_clear();
+    return "";
+  }
+  return oidString(&id);
 }
 
 std::string hookOutput(const KWChildProcessResult& result) {
@@ -210,10 +279,18 @@ int createSignedCommit(git_oid* id, git_repository* repository, const KWCommitSi
   return 0;
 }
 
+// The entry a commit of chosen changes staged, which the commit must carry as it is.
+struct StagedEntry {
+  std::string path;
+  git_oid id;
+  std::string lastSeenStamp; // the index as we last saw it, for putting the entry back
+};
+
 // Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
 // and signing as `git commit` does.
 std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::string& message,
-                                       git_commit* parent, KWError* error) {
+                                       git_commit* parent, KWError* error,
+                                       StagedEntry* staged = nullptr) {
   KWError local;
   auto fail = [&](const std::string& what) -> std::optional<KWGitCommit> {
     KWLog(kCommitOperation, what + ": " + local.message());
@@ -224,14 +301,40 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
     setGitError(&local, rc);
     return fail(what);
   };
+  // Another commit that moved the branch meanwhile wins; ours is refused in plain words.
+  auto headMoved = [&] {
+    git_error_clear();
+    return headMovedError(staged ? staged->path : std::string(),
+                          parent ? oidString(git_commit_id(parent)) : std::string(),
+                          currentHeadSHA(repository));
+  };
   KWGitHooks hooks(repository);
   if (hookRefused(hooks, "pre-commit", {}, &local))
     return fail("Failed to create commit");
 
   // Read after the pre-commit hook, which may have staged changes of its own.
+  const std::string stampAfterHooks = staged ? KWIndexLock::stampOf(repository) : std::string();
   auto index = loadIndex(repository, &local);
   if (!index)
     return fail("Failed to get repository index");
+  // A hook that stages whole files (a formatter running `git add`), or another program, may have
+  // replaced the chosen changes with the whole working-copy file: committing that would carry
+  // every unticked change.
+  if (staged) {
+    const git_index_entry* entry = git_index_get_bypath(index.get(), staged->path.c_str(), 0);
+    staged->lastSeenStamp = stampAfterHooks;
+    if (!entry || !git_oid_equal(&entry->id, &staged->id)) {
+      kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorIndexChanged,
+                 "'" + staged->path +
+                     "' was replaced in the index during the commit, by the pre-commit hook or "
+                     "another program; nothing was committed.",
+                 "Its index entry is put back as it was and the working copy is untouched. A "
+                 "hook that runs 'git add' on whole files would commit every change in them; "
+                 "let it leave " +
+                     staged->path + " alone, or commit with git.");
+      return fail("Failed to create commit");
+    }
+  }
   git_oid treeId;
   if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0)
     return gitFail(rc, "Failed to write index as tree");
@@ -274,18 +377,27 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
 
   git_oid commitId;
   if (signer) {
-    if (createSignedCommit(&commitId, repository, *signer, signature.get(), finalMessage, tree,
-                           parent, &local) < 0)
+    if (int rc = createSignedCommit(&commitId, repository, *signer, signature.get(), finalMessage,
+                                    tree, parent, &local);
+        rc < 0) {
+      if (rc == GIT_EMODIFIED)
+        local = headMoved();
       return fail("Failed to create commit");
+    }
   } else {
     const git_commit* parents[] = {parent};
     // libgit2 moves HEAD's branch only while its tip is still `parent`, so a commit made
     // meanwhile by another program is never dropped from the branch.
     if (int rc = git_commit_create(&commitId, repository, "HEAD", signature.get(), signature.get(),
                                    nullptr, finalMessage.c_str(), tree, parent ? 1 : 0, parents);
-        rc < 0)
-      return gitFail(rc, "Failed to create commit");
+        rc < 0) {
+      if (rc != GIT_EMODIFIED)
+        return gitFail(rc, "Failed to create commit");
+      local = headMoved();
+      return fail("Failed to create commit");
+    }
   }
+  KWTestStopPoint("commit-created");
   git_commit* commit = nullptr;
   if (int rc = git_commit_lookup(&commit, repository, &commitId); rc < 0)
     return gitFail(rc, "Failed to create commit");
@@ -319,13 +431,7 @@ std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
       return error;
     const std::string headSHA = parent ? oidString(git_commit_id(parent.get())) : "";
     if (headSHA != base.baseCommitSHA) {
-      kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorHEADMoved,
-                 "HEAD has moved since '" + path + "' was compared (from " +
-                     shortSHA(base.baseCommitSHA) + " to " +
-                     (headSHA.empty() ? std::string("no commit") : shortSHA(headSHA)) +
-                     "); nothing was committed.",
-                 "Compare the file again and choose the changes anew.");
-      return error;
+      return headMovedError(path, base.baseCommitSHA, headSHA);
     }
   }
   auto index = loadIndex(repository_.get(), &error);
@@ -373,12 +479,10 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& p
     return std::nullopt;
   if (!stageFile(path, error))
     return std::nullopt;
+  const std::string stamp = KWIndexLock::stampOf(repository_.get());
   std::optional<KWGitCommit> commit = commitIndex(repository_.get(), message, parent.get(), error);
-  if (!commit) {
-    if (auto index = loadIndex(repository_.get(), nullptr))
-      if (const git_index_entry* staged = git_index_get_bypath(index.get(), path.c_str(), 0))
-        restoreEntry(repository_.get(), before, staged->id);
-  }
+  if (!commit)
+    restoreEntries(repository_.get(), {before}, stamp);
   return commit;
 }
 
@@ -417,14 +521,6 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
   std::optional<TreeEntry> headEntry = treeEntry(parent.get(), path);
   std::optional<TreeEntry> baseEntry = treeEntry(parent.get(), basePath);
 
-  auto index = loadIndex(repository, &local);
-  if (!index) {
-    KWLog(kStageDataOperation, "Failed to get index for repository: " + local.message());
-    deliver(local, error);
-    return std::nullopt;
-  }
-  EntrySnapshot before = snapshotEntry(index.get(), path);
-
   git_oid id;
   std::size_t storedSize = 0;
   if (!writeBlobForPath(repository, path, data, id, storedSize, &local)) {
@@ -436,9 +532,21 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
   if (beforeStaging)
     if (std::optional<KWError> refusal = beforeStaging())
       return refuse(*refusal);
+
+  // From reading the index to writing it back nobody else changes it, and HEAD is checked
+  // again under the lock: another commit that got there first wins, and ours is refused rather
+  // than staged on top of a HEAD it was not made from.
+  std::optional<KWIndexLock> lock = KWIndexLock::acquire(repository, &local);
+  if (!lock)
+    return refuse(local);
+  git_index* index = lock->index();
+  const std::string parentSHA = parent ? oidString(git_commit_id(parent.get())) : std::string();
+  if (const std::string headSHA = currentHeadSHA(repository); headSHA != parentSHA)
+    return refuse(headMovedError(path, parentSHA, headSHA));
+  EntrySnapshot before = snapshotEntry(index, path);
   std::uint32_t mode = GIT_FILEMODE_BLOB;
   if (before.present)
-    mode = entryModeFor(index.get(), path);
+    mode = entryModeFor(index, path);
   else if (baseEntry && baseEntry->mode == GIT_FILEMODE_BLOB_EXECUTABLE)
     mode = GIT_FILEMODE_BLOB_EXECUTABLE;
 
@@ -467,9 +575,7 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
   }
 
   // Stage.
-  auto stageFailure = [&](int rc, const std::string& what) -> std::optional<KWGitCommit> {
-    setGitError(&local, rc);
-    discardUnwrittenChanges(index.get());
+  auto stageFailure = [&](const std::string& what) -> std::optional<KWGitCommit> {
     KWLog(kStageDataOperation, what + ": " + local.message());
     deliver(local, error);
     return std::nullopt;
@@ -479,15 +585,36 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
   entry.path = path.c_str();
   entry.mode = mode;
   entry.id = id;
-  entry.file_size = static_cast<std::uint32_t>(storedSize);
-  if (int rc = git_index_add(index.get(), &entry); rc < 0)
-    return stageFailure(rc, "Failed to add data to index");
-  if (int rc = git_index_write(index.get()); rc < 0)
-    return stageFailure(rc, "Failed to write index");
+  recordStatLikeGitAdd(entry, fileURL_ / path, data, storedSize);
+  if (int rc = git_index_add(index, &entry); rc < 0) {
+    setGitError(&local, rc);
+    return stageFailure("Failed to add data to index");
+  }
+  // A file renamed in the working copy (the old path gone) is committed as the rename the
+  // listing shows, not as a second copy beside the old one.
+  std::vector<EntrySnapshot> snapshots{before};
+  std::error_code ec;
+  if (basePath != path && baseEntry && !fs::exists(fs::symlink_status(fileURL_ / basePath, ec))) {
+    EntrySnapshot old = snapshotEntry(index, basePath);
+    if (old.present && same(old.entry.id, baseEntry->id)) {
+      if (int rc = git_index_remove_bypath(index, basePath.c_str()); rc < 0) {
+        setGitError(&local, rc);
+        return stageFailure("Failed to remove file from index");
+      }
+      snapshots.push_back(old);
+    }
+  }
+  std::optional<std::string> stamp = lock->write(&local);
+  if (!stamp)
+    return stageFailure("Failed to write index");
+  lock.reset();
+  KWTestStopPoint("commit-staged");
 
-  std::optional<KWGitCommit> commit = commitIndex(repository, message, parent.get(), error);
+  StagedEntry staged{path, id, *stamp};
+  std::optional<KWGitCommit> commit =
+      commitIndex(repository, message, parent.get(), error, &staged);
   if (!commit)
-    restoreEntry(repository, before, id);
+    restoreEntries(repository, snapshots, staged.lastSeenStamp);
   return commit;
 }
 

@@ -10,6 +10,7 @@
 #include "workflow/KWCommitControlsView.h"
 #include "workflow/KWWrittenFontCheck.h"
 
+#include <algorithm>
 #include <future>
 
 namespace kw {
@@ -101,6 +102,11 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   }
   lastCommit_.reset();
   lastCommitOtherPaths_.clear();
+  lastCommitHookPaths_.clear();
+  lastCommitRenamedFrom_.clear();
+  // What was staged before: anything else the commit carries was staged by a hook.
+  const std::vector<std::string> stagedBefore =
+      repository_->stagedPaths().value_or(std::vector<std::string>{});
   // The merged bytes are read back and checked against the working copy before anything is
   // staged: they must be a readable font, every marked change must have arrived and nothing
   // else may have moved. The check only reads, so it runs while Git stores the merged bytes
@@ -127,8 +133,12 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   }
   if (auto changed = repository_->pathsChangedByCommit(lastCommit_->SHA))
     for (std::string& path : *changed)
-      if (path != relativeFontPath_)
-        lastCommitOtherPaths_.push_back(std::move(path));
+      if (path == commitBase_.basePath && path != relativeFontPath_)
+        lastCommitRenamedFrom_ = path;
+      else if (path != relativeFontPath_)
+        (std::binary_search(stagedBefore.begin(), stagedBefore.end(), path) ? lastCommitOtherPaths_
+                                                                            : lastCommitHookPaths_)
+            .push_back(std::move(path));
   return true;
 }
 

@@ -86,6 +86,10 @@ public:
   std::vector<std::string> otherStagedPaths() const;
   // The paths besides the compared font that the last successful commit recorded.
   const std::vector<std::string>& lastCommitOtherPaths() const { return lastCommitOtherPaths_; }
+  // The paths a hook staged during the last commit, which it carries too.
+  const std::vector<std::string>& lastCommitHookPaths() const { return lastCommitHookPaths_; }
+  // The old path when the last commit committed the font's rename; empty otherwise.
+  const std::string& lastCommitRenamedFrom() const { return lastCommitRenamedFrom_; }
 
 private:
   void setControlsEnabled(bool messageField, bool commitButton);
@@ -97,6 +101,8 @@ private:
   KWFileCommitBase commitBase_;
   std::function<void()> reloadComparison_;
   std::vector<std::string> lastCommitOtherPaths_;
+  std::vector<std::string> lastCommitHookPaths_;
+  std::string lastCommitRenamedFrom_;
   KWCommitControlsView* view_ = nullptr;
   KWAlertPresenter* alertPresenter_ = nullptr;
   int64_t lastDetailMarkedState_ = 0;

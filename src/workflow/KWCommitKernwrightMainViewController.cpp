@@ -2,6 +2,8 @@
 
 #include "base/KWConcurrently.h"
 #include "base/KWLog.h"
+#include "base/KWSignalDeferral.h"
+#include "base/KWTestStopPoint.h"
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
 #include "model/KWFont.h"
@@ -15,7 +17,6 @@
 #include "workflow/KWWrittenFontCheck.h"
 
 #include <future>
-#include <tuple>
 
 namespace kw {
 
@@ -131,32 +132,63 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
     waitForKeeping(nullptr);
     return fail(*refusal);
   }
-  std::optional<std::string> writtenBlobId;
+  // The entry is recorded once the new version is complete and before it replaces the file;
+  // from there until the file is replaced, Ctrl+C waits, so the discard completes or changes
+  // nothing.
+  std::optional<KWSignalDeferral> deferral;
+  auto recordFirst = [&](const auto& record, KWError* refusal) {
+    if (!waitForKeeping(refusal))
+      return false;
+    KWTestStopPoint("discard-kept");
+    deferral.emplace();
+    if (!record(refusal))
+      return false;
+    KWTestStopPoint("discard-recorded");
+    return true;
+  };
   bool written = false;
   if (singleFile) {
     // The new bytes are hashed for the history while they are written.
-    std::string hashed;
-    std::tie(written, hashed) = KWRunConcurrently(
-        [&] {
-          return workingCopy->writeSingleFileText(workingCopy->fileURL(), *text, &error,
-                                                  waitForKeeping);
-        },
-        [&] { return keeper.keeps() ? KWBlobIdForBytes(*text) : std::string(); });
-    if (keeper.hasKept())
-      writtenBlobId = hashed;
+    std::promise<std::string> hashing;
+    std::shared_future<std::string> hashed = hashing.get_future().share();
+    written =
+        KWRunConcurrently(
+            [&] {
+              return workingCopy->writeSingleFileText(
+                  workingCopy->fileURL(), *text, &error, [&](KWError* refusal) {
+                    return recordFirst(
+                        [&](KWError* e) { return keeper.recordBeforeReplacing(hashed.get(), e); },
+                        refusal);
+                  });
+            },
+            [&] {
+              hashing.set_value(keeper.keeps() ? KWBlobIdForBytes(*text) : std::string());
+              return true;
+            })
+            .first;
   } else {
     if (!waitForKeeping(&error))
       return fail(error);
     // Refused when another program saved the file since it was read.
-    written = workingCopy->writeToURL(workingCopy->fileURL(), workingCopy->fileType(), &error);
+    written = workingCopy->writeToURL(
+        workingCopy->fileURL(), workingCopy->fileType(), &error,
+        [&](const std::filesystem::path& staged, KWError* refusal) {
+          return recordFirst([&](KWError* e) { return keeper.recordBeforeReplacing(staged, e); },
+                             refusal);
+        });
     if (!written && error.domain.empty())
       kwSetError(&error, KWCommitErrorDomain, KWCommitErrorUnwritableType,
                  "The font cannot be written as " + workingCopy->fileType() + ".");
   }
   waitForKeeping(nullptr);
   if (!written)
+    keeper.withdraw();
+  deferral.reset();
+  if (!written)
     return fail(error);
-  if (!keeper.recordAfterWriting(&error, writtenBlobId) && alertPresenter_)
+  KWTestStopPoint("discard-replaced");
+  // A package written fresh (not over the one it was read from) is recorded only now.
+  if (!keeper.recordAfterWriting(&error) && alertPresenter_)
     alertPresenter_->presentError(error);
   if (refreshesAfterDiscard_)
     repositoryOutline_.updateChangedFilesList();

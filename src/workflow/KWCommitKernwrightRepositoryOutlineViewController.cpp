@@ -90,7 +90,9 @@ void KWCommitKernwrightRepositoryOutlineViewController::updateChangedFilesList()
       continue;
     }
     KWRepositoryItemRef item;
-    if (delta.type == KWGitDeltaDeleted || !readable || !fs::is_directory(status))
+    // A submodule is one entry, as git lists it: its files are another repository's.
+    if (delta.type == KWGitDeltaDeleted || delta.submodule || !readable ||
+        !fs::is_directory(status))
       item = std::make_shared<KWRepositoryFile>();
     else
       item = std::make_shared<KWRepositoryDirectory>();

@@ -41,6 +41,7 @@ KWDiscardKeeper::KWDiscardKeeper(KWRepository* repository, const std::filesystem
 
 bool KWDiscardKeeper::keepBeforeWriting(KWError* error) {
   commitSHA_.reset();
+  recorded_ = false;
   if (!repository_)
     return true;
   commitSHA_ = KWDiscardHistory(repository_->gitRepository())
@@ -48,10 +49,37 @@ bool KWDiscardKeeper::keepBeforeWriting(KWError* error) {
   return commitSHA_.has_value();
 }
 
+bool KWDiscardKeeper::recordBeforeReplacing(const std::string& writtenId, KWError* error) {
+  if (!commitSHA_)
+    return true;
+  recorded_ = KWDiscardHistory(repository_->gitRepository())
+                  .recordWithId(*commitSHA_, relativePath_, writtenId, error);
+  return recorded_;
+}
+
+bool KWDiscardKeeper::recordBeforeReplacing(const std::filesystem::path& staged, KWError* error) {
+  if (!commitSHA_)
+    return true;
+  std::optional<std::string> writtenId =
+      KWVersionIdOnDisk(repository_->gitRepository(), staged, relativePath_, error);
+  return writtenId && recordBeforeReplacing(*writtenId, error);
+}
+
+void KWDiscardKeeper::withdraw() {
+  if (recorded_ && commitSHA_)
+    KWDiscardHistory(repository_->gitRepository()).forget(*commitSHA_);
+  recorded_ = false;
+}
+
 bool KWDiscardKeeper::recordAfterWriting(KWError* error,
                                          const std::optional<std::string>& writtenBlobId) {
   if (!commitSHA_)
     return true;
+  if (recorded_) {
+    commitSHA_.reset();
+    recorded_ = false;
+    return true;
+  }
   KWDiscardHistory history(repository_->gitRepository());
   const bool ok =
       writtenBlobId

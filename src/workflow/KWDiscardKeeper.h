@@ -31,9 +31,17 @@ public:
   bool keeps() const { return repository_ != nullptr; }
   // Whether a kept version waits to be recorded.
   bool hasKept() const { return commitSHA_.has_value(); }
-  // After the discard wrote the file: the kept version becomes the history's newest entry. The
-  // written version is named by `writtenBlobId` when the caller hashed the bytes it wrote, else
-  // read back from disk.
+  // Once the new version is complete beside the file and before it replaces it: the kept
+  // version becomes the history's newest entry, naming what the discard writes (`writtenId`, or
+  // the version at `staged`). Recording first means no moment leaves the file discarded without
+  // its entry.
+  bool recordBeforeReplacing(const std::string& writtenId, KWError* error);
+  bool recordBeforeReplacing(const std::filesystem::path& staged, KWError* error);
+  // The file could not be replaced after all: the entry recorded for it is taken back.
+  void withdraw();
+  // After the discard wrote the file, when it was not recorded before: the kept version becomes
+  // the history's newest entry. The written version is named by `writtenBlobId` when the caller
+  // hashed the bytes it wrote, else read back from disk.
   bool recordAfterWriting(KWError* error, const std::optional<std::string>& writtenBlobId = {});
 
 private:
@@ -41,6 +49,7 @@ private:
   std::string relativePath_;
   std::vector<std::string> rows_;
   std::optional<std::string> commitSHA_;
+  bool recorded_ = false;
 };
 
 } // namespace kw

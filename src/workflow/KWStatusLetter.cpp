@@ -16,6 +16,8 @@ std::string KWStatusLetterForDeltaType(KWGitDeltaType type) {
     return "C";
   case KWGitDeltaUntracked:
     return "?";
+  case KWGitDeltaTypeChange:
+    return "T";
   default:
     return "";
   }

@@ -78,8 +78,9 @@ TEST_F(KWGitSetupTest, GlobalSetupKeepsTheUsersOwnLines) {
   const test::Environment environment{{"HOME", home.string()}};
 
   ASSERT_EQ(kwcommit({"git-setup", "--global"}, folder, environment).status, 0);
+  // The file had no final line break; ours goes on a line of its own without adding one.
   EXPECT_EQ(readFile(home / ".config" / "git" / "attributes"),
-            "*.png binary\n*.kernwright diff=kernwright\n");
+            "*.png binary\n*.kernwright diff=kernwright");
   EXPECT_THAT(readFile(home / ".gitconfig"), HasSubstr("name = Someone"));
   EXPECT_EQ(readFile(folder / ".git" / "config").find("kernwright\"]"), std::string::npos);
   setenv("HOME", home.c_str(), 1);
@@ -88,8 +89,71 @@ TEST_F(KWGitSetupTest, GlobalSetupKeepsTheUsersOwnLines) {
   EXPECT_THAT(tree, ::testing::StartsWith("diff --kernwright a/Demo.kernwright"));
 
   ASSERT_EQ(kwcommit({"git-setup", "--global", "--undo"}, folder, environment).status, 0);
-  EXPECT_EQ(readFile(home / ".config" / "git" / "attributes"), "*.png binary\n");
-  EXPECT_THAT(readFile(home / ".gitconfig"), Not(HasSubstr("command")));
+  // Byte for byte as before: no line break added, no empty [diff "kernwright"] left.
+  EXPECT_EQ(readFile(home / ".config" / "git" / "attributes"), "*.png binary");
+  EXPECT_EQ(readFile(home / ".gitconfig"), "[user]\n\tname = Someone\n");
+}
+
+TEST_F(KWGitSetupTest, TheUsersOwnDriverAndAttributesAreNeverOverwritten) {
+  struct Case {
+    const char* name;
+    std::string attributes;      // written to .git/info/attributes ("" none)
+    std::string gitattributes;   // committed as .gitattributes ("" none)
+    std::string command;         // an existing diff.kernwright.command ("" none)
+    std::string refusalMentions; // what the refusal names
+  };
+  const std::vector<Case> cases = {
+      {"own command", "", "", "my-font-diff", "'my-font-diff'"},
+      {"own attribute line", "*.kernwright diff=fontdiff\n", "", "", "*.kernwright diff=fontdiff"},
+      {"binary", "*.kernwright binary\n", "", "", "*.kernwright binary"},
+      {"tracked attributes", "", "*.kernwright -diff\n", "", "-diff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder = test::makeTemporaryFolder() / "demo";
+    ASSERT_EQ(kwcommit({"demo", folder.string()}).status, 0);
+    if (!c.attributes.empty())
+      test::writeFile(folder / ".git" / "info" / "attributes", c.attributes);
+    if (!c.gitattributes.empty()) {
+      test::writeFile(folder / ".gitattributes", c.gitattributes);
+      git(folder, {"add", ".gitattributes"});
+      git(folder, {"commit", "-q", "-m", "attributes"});
+    }
+    if (!c.command.empty())
+      git(folder, {"config", "diff.kernwright.command", c.command});
+    const fs::path config = folder / ".git" / "config";
+    const fs::path attributes = folder / ".git" / "info" / "attributes";
+    const std::string configBefore = readFile(config);
+    const bool hadAttributes = fs::exists(attributes);
+    const std::string attributesBefore = hadAttributes ? readFile(attributes) : "";
+
+    Outcome setup = kwcommit({"git-setup"}, folder);
+    EXPECT_EQ(setup.status, 1);
+    EXPECT_THAT(setup.err, HasSubstr(c.refusalMentions));
+    EXPECT_THAT(setup.err, HasSubstr("nothing was changed"));
+    EXPECT_EQ(readFile(config), configBefore);
+    EXPECT_EQ(fs::exists(attributes), hadAttributes);
+    if (hadAttributes)
+      EXPECT_EQ(readFile(attributes), attributesBefore);
+    // --undo takes out only what the set-up wrote: the user's own stays.
+    EXPECT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
+    EXPECT_EQ(readFile(config), configBefore);
+    if (hadAttributes)
+      EXPECT_EQ(readFile(attributes), attributesBefore);
+  }
+}
+
+TEST_F(KWGitSetupTest, UndoLeavesTheRepositorysFilesAsTheyWere) {
+  const fs::path config = folder / ".git" / "config";
+  const fs::path attributes = folder / ".git" / "info" / "attributes";
+  test::writeFile(attributes, "*.txt text"); // no final line break
+  const std::string configBefore = readFile(config);
+  ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
+  EXPECT_EQ(git(folder, {"check-attr", "diff", "--", "Demo.kernwright"}),
+            "Demo.kernwright: diff: kernwright\n");
+  ASSERT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
+  EXPECT_EQ(readFile(config), configBefore);
+  EXPECT_EQ(readFile(attributes), "*.txt text");
 }
 
 } // namespace

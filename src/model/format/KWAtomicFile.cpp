@@ -151,8 +151,9 @@ bool KWWriteFileAtomically(const std::string& requestedPath, const KWFileContent
   const std::string path = KWResolvedPath(requestedPath);
   std::string temporary = temporaryTemplate(path);
   int fd = ::mkstemp(temporary.data());
+  // The new file is made in the folder: a folder that takes no new files is what to fix.
   if (fd < 0)
-    return kwSetPOSIXError(error, errno, path);
+    return kwSetPOSIXError(error, errno, folderOf(path) + "/");
   // Tells a later save that this temporary file is not abandoned.
   ::flock(fd, LOCK_EX);
   // mkstemp creates 0600; keep the mode of the file being replaced, else the usual default.

@@ -20,6 +20,19 @@ namespace {
 // From this size, the parts of the file and of the parser's index already read are let go.
 constexpr size_t kReleasedIndexSize = size_t(4) << 20;
 
+// Content that is no font text but something a repository commonly holds in its place: the
+// parser's complaint is then no help, so the reason says what it is and what to do.
+void explainForeignContent(std::string_view text, KWError* error) {
+  if (!error)
+    return;
+  if (text.starts_with("\xEF\xBB\xBF"))
+    error->failureReason = "The file begins with a UTF-8 byte order mark, which a font file "
+                           "does not have; save it without one.";
+  else if (text.starts_with("version https://git-lfs.github.com/spec/"))
+    error->failureReason = "The file is a Git LFS pointer, not the font; fetch the font with "
+                           "'git lfs pull'.";
+}
+
 std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
                                        const std::string& fileName, KWError* error,
                                        KWPaddedFile* file = nullptr) {
@@ -35,8 +48,10 @@ std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
       if (file)
         file->releaseBefore(position);
     };
-  if (!reader.document(parser, [&](auto root) { return reader.font(root, *font, true); }))
+  if (!reader.document(parser, [&](auto root) { return reader.font(root, *font, true); })) {
+    explainForeignContent(std::string_view(text.data(), text.size()), error);
     return nullptr;
+  }
   return font;
 }
 
