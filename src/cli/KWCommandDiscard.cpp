@@ -1,6 +1,7 @@
 // kwcommit discard: the working copy of one font file takes the HEAD version of the chosen
 // differences, after a confirmation on the terminal (or --yes).
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWRepositoryCommandSupport.h"
 #include "workflow/KWDifferenceRows.h"
@@ -13,8 +14,8 @@ namespace kw {
 
 namespace {
 
-int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {"--all", "--yes"});
+int runDiscard(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   if (line.positional().empty())
     throw KWCommandFailure("missing PATH", true);
   const std::vector<std::string> selectors(line.positional().begin() + 1, line.positional().end());
@@ -25,7 +26,8 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
     throw KWCommandFailure("discarding needs confirmation: run it on a terminal or add --yes");
 
   KWCommandAlerts alerts(line.has("--yes"));
-  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened =
+      KWRepositorySession::open(std::filesystem::path("."), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
   // The working copy is written once, into the memory HEAD's text was read into.
@@ -57,7 +59,14 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandDiscard = {
-    "discard", "discard [-C DIR] PATH (--all | ROW...) [--yes]",
-    "the working copy of a font file takes the HEAD version of the chosen rows", runDiscard};
+    "discard",
+    "PATH (--all | ROW...)",
+    "the working copy of a font file takes the HEAD version of the chosen rows",
+    "Asks on the terminal first (or --yes). The version it overwrites is kept first, so "
+    "'kwcommit undo-discard' puts it back.",
+    {{"--all", nullptr, "discard every difference of the file"},
+     {"--yes", nullptr, "do not ask for confirmation (needed without a terminal)"}},
+    KWCompletion::rows,
+    runDiscard};
 
 } // namespace kw

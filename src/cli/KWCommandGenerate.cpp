@@ -41,9 +41,8 @@ uint32_t editKinds(const std::string& list) {
   return kinds;
 }
 
-int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
-  KWArguments args(arguments, {"-o", "--shape", "--glyphs", "--masters", "--seed", "--edit-percent",
-                               "--edit-seed", "--edit-kinds", "--from"});
+int runGenerate(const KWArguments& arguments, std::ostream&) {
+  const KWArguments& args = arguments;
   args.expectPositional(0, "");
   const auto output = args.text("-o");
   if (!output)
@@ -87,9 +86,22 @@ int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
 
 extern const KWCommand KWCommandGenerate = {
     "generate",
-    "generate -o FILE [--shape cjk|kerning] [--glyphs N] [--masters M] [--seed S] [--edit-percent "
-    "P] [--edit-seed E] "
-    "[--edit-kinds K,...] [--from FILE]",
-    "write a generated font, or an edited version of one (--from FILE)", runGenerate};
+    "-o FILE",
+    "write a generated font, or an edited version of one (--from FILE)",
+    "The same options give the same bytes, so large fonts for trials and benchmarks need not be "
+    "kept.",
+    {{"-o,--output", "FILE", "the font to write", KWCompletion::file},
+     {"--shape", "SHAPE", "cjk (many glyphs, few pairs) or kerning (many pairs)"},
+     {"--glyphs", "N", "number of glyphs"},
+     {"--masters", "M", "number of masters (1 to 64)"},
+     {"--seed", "S", "seed of the generator"},
+     {"--from", "FILE", "edit this font instead of generating one", KWCompletion::font},
+     {"--edit-percent", "P", "share of the objects edited (default 10 with --from)"},
+     {"--edit-seed", "E", "seed of the edits"},
+     {"--edit-kinds", "K,...",
+      "nodes, widths, metricsKeys, anchors, shapes, glyphs, kerning, features, masterMetrics, "
+      "userData or all"}},
+    KWCompletion::none,
+    runGenerate};
 
 } // namespace kw

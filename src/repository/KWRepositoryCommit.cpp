@@ -211,9 +211,10 @@ int createSignedCommit(git_oid* id, git_repository* repository, const KWCommitSi
 }
 
 // Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
-// and signing as `git commit` does.
+// and signing as `git commit` does; without `verify` the pre-commit and commit-msg hooks are
+// skipped, as by `git commit --no-verify`.
 std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::string& message,
-                                       git_commit* parent, KWError* error) {
+                                       git_commit* parent, bool verify, KWError* error) {
   KWError local;
   auto fail = [&](const std::string& what) -> std::optional<KWGitCommit> {
     KWLog(kCommitOperation, what + ": " + local.message());
@@ -225,7 +226,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
     return fail(what);
   };
   KWGitHooks hooks(repository);
-  if (hookRefused(hooks, "pre-commit", {}, &local))
+  if (verify && hookRefused(hooks, "pre-commit", {}, &local))
     return fail("Failed to create commit");
 
   // Read after the pre-commit hook, which may have staged changes of its own.
@@ -242,7 +243,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
 
   // The message hooks get it in COMMIT_EDITMSG, as from git, and may edit it there.
   std::string finalMessage = message;
-  if (hooks.path("prepare-commit-msg") || hooks.path("commit-msg")) {
+  if (hooks.path("prepare-commit-msg") || (verify && hooks.path("commit-msg"))) {
     fs::path file = fs::path(git_repository_path(repository)) / "COMMIT_EDITMSG";
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -253,7 +254,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
       }
     }
     if (hookRefused(hooks, "prepare-commit-msg", {file.string(), "message"}, &local) ||
-        hookRefused(hooks, "commit-msg", {file.string()}, &local))
+        (verify && hookRefused(hooks, "commit-msg", {file.string()}, &local)))
       return fail("Failed to create commit");
     std::ifstream in(file, std::ios::binary);
     finalMessage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -308,7 +309,8 @@ bool currentParent(git_repository* repository, KWGitCommitHandle& parent, KWErro
 } // namespace
 
 std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
-                                                   const KWFileCommitBase& base) const {
+                                                   const KWFileCommitBase& base,
+                                                   bool needsIdentity) const {
   if (auto inProgress = operationInProgress(repository_.get()))
     return inProgress;
   KWError error;
@@ -323,7 +325,7 @@ std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
                  "HEAD has moved since '" + path + "' was compared (from " +
                      shortSHA(base.baseCommitSHA) + " to " +
                      (headSHA.empty() ? std::string("no commit") : shortSHA(headSHA)) +
-                     "); nothing was committed.",
+                     "); nothing was " + (needsIdentity ? "committed." : "staged."),
                  "Compare the file again and choose the changes anew.");
       return error;
     }
@@ -337,7 +339,7 @@ std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
                "Resolve the conflicts and mark them with 'git add' first.");
     return error;
   }
-  if (!defaultSignature(repository_.get(), &error))
+  if (needsIdentity && !defaultSignature(repository_.get(), &error))
     return error;
   return std::nullopt;
 }
@@ -352,7 +354,7 @@ std::optional<KWGitCommit> KWRepository::commitStagedChangesWithMessage(const st
   KWGitCommitHandle parent;
   if (!currentParent(repository_.get(), parent, error))
     return std::nullopt;
-  return commitIndex(repository_.get(), message, parent.get(), error);
+  return commitIndex(repository_.get(), message, parent.get(), verifiesCommits_, error);
 }
 
 std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& path,
@@ -373,7 +375,8 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& p
     return std::nullopt;
   if (!stageFile(path, error))
     return std::nullopt;
-  std::optional<KWGitCommit> commit = commitIndex(repository_.get(), message, parent.get(), error);
+  std::optional<KWGitCommit> commit =
+      commitIndex(repository_.get(), message, parent.get(), verifiesCommits_, error);
   if (!commit) {
     if (auto index = loadIndex(repository_.get(), nullptr))
       if (const git_index_entry* staged = git_index_get_bypath(index.get(), path.c_str(), 0))
@@ -394,14 +397,29 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
                                  const std::string& message, const KWFileCommitBase& base,
                                  KWError* error,
                                  const std::function<std::optional<KWError>()>& beforeStaging) {
+  return stageAndMaybeCommit(data, path, message, base, error, beforeStaging);
+}
+
+bool KWRepository::stageDataOnBase(std::string_view data, const std::string& path,
+                                   const KWFileCommitBase& base, KWError* error,
+                                   const std::function<std::optional<KWError>()>& beforeStaging) {
+  return stageAndMaybeCommit(data, path, std::nullopt, base, error, beforeStaging).has_value();
+}
+
+std::optional<KWGitCommit>
+KWRepository::stageAndMaybeCommit(std::string_view data, const std::string& path,
+                                  const std::optional<std::string>& message,
+                                  const KWFileCommitBase& base, KWError* error,
+                                  const std::function<std::optional<KWError>()>& beforeStaging) {
   git_repository* repository = repository_.get();
   KWError local;
+  const std::string nothing = message ? "nothing was committed" : "nothing was staged";
   auto refuse = [&](const KWError& refusal) -> std::optional<KWGitCommit> {
     KWLog(kCommitOperation, "Failed to create commit: " + refusal.message());
     deliver(refusal, error);
     return std::nullopt;
   };
-  if (std::optional<KWError> refusal = commitRefusal(path, base))
+  if (std::optional<KWError> refusal = commitRefusal(path, base, /*needsIdentity=*/bool(message)))
     return refuse(*refusal);
   // The parent is the base itself: libgit2 refuses to move a branch whose tip changed since.
   KWGitCommitHandle parent;
@@ -409,7 +427,7 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
     return std::nullopt;
   if (!base.baseCommitSHA.empty() &&
       (!parent || oidString(git_commit_id(parent.get())) != base.baseCommitSHA)) {
-    if (std::optional<KWError> refusal = commitRefusal(path, base))
+    if (std::optional<KWError> refusal = commitRefusal(path, base, bool(message)))
       return refuse(*refusal);
   }
 
@@ -454,15 +472,16 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
     kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorStagedChanges,
                "'" + path +
                    "' has staged changes that differ from both HEAD and the chosen "
-                   "changes; nothing was committed.",
+                   "changes; " +
+                   nothing + ".",
                "Commit them with git first, or unstage them (git restore --staged " + path +
                    ") to keep them only in the working copy.");
     return refuse(local);
   }
   if (headEntry && same(headEntry->id, id) && headEntry->mode == mode) {
     kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorNothingToCommit,
-               "The chosen changes leave '" + path +
-                   "' as it is in HEAD; there is nothing to commit.");
+               "The chosen changes leave '" + path + "' as it is in HEAD; there is nothing to " +
+                   (message ? "commit." : "stage."));
     return refuse(local);
   }
 
@@ -485,7 +504,10 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
   if (int rc = git_index_write(index.get()); rc < 0)
     return stageFailure(rc, "Failed to write index");
 
-  std::optional<KWGitCommit> commit = commitIndex(repository, message, parent.get(), error);
+  if (!message)
+    return KWGitCommit{};
+  std::optional<KWGitCommit> commit =
+      commitIndex(repository, *message, parent.get(), verifiesCommits_, error);
   if (!commit)
     restoreEntry(repository, before, id);
   return commit;
