@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -47,8 +48,20 @@ void runEditor(const std::string& editor, const std::string& file) {
                            "'; nothing was committed");
 }
 
+// An editor someone chose, as opposed to Git's fallback ("vi", "editor").
+bool editorChosen() {
+  for (const char* name : {"GIT_EDITOR", "VISUAL", "EDITOR"})
+    if (const char* value = std::getenv(name); value && *value)
+      return true;
+  return KWGitOutput({"config", "--get", "core.editor"}).has_value();
+}
+
 std::string editedMessage(const std::string& path, const std::vector<std::string>& chosen,
                           const std::string& gitFolder) {
+  // Git's fallback editor is a terminal program: without a terminal it could only hang.
+  if (!::isatty(STDIN_FILENO) && !editorChosen())
+    throw KWCommandFailure("no commit message: give it with -m or -F, or run on a terminal to "
+                           "write it in the editor");
   const std::optional<std::string> editor = KWGitEditor();
   if (!editor || editor->empty())
     throw KWCommandFailure("no editor to write the commit message in; give it with -m or -F");

@@ -18,11 +18,12 @@ namespace {
                          (last && last->message ? ": " + std::string(last->message) : ""));
 }
 
-// As core.quotePath (on by default) quotes: in double quotes, C escapes, other bytes in octal.
+// As git's short status quotes (core.quotePath, on by default): a path with a blank or an unusual
+// byte goes in double quotes, with C escapes and other bytes in octal.
 std::string quoted(const std::string& path) {
   bool plain = true;
   for (unsigned char c : path)
-    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\')
+    if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\\')
       plain = false;
   if (plain)
     return path;
@@ -94,14 +95,15 @@ void KWWritePorcelainStatus(KWRepository& repository, std::ostream& out) {
   git_status_options options;
   git_status_options_init(&options, GIT_STATUS_OPTIONS_VERSION);
   options.show = GIT_STATUS_SHOW_INDEX_AND_WORKDIR;
-  options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RECURSE_UNTRACKED_DIRS |
-                  GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY |
+  // Untracked folders as one line ("?? sub/"), as git shows them by default.
+  options.flags = GIT_STATUS_OPT_INCLUDE_UNTRACKED | GIT_STATUS_OPT_RENAMES_HEAD_TO_INDEX | GIT_STATUS_OPT_SORT_CASE_SENSITIVELY |
                   GIT_STATUS_OPT_EXCLUDE_SUBMODULES;
   git_status_list* list = nullptr;
   if (git_status_list_new(&list, repository.gitRepository(), &options) < 0)
     failWithGit("cannot read the status of the repository");
   git_index* index = nullptr;
   git_repository_index(&index, repository.gitRepository());
+  std::string untracked; // git lists untracked paths after the others
   for (size_t i = 0, n = git_status_list_entrycount(list); i < n; ++i) {
     const git_status_entry* entry = git_status_byindex(list, i);
     const unsigned flags = entry->status;
@@ -115,15 +117,18 @@ void KWWritePorcelainStatus(KWRepository& repository, std::ostream& out) {
       out << conflictCode(index, path.c_str()) << " " << quoted(path) << "\n";
       continue;
     }
-    if (flags & GIT_STATUS_WT_NEW && !staged) {
-      out << "?? " << quoted(path) << "\n";
-      continue;
+    if (flags & GIT_STATUS_WT_NEW) {
+      // A path whose deletion is staged can be untracked in the working copy as well.
+      untracked += "?? " + quoted(unstaged ? unstaged->new_file.path : path.c_str()) + "\n";
+      if (!staged)
+        continue;
     }
     out << indexLetter(flags) << workingCopyLetter(flags) << " ";
     if ((flags & GIT_STATUS_INDEX_RENAMED) && staged)
       out << quoted(staged->old_file.path) << " -> ";
     out << quoted(path) << "\n";
   }
+  out << untracked;
   git_index_free(index);
   git_status_list_free(list);
 }
