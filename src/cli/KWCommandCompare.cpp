@@ -38,14 +38,14 @@ int runCompare(const KWArguments& arguments, std::ostream& out) {
     newer = args.positional()[1];
     KWProgress progress(!json);
     // The newer version takes the tree's left side, as the working copy does against HEAD.
-    progress.show("Loading " + newer);
+    progress.show("Loading " + newer + KWSizeOfFile(newer));
     left = KWLoadFontOrRevisionForCommand(newer);
     // The same bytes make the same font: loading the first checked that it is one, and a
     // font has no differences with itself (as git, which never diffs equal blobs).
     if (!KWFilesHaveSameBytes(older, newer)) {
-      progress.show("Loading " + older);
+      progress.show("Loading " + older + KWSizeOfFile(older));
       right = KWLoadFontOrRevisionForCommand(older);
-      progress.show("Comparing");
+      progress.show("Comparing" + KWCountText(left->countOfDazura(), "glyphs"));
       roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
                                           nullptr);
     }

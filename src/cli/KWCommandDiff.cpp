@@ -75,7 +75,7 @@ void printJSON(const std::string& path, const std::string& right, const std::str
 KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::string& path,
                                      const std::string& revision, KWProgress& progress) {
   KWRepository& repository = *session.workflow().commit().repository();
-  progress.show("Loading " + path);
+  progress.show("Loading " + path + KWSizeOfFile((repository.fileURL() / path).string()));
   std::shared_ptr<KWFont> left = KWLoadFontForCommand((repository.fileURL() / path).string());
   const std::string revisionPath = revision + ":" + path;
   progress.show("Loading " + revisionPath);
@@ -87,7 +87,7 @@ KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::st
   std::shared_ptr<KWFont> right = KWFontFromJSONInPlace(*data, revisionPath, &error);
   if (!right)
     throw KWCommandFailure(KWOneLineMessage(error));
-  progress.show("Comparing");
+  progress.show("Comparing" + KWCountText(left->countOfDazura(), "glyphs"));
   return KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
                                      nullptr);
 }
@@ -111,7 +111,7 @@ int runDiff(const KWArguments& arguments, std::ostream& out) {
   if (against) {
     results = compareWithRevision(session, path, *against, progress);
   } else {
-    progress.show("Comparing " + path);
+    progress.show("Comparing " + path + KWSizeOfFile(line.positional()[0]));
     results = session.compareFont(path);
     // Later row numbers of commit and discard refer to exactly these rows.
     session.recordListedRows(path);

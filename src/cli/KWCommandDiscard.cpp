@@ -3,6 +3,7 @@
 
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
+#include "cli/KWOutputStyle.h"
 #include "cli/KWRepositoryCommandSupport.h"
 #include "workflow/KWDifferenceRows.h"
 #include "workflow/KWDiscardSelectedChanges.h"
@@ -33,7 +34,12 @@ int runDiscard(const KWArguments& arguments, std::ostream& out) {
   // The working copy is written once, into the memory HEAD's text was read into.
   session.workflow().repositoryOutline().setHEADTextReuse(
       KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byWorkingCopy);
+  KWProgress progress(true);
+  progress.show(
+      "Comparing " + path +
+      KWSizeOfFile((session.workflow().repositoryOutline().repositoryURL() / path).string()));
   std::optional<KWDifferenceList> results = session.compareFont(path);
+  progress.done();
   if (!results || results->empty())
     throw KWCommandFailure("'" + path + "' has no differences to discard");
 

@@ -3,6 +3,7 @@
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWFontFiles.h"
+#include "cli/KWOutputStyle.h"
 #include "model/KWFont.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
@@ -54,7 +55,9 @@ int runGenerate(const KWArguments& arguments, std::ostream&) {
                            true);
 
   std::shared_ptr<KWFont> font;
+  KWProgress progress(true);
   if (from) {
+    progress.show("Loading " + *from + KWSizeOfFile(*from));
     font = KWLoadFontForCommand(*from);
   } else {
     KWFontGeneratorOptions options;
@@ -67,6 +70,7 @@ int runGenerate(const KWArguments& arguments, std::ostream&) {
     options.glyphCount = args.integer("--glyphs", 0, 2000000, options.glyphCount);
     options.masterCount = args.integer("--masters", 1, 64, options.masterCount);
     options.seed = args.integer("--seed", 0, UINT64_MAX, 1);
+    progress.show("Generating" + KWCountText(options.glyphCount, "glyphs"));
     font = KWFontGenerator(options).generate();
   }
   // Editing is asked for by any edit option; --from alone edits 10 %.
@@ -76,8 +80,10 @@ int runGenerate(const KWArguments& arguments, std::ostream&) {
     edit.seed = args.integer("--edit-seed", 0, UINT64_MAX, 1);
     if (auto kinds = args.text("--edit-kinds"))
       edit.kinds = editKinds(*kinds);
+    progress.show("Editing" + KWCountText(font->countOfDazura(), "glyphs"));
     font = KWEditedFont(*font, edit);
   }
+  progress.show("Writing " + *output + KWCountText(font->countOfDazura(), "glyphs"));
   KWSaveFontForCommand(*font, *output);
   return 0;
 }

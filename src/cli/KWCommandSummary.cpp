@@ -4,6 +4,7 @@
 #include "cli/KWCommand.h"
 #include "cli/KWFontFiles.h"
 #include "cli/KWFontSummary.h"
+#include "cli/KWOutputStyle.h"
 #include "model/KWFont.h"
 
 #include <ostream>
@@ -15,7 +16,10 @@ namespace {
 int runSummary(const KWArguments& arguments, std::ostream& out) {
   const KWArguments& args = arguments;
   args.expectPositional(1, "FILE");
+  KWProgress progress(true);
+  progress.show("Loading " + args.positional()[0] + KWSizeOfFile(args.positional()[0]));
   const auto font = KWLoadFontForCommand(args.positional()[0]);
+  progress.done();
   KWWriteFontSummary(*font, out);
   return 0;
 }

@@ -5,10 +5,12 @@
 #include "cli/KWGitSettings.h"
 #include "cli/KWProcessExit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +105,32 @@ std::string KWColors::forChange(KWRowChange change) const {
     break;
   }
   return "\033[2m";
+}
+
+std::string KWSizeOfFile(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return "";
+  const double size = double(info.st_size);
+  char text[32];
+  if (size >= 1e9)
+    std::snprintf(text, sizeof text, " (%.1f GB)", size / 1e9);
+  else if (size >= 1e6)
+    std::snprintf(text, sizeof text, " (%.0f MB)", size / 1e6);
+  else
+    std::snprintf(text, sizeof text, " (%.0f kB)", std::max(1.0, size / 1e3));
+  return text;
+}
+
+std::string KWCountText(size_t count, const char* noun) {
+  // Thousands grouped, as people read large counts: "65,000".
+  std::string digits = std::to_string(count), grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0)
+      grouped += ',';
+    grouped += digits[i];
+  }
+  return " (" + grouped + " " + noun + ")";
 }
 
 KWProgress::KWProgress(bool enabled) : enabled_(enabled && ::isatty(STDERR_FILENO)) {}

@@ -37,8 +37,13 @@ struct KWColors {
   bool on;
 };
 
-// A line of progress on stderr ("Loading Font.kernwright..."), only when stderr is a terminal
-// and `enabled`; the line is erased when the work is done or the next one starts.
+// How much a step has to do, for progress lines: " (292 MB)" for a file, " (65,000 glyphs)".
+// Empty when the size is not known.
+std::string KWSizeOfFile(const std::string& path);
+std::string KWCountText(size_t count, const char* noun);
+
+// A line of progress on stderr ("Loading Font.kernwright (292 MB)..."), only when stderr is a
+// terminal and `enabled`; the line is erased when the work is done or the next one starts.
 class KWProgress {
 public:
   explicit KWProgress(bool enabled);

@@ -2,6 +2,7 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "cli/KWOutputStyle.h"
 #include "cli/KWProcessExit.h"
 #include "difference/KWCompareFonts.h"
 #include "documents/KWDocument.h"
@@ -52,7 +53,12 @@ std::vector<std::string> KWTickChosenRows(KWRepositorySession& session, const st
   // The merged font is written once, into the memory HEAD's text was read into.
   session.workflow().repositoryOutline().setHEADTextReuse(
       KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byHEAD);
+  KWProgress progress(true);
+  progress.show(
+      "Comparing " + path +
+      KWSizeOfFile((session.workflow().repositoryOutline().repositoryURL() / path).string()));
   std::optional<KWDifferenceList> results = session.compareFont(path);
+  progress.done();
   if (!results || results->empty())
     throw KWCommandFailure("'" + path + "' has no differences against HEAD");
   KWDifferenceRows rows(*results);

@@ -127,7 +127,10 @@ TEST_F(KWGitLikeOutputTest, ColourAndPagerOnlyWhereGitUsesThem) {
   Outcome terminal = kwcommitOnTerminal(diff, {}, pager);
   EXPECT_THAT(terminal.out, HasSubstr("PAGED"));
   // Progress on the terminal's stderr, erased again; never with --json.
-  EXPECT_THAT(terminal.out, HasSubstr("Comparing Demo.kernwright...\r\033[K"));
+  // Progress on the terminal's stderr says how much there is to do, and is erased again.
+  EXPECT_TRUE(std::regex_search(
+      terminal.out, std::regex("Comparing Demo\\.kernwright \\([0-9]+ kB\\)\\.\\.\\.\r\033\\[K")))
+      << terminal.out;
   EXPECT_THAT(kwcommitOnTerminal(withOption("--json"), {}, pager).out, Not(HasSubstr("Comparing")));
   EXPECT_EQ(piped.err, "");
   Outcome direct = kwcommitOnTerminal(withOption("--no-pager"), {}, pager);
