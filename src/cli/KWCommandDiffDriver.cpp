@@ -28,6 +28,8 @@ struct KWDriverSide {
   std::string hex;
   std::string mode;
   bool missing() const { return file == "/dev/null"; }
+  // Git passes "." for a version whose blob it has not hashed (a working-tree file).
+  bool hashed() const { return hex.size() >= 7 && hex != std::string(hex.size(), '0'); }
 };
 
 std::string shortHex(const std::string& hex) {
@@ -113,12 +115,14 @@ int runDiffDriver(const KWArguments& arguments, std::ostream& out) {
     out << colors.header() << "new file mode " << newer.mode << colors.reset() << "\n";
   else if (newer.missing())
     out << colors.header() << "deleted file mode " << older.mode << colors.reset() << "\n";
-  if (!older.missing() && !newer.missing() && older.hex == newer.hex) {
+  if (older.hashed() && newer.hashed() && older.hex == newer.hex) {
     out << "(no change in content)\n";
     return 0;
   }
-  out << colors.header() << "index " << shortHex(older.hex) << ".." << shortHex(newer.hex)
-      << (older.mode == newer.mode ? " " + older.mode : "") << colors.reset() << "\n";
+  if ((older.hashed() || older.missing()) && (newer.hashed() || newer.missing()))
+    out << colors.header() << "index " << shortHex(older.missing() ? "0000000" : older.hex)
+        << ".." << shortHex(newer.missing() ? "0000000" : newer.hex)
+        << (older.mode == newer.mode ? " " + older.mode : "") << colors.reset() << "\n";
   if (older.missing())
     older.name = "/dev/null";
   if (newer.missing())
