@@ -3,6 +3,7 @@
 #include "cli/KWCommand.h"
 
 #include <algorithm>
+#include <set>
 #include <ostream>
 #include <sstream>
 
@@ -254,6 +255,21 @@ void KWWriteBashCompletion(std::ostream& out) {
   for (const KWCommand& command : KWCommands())
     commands += (commands.empty() ? "" : " ") + std::string(command.name);
   const std::string globals = bashWords(KWGlobalOptions());
+  // Options whose next word is their value, not an argument.
+  std::set<std::string> valueNames;
+  for (const KWCommand& command : KWCommands())
+    for (const KWOptionDeclaration& option : command.options)
+      if (option.value && option.value[0] != '[') {
+        std::string names = option.names;
+        for (size_t start = 0; start <= names.size();) {
+          size_t end = std::min(names.find(',', start), names.size());
+          valueNames.insert(names.substr(start, end - start));
+          start = end + 1;
+        }
+      }
+  std::string valuePattern;
+  for (const std::string& name : valueNames)
+    valuePattern += (valuePattern.empty() ? "" : " | ") + name;
   out << "# bash completion for kwcommit                                  -*- shell-script -*-\n"
          "# Generated from kwcommit's command table (kwcommit --generate=bash-completion).\n\n"
          "__kwcommit_revisions() {\n"
@@ -278,6 +294,9 @@ void KWWriteBashCompletion(std::ostream& out) {
          "  for ((i = 1; i < cword; i++)); do\n"
          "    case ${words[i]} in\n"
          "      -C) directory+=(-C \"${words[i + 1]}\"); ((i++)) ;;\n"
+         "      "
+      << valuePattern
+      << ") ((i++)) ;;\n"
          "      -*) ;;\n"
          "      *) if [[ -z $command ]]; then command=${words[i]}; else "
          "arguments+=(\"${words[i]}\"); fi ;;\n"

@@ -118,7 +118,8 @@ TEST_F(KWStageAndCommitTest, MessagesAndHooksAsGitCommitHasThem) {
   EXPECT_THAT(readFile(scratch / "seen"), HasSubstr("# Chosen rows:\n#\tDazura/x\n"));
 
   // Without a terminal Git's fallback editor is not started.
-  Outcome noEditor = kwcommit({"commit", "Demo.kernwright", "Dazura"}, folder);
+  Outcome noEditor = kwcommit({"commit", "Demo.kernwright", "Dazura"}, folder,
+                              {{"GIT_EDITOR", ""}, {"VISUAL", ""}, {"EDITOR", ""}});
   EXPECT_EQ(noEditor.status, 1);
   EXPECT_THAT(noEditor.err, HasSubstr("give it with -m or -F"));
   EXPECT_EQ(kwcommit({"commit", "-m", "x", "-F", "f", "Demo.kernwright", "Dazura"}, folder).status,
