@@ -120,8 +120,8 @@ int runDiffDriver(const KWArguments& arguments, std::ostream& out) {
     return 0;
   }
   if ((older.hashed() || older.missing()) && (newer.hashed() || newer.missing()))
-    out << colors.header() << "index " << shortHex(older.missing() ? "0000000" : older.hex)
-        << ".." << shortHex(newer.missing() ? "0000000" : newer.hex)
+    out << colors.header() << "index " << shortHex(older.missing() ? "0000000" : older.hex) << ".."
+        << shortHex(newer.missing() ? "0000000" : newer.hex)
         << (older.mode == newer.mode ? " " + older.mode : "") << colors.reset() << "\n";
   if (older.missing())
     older.name = "/dev/null";

@@ -3,8 +3,8 @@
 #include "cli/KWCommand.h"
 
 #include <algorithm>
-#include <set>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 namespace kw {

@@ -154,7 +154,8 @@ KWCommandLine KWParseCommandLine(const std::vector<std::string>& words) {
       unknownCommand(name);
     rest.assign(words.begin() + commandIndex + 1, words.end());
   }
-  const bool verbatim = line.command && line.command->takesArgumentsVerbatim;
+  const bool verbatim = line.command && line.command->takesArgumentsVerbatim &&
+                        !(rest.size() == 1 && isHelpWord(rest[0]));
   // Only the words before "--" are options; a verbatim command's are all arguments.
   std::vector<std::string> afterDashes;
   if (verbatim) {

@@ -5,6 +5,7 @@
 #include "cli/KWCommand.h"
 #include "cli/KWPorcelainStatus.h"
 #include "cli/KWRepositoryCommandSupport.h"
+#include "repository/KWRepository.h"
 #include "workflow/KWStatusLetter.h"
 
 #include <ostream>
@@ -33,12 +34,18 @@ int runStatus(const KWArguments& arguments, std::ostream& out) {
   const KWArguments& line = arguments;
   if (!line.positional().empty())
     throw KWCommandFailure("unexpected argument '" + line.positional()[0] + "'", true);
-  KWCommandAlerts alerts;
-  KWRepositorySession session(std::filesystem::path("."), alerts);
   if (line.has("--porcelain")) {
-    KWWritePorcelainStatus(*session.workflow().commit().repository(), out);
+    // Git's own view of the repository: no tree of changed files to build.
+    std::unique_ptr<KWRepository> repository =
+        KWRepository::discoverRepositoryFromURL(std::filesystem::path("."));
+    if (!repository || repository->fileURL().empty())
+      throw KWCommandFailure("'" + std::filesystem::current_path().string() +
+                             "' is not inside a Git working directory");
+    KWWritePorcelainStatus(*repository, out);
     return 0;
   }
+  KWCommandAlerts alerts;
+  KWRepositorySession session(std::filesystem::path("."), alerts);
   const KWRepositoryItemList& files = session.workflow().repositoryOutline().changedFiles();
   if (files.empty())
     out << "No changes against HEAD.\n";
