@@ -19,6 +19,7 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 expected=(
   usr/bin/kwcommit
   usr/share/man/man1/kwcommit.1.gz
+  usr/share/man/man1/commitkernwright.1.gz
   usr/share/bash-completion/completions/kwcommit
 )
 if [ -x "$build/commitkernwright" ]; then

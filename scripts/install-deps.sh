@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential g++ cmake ninja-build pkg-config git
-  libgit2-dev zlib1g-dev libisal-dev libsimdjson-dev libpugixml-dev libicu-dev libxxhash-dev
+  libgit2-dev libcli11-dev zlib1g-dev libisal-dev libsimdjson-dev libpugixml-dev libicu-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format ccache clang libclang-rt-14-dev
   qt6-base-dev xvfb xauth

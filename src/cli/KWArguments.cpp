@@ -6,28 +6,6 @@
 
 namespace kw {
 
-KWArguments::KWArguments(const std::vector<std::string>& arguments,
-                         const std::set<std::string>& valueOptions) {
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      positional_.push_back(a);
-      continue;
-    }
-    if (a == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (!valueOptions.count(a))
-      throw KWCommandFailure("unknown option '" + a + "'", true);
-    if (i + 1 >= arguments.size())
-      throw KWCommandFailure("option '" + a + "' needs a value", true);
-    if (!values_.emplace(a, arguments[++i]).second)
-      throw KWCommandFailure("option '" + a + "' given twice", true);
-  }
-}
-
 void KWArguments::expectPositional(size_t count, const char* what) const {
   if (positional_.size() < count)
     throw KWCommandFailure(std::string("missing ") + what, true);

@@ -1,6 +1,6 @@
-// kwcommit compare LEFT RIGHT: the difference tree of two fonts, LEFT taking the working copy's
-// side. Either may be REV:PATH as in `git show`. Exit status as diff's: 0 no differences,
-// 1 differences, 2 trouble.
+// kwcommit compare OLD NEW: the difference tree of two fonts, read as `git diff OLD NEW` reads:
+// "+" only in NEW, "-" only in OLD, values OLD → NEW. Either may be REV:PATH as in `git show`.
+// Exit status as diff's: 0 no differences, 1 differences, 2 trouble.
 
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
@@ -22,27 +22,30 @@ namespace {
   throw KWCommandFailure(message, /*usage=*/true);
 }
 
-int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
+int runCompare(const KWArguments& arguments, std::ostream& out) {
   std::shared_ptr<KWFont> left, right;
   KWDifferenceList roots;
   bool json = false, stat = false;
+  std::string older, newer;
   KWOutputStyle style;
   try {
-    std::vector<std::string> rest = arguments;
-    style = KWTakeOutputOptions(rest);
-    json = KWTakeFlag(rest, "--json");
-    stat = KWTakeFlag(rest, "--stat");
-    KWArguments args(rest, {});
-    args.expectPositional(2, "LEFT RIGHT");
+    const KWArguments& args = arguments;
+    style = KWOutputStyleFor(args);
+    json = args.has("--json");
+    stat = args.has("--stat");
+    args.expectPositional(2, "OLD NEW");
+    older = args.positional()[0];
+    newer = args.positional()[1];
     KWProgress progress(!json);
-    progress.show("Loading " + args.positional()[0]);
-    left = KWLoadFontOrRevisionForCommand(args.positional()[0]);
+    // The newer version takes the tree's left side, as the working copy does against HEAD.
+    progress.show("Loading " + newer + KWSizeOfFile(newer));
+    left = KWLoadFontOrRevisionForCommand(newer);
     // The same bytes make the same font: loading the first checked that it is one, and a
     // font has no differences with itself (as git, which never diffs equal blobs).
-    if (!KWFilesHaveSameBytes(args.positional()[0], args.positional()[1])) {
-      progress.show("Loading " + args.positional()[1]);
-      right = KWLoadFontOrRevisionForCommand(args.positional()[1]);
-      progress.show("Comparing");
+    if (!KWFilesHaveSameBytes(older, newer)) {
+      progress.show("Loading " + older + KWSizeOfFile(older));
+      right = KWLoadFontOrRevisionForCommand(older);
+      progress.show("Comparing" + KWCountText(left->countOfDazura(), "glyphs"));
       roots = KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
                                           nullptr);
     }
@@ -53,12 +56,15 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
   }
   KWStartPagerIfWanted(style);
   const KWColors colors(style.color && !json);
-  if (json)
-    KWWriteDifferenceTreeJSON(roots, out);
-  else if (stat)
-    KWWriteDifferenceStat(roots, out, colors);
-  else
-    KWWriteDifferenceTreeText(roots, out, colors);
+  if (json) {
+    KWWriteDifferenceTreeJSON(roots, older, newer, out);
+  } else if (!roots.empty()) {
+    KWWriteSidesHeader(older, newer, out, colors);
+    if (stat)
+      KWWriteDifferenceStat(roots, out, colors);
+    else
+      KWWriteDifferenceTreeText(roots, out, colors, KWSideNames{newer, older});
+  }
   out.flush();
   if (!out)
     fail("cannot write the output");
@@ -68,9 +74,17 @@ int runCompare(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandCompare = {
-    "compare", "compare LEFT RIGHT [--json | --stat] [--color[=WHEN]] [--no-pager]",
-    "prints the differences of two fonts or REV:PATHs (LEFT: working copy, RIGHT: HEAD); exit 0 "
+    "compare",
+    "OLD NEW",
+    "prints the differences of two fonts or REV:PATHs, OLD before NEW as in git diff; exit 0 "
     "same, 1 different, 2 trouble",
+    "Reads as git diff OLD NEW reads: the header names OLD (---) and NEW (+++), \"+\" marks what "
+    "only NEW has, \"-\" what only OLD has, \"~\" a change, and values read old \u2192 new. "
+    "Either font may be REV:PATH, as in git show (HEAD~1:Font.kernwright).",
+    {{"--json", nullptr,
+      "the tree as JSON (see compare-json.md); values missing on a side are null"},
+     {"--stat", nullptr, "one line per part: settings, masters, kerning per master, glyphs"}},
+    KWCompletion::font,
     runCompare};
 
 } // namespace kw

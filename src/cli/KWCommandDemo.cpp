@@ -1,6 +1,7 @@
 // kwcommit demo: a Git repository with a committed demo font and realistic uncommitted edits in
 // its working copy, to try status, diff, commit and discard on.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWRepositoryCommandSupport.h"
 #include "model/KWFont.h"
@@ -42,11 +43,12 @@ void writeFont(const KWFont& font, const fs::path& file) {
     throw KWCommandFailure(KWOneLineMessage(error));
 }
 
-int runDemo(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {});
+int runDemo(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   if (line.positional().size() != 1)
     throw KWCommandFailure(line.positional().empty() ? "missing DIR" : "expected one DIR", true);
-  const fs::path folder = fs::absolute(line.directory() / line.positional()[0]).lexically_normal();
+  const fs::path folder =
+      fs::absolute(std::filesystem::path(".") / line.positional()[0]).lexically_normal();
 
   // Creating the repository empties its folder, so only a new or empty folder is accepted.
   std::error_code ec;
@@ -95,8 +97,12 @@ int runDemo(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandDemo = {
-    "demo", "demo [-C DIR] NEWDIR",
+    "demo",
+    "NEWDIR",
     "a Git repository with a committed demo font and uncommitted edits to try the commands on",
+    "NEWDIR must be new or empty; the repository gets a local identity of its own.",
+    {},
+    KWCompletion::folder,
     runDemo};
 
 } // namespace kw

@@ -1,6 +1,7 @@
-// kwcommit diff: the difference tree of one font file, working copy (left) against HEAD (right),
-// as numbered rows that commit and discard accept.
+// kwcommit diff: the difference tree of one font file, HEAD (or a revision) against the working
+// copy, as numbered rows that stage, commit and discard accept.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWDifferenceRowText.h"
 #include "cli/KWDifferenceTreeOutput.h"
@@ -33,22 +34,24 @@ std::string jsonOptional(const std::optional<std::string>& text) {
   return text ? jsonString(*text) : "null";
 }
 
-void printText(const std::string& header, const KWDifferenceRows& rows, const KWColors& colors,
-               std::ostream& out) {
-  out << colors.header() << header << colors.reset() << "\n";
+void printText(const std::string& older, const std::string& newer, const KWDifferenceRows& rows,
+               const KWColors& colors, std::ostream& out) {
+  KWWriteSidesHeader(older, newer, out, colors);
+  const KWSideNames sides{"the working copy", older.substr(0, older.find(':'))};
   const size_t width = std::to_string(rows.rows().size()).size();
   for (const KWDifferenceRow& row : rows.rows()) {
     const KWRowChange change = KWRowChangeOf(*row.node);
     out << std::setw(static_cast<int>(width)) << row.number << " " << colors.forChange(change)
         << static_cast<char>(change) << " " << std::string(2 * row.depth, ' ')
-        << KWRowText(*row.node, row.title) << colors.reset() << "\n";
+        << KWRowText(*row.node, row.title, sides) << colors.reset() << "\n";
   }
 }
 
 void printJSON(const std::string& path, const std::string& right, const std::string& fingerprint,
                const KWDifferenceRows& rows, std::ostream& out) {
-  out << "{\n  \"file\": " << jsonString(path)
-      << ",\n  \"left\": \"working copy\",\n  \"right\": " << jsonString(right)
+  out << "{\n  \"file\": " << jsonString(path) << ",\n  \"old\": " << jsonString(right)
+      << ",\n  \"new\": \"working copy\",\n  \"left\": \"working copy\",\n  \"right\": "
+      << jsonString(right)
       << ",\n  \"listing\": " << (fingerprint.empty() ? "null" : jsonString(fingerprint))
       << ",\n  \"rows\": [";
   bool first = true;
@@ -56,9 +59,9 @@ void printJSON(const std::string& path, const std::string& right, const std::str
     out << (first ? "\n" : ",\n") << "    {\"row\": " << row.number
         << ", \"parent\": " << (row.parentNumber ? std::to_string(*row.parentNumber) : "null")
         << ", \"depth\": " << row.depth << ", \"title\": " << jsonString(row.title)
-        << ", \"path\": " << jsonString(row.titlePath)
-        << ", \"left\": " << jsonOptional(row.node->leftValueDisplayString())
-        << ", \"right\": " << jsonOptional(row.node->rightValueDisplayString())
+        << ", \"path\": " << jsonString(row.path)
+        << ", \"left\": " << jsonOptional(KWValueForJSON(*row.node, true))
+        << ", \"right\": " << jsonOptional(KWValueForJSON(*row.node, false))
         << ", \"status\": " << jsonString(KWRowChangeName(KWRowChangeOf(*row.node)))
         << ", \"master\": " << jsonOptional(KWKerningMasterName(*row.node))
         << ", \"marked\": " << row.node->markedState() << "}";
@@ -72,7 +75,7 @@ void printJSON(const std::string& path, const std::string& right, const std::str
 KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::string& path,
                                      const std::string& revision, KWProgress& progress) {
   KWRepository& repository = *session.workflow().commit().repository();
-  progress.show("Loading " + path);
+  progress.show("Loading " + path + KWSizeOfFile((repository.fileURL() / path).string()));
   std::shared_ptr<KWFont> left = KWLoadFontForCommand((repository.fileURL() / path).string());
   const std::string revisionPath = revision + ":" + path;
   progress.show("Loading " + revisionPath);
@@ -84,30 +87,31 @@ KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::st
   std::shared_ptr<KWFont> right = KWFontFromJSONInPlace(*data, revisionPath, &error);
   if (!right)
     throw KWCommandFailure(KWOneLineMessage(error));
-  progress.show("Comparing");
+  progress.show("Comparing" + KWCountText(left->countOfDazura(), "glyphs"));
   return KWCompareFonts::compareFont(*left, *right, left->fontMasters(), right->fontMasters(),
                                      nullptr);
 }
 
-int runDiff(const std::vector<std::string>& arguments, std::ostream& out) {
-  std::vector<std::string> rest = arguments;
-  const KWOutputStyle style = KWTakeOutputOptions(rest);
-  KWRepositoryCommandLine line(rest, {"--against"}, {"--json", "--stat"});
+int runDiff(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
+  const KWOutputStyle style = KWOutputStyleFor(line);
   if (line.positional().size() != 1)
     throw KWCommandFailure(line.positional().empty() ? "missing PATH" : "expected one PATH", true);
   const bool json = line.has("--json");
-  KWProgress progress(!json);
+  const bool quiet = line.has("--quiet");
+  KWProgress progress(!json && !quiet);
   KWCommandAlerts alerts;
   progress.show("Reading the repository");
-  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened =
+      KWRepositorySession::open(std::filesystem::path("."), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
-  const std::optional<std::string> against = line.value("--against");
+  const std::optional<std::string> against = line.text("--against");
   std::optional<KWDifferenceList> results;
   if (against) {
     results = compareWithRevision(session, path, *against, progress);
   } else {
-    progress.show("Comparing " + path);
+    progress.show("Comparing " + path + KWSizeOfFile(line.positional()[0]));
     results = session.compareFont(path);
     // Later row numbers of commit and discard refer to exactly these rows.
     session.recordListedRows(path);
@@ -116,6 +120,10 @@ int runDiff(const std::vector<std::string>& arguments, std::ostream& out) {
   const std::string fingerprint = against ? "" : session.rowsFingerprint();
   const std::string right = against.value_or("HEAD");
   KWDifferenceRows rows(results ? *results : KWDifferenceList{});
+  // As git diff: with --exit-code or --quiet, 1 tells that there are differences.
+  const int status = (line.has("--exit-code") || quiet) && !rows.rows().empty() ? 1 : 0;
+  if (quiet)
+    return status;
   KWStartPagerIfWanted(style);
   const KWColors colors(style.color && !json);
   if (json)
@@ -125,16 +133,32 @@ int runDiff(const std::vector<std::string>& arguments, std::ostream& out) {
   else if (line.has("--stat"))
     KWWriteDifferenceStat(results ? *results : KWDifferenceList{}, out, colors);
   else
-    printText(path + ": working copy (left) | " + right + " (right)" +
-                  (fingerprint.empty() ? "" : ", rows " + fingerprint),
-              rows, colors, out);
-  return 0;
+    printText(right + ":" + path,
+              path + " (working copy)" + (fingerprint.empty() ? "" : ", rows " + fingerprint), rows,
+              colors, out);
+  return status;
 }
 
 } // namespace
 
 extern const KWCommand KWCommandDiff = {
-    "diff", "diff [-C DIR] PATH [--against REV] [--json | --stat] [--color[=WHEN]] [--no-pager]",
-    "the differences of a font file, working copy | HEAD (or REV), as numbered rows", runDiff};
+    "diff",
+    "PATH",
+    "the differences of a font file, HEAD (or REV) against the working copy, as numbered rows",
+    "The header names the versions as git diff does: HEAD (---) and the working copy (+++), with "
+    "the listing's fingerprint (rows 1a2b3c4d5e6f). \"+\" marks what only the working copy has, "
+    "\"-\" what only HEAD has, \"~\" a change (values read old \u2192 new), a blank context. "
+    "Groups say what is inside them; kerning rows name their master.\n\n"
+    "Rows are named by their number or by their path (Dazura/a, Kerning/x g (Bold)), which stage, "
+    "commit and discard accept. Numbers stay valid while neither version changes; commands "
+    "refuse numbers from an older listing.",
+    {{"--against", "REV", "compare the working copy with REV instead of HEAD (for reading only)",
+      KWCompletion::revision},
+     {"--json", nullptr, "the rows as JSON, each with its unique path; missing values are null"},
+     {"--stat", nullptr, "one line per part: settings, masters, kerning per master, glyphs"},
+     {"--exit-code", nullptr, "exit with 1 when there are differences, 0 when there are none"},
+     {"--quiet", nullptr, "print nothing; implies --exit-code"}},
+    KWCompletion::font,
+    runDiff};
 
 } // namespace kw

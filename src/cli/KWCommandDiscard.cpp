@@ -1,7 +1,9 @@
 // kwcommit discard: the working copy of one font file takes the HEAD version of the chosen
 // differences, after a confirmation on the terminal (or --yes).
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
+#include "cli/KWOutputStyle.h"
 #include "cli/KWRepositoryCommandSupport.h"
 #include "workflow/KWDifferenceRows.h"
 #include "workflow/KWDiscardSelectedChanges.h"
@@ -13,8 +15,8 @@ namespace kw {
 
 namespace {
 
-int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {"--all", "--yes"});
+int runDiscard(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   if (line.positional().empty())
     throw KWCommandFailure("missing PATH", true);
   const std::vector<std::string> selectors(line.positional().begin() + 1, line.positional().end());
@@ -25,13 +27,19 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
     throw KWCommandFailure("discarding needs confirmation: run it on a terminal or add --yes");
 
   KWCommandAlerts alerts(line.has("--yes"));
-  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened =
+      KWRepositorySession::open(std::filesystem::path("."), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
   // The working copy is written once, into the memory HEAD's text was read into.
   session.workflow().repositoryOutline().setHEADTextReuse(
       KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byWorkingCopy);
+  KWProgress progress(true);
+  progress.show(
+      "Comparing " + path +
+      KWSizeOfFile((session.workflow().repositoryOutline().repositoryURL() / path).string()));
   std::optional<KWDifferenceList> results = session.compareFont(path);
+  progress.done();
   if (!results || results->empty())
     throw KWCommandFailure("'" + path + "' has no differences to discard");
 
@@ -57,7 +65,14 @@ int runDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandDiscard = {
-    "discard", "discard [-C DIR] PATH (--all | ROW...) [--yes]",
-    "the working copy of a font file takes the HEAD version of the chosen rows", runDiscard};
+    "discard",
+    "PATH (--all | ROW...)",
+    "the working copy of a font file takes the HEAD version of the chosen rows",
+    "Asks on the terminal first (or --yes). The version it overwrites is kept first, so "
+    "'kwcommit undo-discard' puts it back.",
+    {{"--all", nullptr, "discard every difference of the file"},
+     {"--yes", nullptr, "do not ask for confirmation (needed without a terminal)"}},
+    KWCompletion::rows,
+    runDiscard};
 
 } // namespace kw

@@ -1,6 +1,7 @@
 // kwcommit discards / undo-discard: the versions discards overwrote, kept in the repository's
 // discard history, and putting one back.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWOutputStyle.h"
 #include "cli/KWRepositoryCommandSupport.h"
@@ -29,14 +30,13 @@ std::string isoTime(int64_t time, int offsetMinutes) {
   return std::string(text) + zone;
 }
 
-int runDiscards(const std::vector<std::string>& arguments, std::ostream& out) {
-  std::vector<std::string> rest = arguments;
-  const KWOutputStyle style = KWTakeOutputOptions(rest);
-  KWRepositoryCommandLine line(rest, {}, {});
+int runDiscards(const KWArguments& arguments, std::ostream& out) {
+  const KWOutputStyle style = KWOutputStyleFor(arguments);
+  const KWArguments& line = arguments;
   if (line.positional().size() > 1)
     throw KWCommandFailure("unexpected argument '" + line.positional()[1] + "'", true);
   KWCommandAlerts alerts;
-  KWRepositorySession session(line.directory(), alerts);
+  KWRepositorySession session(std::filesystem::path("."), alerts);
   std::optional<std::string> path;
   if (!line.positional().empty())
     path = session.relativePath(line.positional()[0]);
@@ -62,8 +62,8 @@ int runDiscards(const std::vector<std::string>& arguments, std::ostream& out) {
   return 0;
 }
 
-int runUndoDiscard(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {"--force"});
+int runUndoDiscard(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   if (line.positional().size() > 1)
     throw KWCommandFailure("unexpected argument '" + line.positional()[1] + "'", true);
   size_t number = 0;
@@ -75,9 +75,9 @@ int runUndoDiscard(const std::vector<std::string>& arguments, std::ostream& out)
   }
   KWError error;
   std::unique_ptr<KWRepository> repository =
-      KWRepository::discoverRepositoryFromURL(line.directory(), &error);
+      KWRepository::discoverRepositoryFromURL(std::filesystem::path("."), &error);
   if (!repository || repository->fileURL().empty())
-    throw KWCommandFailure("'" + line.directory().string() +
+    throw KWCommandFailure("'" + std::filesystem::path(".").string() +
                            "' is not inside a Git working directory");
   KWDiscardHistory history(repository->gitRepository());
   std::optional<KWDiscardEntry> restored =
@@ -92,13 +92,23 @@ int runUndoDiscard(const std::vector<std::string>& arguments, std::ostream& out)
 } // namespace
 
 extern const KWCommand KWCommandDiscards = {
-    "discards", "discards [-C DIR] [PATH]",
-    "the discards that can be undone, newest (0) first, with their time and rows", runDiscards};
+    "discards",
+    "[PATH]",
+    "the discards that can be undone, newest (0) first, with their time and rows",
+    "Each discard keeps the version it overwrote in the repository's object database, in the "
+    "reflog of refs/kernwright/discards.",
+    {},
+    KWCompletion::font,
+    runDiscards};
 
 extern const KWCommand KWCommandUndoDiscard = {
-    "undo-discard", "undo-discard [-C DIR] [N] [--force]",
+    "undo-discard",
+    "[N]",
     "puts back what discard N (default 0, the newest) overwrote; refused when the file was "
     "edited since, unless --force",
+    "The version an undo overwrites is kept as a new entry.",
+    {{"--force", nullptr, "put it back even when the file was edited since the discard"}},
+    KWCompletion::none,
     runUndoDiscard};
 
 } // namespace kw

@@ -3,6 +3,7 @@
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWFontFiles.h"
+#include "cli/KWOutputStyle.h"
 #include "model/KWFont.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
@@ -42,9 +43,8 @@ uint32_t editKinds(const std::string& list) {
   return kinds;
 }
 
-int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
-  KWArguments args(arguments, {"-o", "--shape", "--glyphs", "--masters", "--seed", "--edit-percent",
-                               "--edit-seed", "--edit-kinds", "--from"});
+int runGenerate(const KWArguments& arguments, std::ostream&) {
+  const KWArguments& args = arguments;
   args.expectPositional(0, "");
   const auto output = args.text("-o");
   if (!output)
@@ -56,7 +56,9 @@ int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
                            true);
 
   std::shared_ptr<KWFont> font;
+  KWProgress progress(true);
   if (from) {
+    progress.show("Loading " + *from + KWSizeOfFile(*from));
     font = KWLoadFontForCommand(*from);
   } else {
     KWFontGeneratorOptions options;
@@ -69,6 +71,7 @@ int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
     options.glyphCount = args.integer("--glyphs", 0, 2000000, options.glyphCount);
     options.masterCount = args.integer("--masters", 1, 64, options.masterCount);
     options.seed = args.integer("--seed", 0, UINT64_MAX, 1);
+    progress.show("Generating" + KWCountText(options.glyphCount, "glyphs"));
     font = KWFontGenerator(options).generate();
   }
   // Editing is asked for by any edit option; --from alone edits 10 %.
@@ -78,8 +81,10 @@ int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
     edit.seed = args.integer("--edit-seed", 0, UINT64_MAX, 1);
     if (auto kinds = args.text("--edit-kinds"))
       edit.kinds = editKinds(*kinds);
+    progress.show("Editing" + KWCountText(font->countOfDazura(), "glyphs"));
     font = KWEditedFont(*font, edit);
   }
+  progress.show("Writing " + *output + KWCountText(font->countOfDazura(), "glyphs"));
   KWSaveFontForCommand(*font, *output);
   return 0;
 }
@@ -88,9 +93,22 @@ int runGenerate(const std::vector<std::string>& arguments, std::ostream&) {
 
 extern const KWCommand KWCommandGenerate = {
     "generate",
-    "generate -o FILE [--shape cjk|kerning] [--glyphs N] [--masters M] [--seed S] [--edit-percent "
-    "P] [--edit-seed E] "
-    "[--edit-kinds K,...] [--from FILE]",
-    "write a generated font, or an edited version of one (--from FILE)", runGenerate};
+    "-o FILE",
+    "write a generated font, or an edited version of one (--from FILE)",
+    "The same options give the same bytes, so large fonts for trials and benchmarks need not be "
+    "kept.",
+    {{"-o,--output", "FILE", "the font to write", KWCompletion::file},
+     {"--shape", "SHAPE", "cjk (many glyphs, few pairs) or kerning (many pairs)"},
+     {"--glyphs", "N", "number of glyphs"},
+     {"--masters", "M", "number of masters (1 to 64)"},
+     {"--seed", "S", "seed of the generator"},
+     {"--from", "FILE", "edit this font instead of generating one", KWCompletion::font},
+     {"--edit-percent", "P", "share of the objects edited (default 10 with --from)"},
+     {"--edit-seed", "E", "seed of the edits"},
+     {"--edit-kinds", "K,...",
+      "nodes, widths, metricsKeys, anchors, shapes, glyphs, kerning, features, masterMetrics, "
+      "userData or all"}},
+    KWCompletion::none,
+    runGenerate};
 
 } // namespace kw

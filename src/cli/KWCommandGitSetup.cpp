@@ -4,6 +4,7 @@
 // (the global config and attributes files) with --global. Tracked files such as .gitattributes
 // are left to the user: they belong to the project's history.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWRepositoryCommandSupport.h"
 #include "model/format/KWAtomicFile.h"
@@ -64,6 +65,8 @@ fs::path globalAttributesFile(git_config* config) {
 }
 
 // How git should call this program: by name when that is what PATH finds, else by its full path.
+// Wrapped so that `git diff` keeps working when the program is gone (the package removed) or
+// fails: git then gets its own text diff instead of stopping at "external diff died".
 std::string driverCommand() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -88,7 +91,12 @@ std::string driverCommand() {
   std::string quoted = "'";
   for (char c : program)
     quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return (program == "kwcommit" ? program : quoted + "'") + " diff-driver";
+  const std::string command = program == "kwcommit" ? program : quoted + "'";
+  // Git appends the driver's arguments ("$@") to the command, so it ends in the function's name.
+  return "kwcommit_diff() { if command -v " + command + " >/dev/null 2>&1; then " + command +
+         " diff-driver \"$@\" && return 0; fi; echo \"kwcommit is not available; Git's text "
+         "diff of $1 follows\"; git diff --no-index --no-ext-diff -- \"$2\" \"$5\"; return 0; "
+         "}; kwcommit_diff";
 }
 
 std::string readText(const fs::path& file) {
@@ -255,8 +263,8 @@ std::optional<std::string> configuredCommand(git_config* config) {
   return result;
 }
 
-int runGitSetup(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {"--global", "--undo"});
+int runGitSetup(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   if (!line.positional().empty())
     throw KWCommandFailure("unexpected argument '" + line.positional()[0] + "'", true);
   const bool global = line.has("--global"), undo = line.has("--undo");
@@ -281,9 +289,9 @@ int runGitSetup(const std::vector<std::string>& arguments, std::ostream& out) {
     attributes = globalAttributesFile(defaults);
   } else {
     KWError error;
-    repository = KWRepository::discoverRepositoryFromURL(line.directory(), &error);
+    repository = KWRepository::discoverRepositoryFromURL(std::filesystem::path("."), &error);
     if (!repository)
-      throw KWCommandFailure("'" + line.directory().string() +
+      throw KWCommandFailure("'" + std::filesystem::path(".").string() +
                              "' is not inside a Git repository (use --global for all of them)");
     git_config* all = nullptr;
     git_config* local = nullptr;
@@ -354,9 +362,17 @@ int runGitSetup(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandGitSetup = {
-    "git-setup", "git-setup [-C DIR] [--global] [--undo]",
+    "git-setup",
+    "",
     "makes git diff show .kernwright files as difference trees (this repository, or all with "
     "--global); --undo takes it out",
+    "Sets diff.kernwright.command and adds \"*.kernwright diff=kernwright\" to "
+    ".git/info/attributes (with --global: the global configuration and core.attributesFile, by "
+    "default ~/.config/git/attributes). git show and git log -p show fonts with --ext-diff. "
+    "Should kwcommit be missing or fail, git diff shows its own text diff instead.",
+    {{"--global", nullptr, "set it up for all of your repositories"},
+     {"--undo", nullptr, "take exactly that out again"}},
+    KWCompletion::none,
     runGitSetup};
 
 } // namespace kw

@@ -9,8 +9,8 @@ namespace kw {
 
 namespace {
 
-int runNormalize(const std::vector<std::string>& arguments, std::ostream&) {
-  KWArguments args(arguments, {"-o"});
+int runNormalize(const KWArguments& arguments, std::ostream&) {
+  const KWArguments& args = arguments;
   args.expectPositional(1, "FILE");
   const auto output = args.text("-o");
   if (!output)
@@ -22,8 +22,13 @@ int runNormalize(const std::vector<std::string>& arguments, std::ostream&) {
 
 } // namespace
 
-extern const KWCommand KWCommandNormalize = {"normalize", "normalize FILE -o OUT",
-                                             "save FILE again in the canonical form as OUT",
-                                             runNormalize};
+extern const KWCommand KWCommandNormalize = {
+    "normalize",
+    "FILE -o OUT",
+    "save FILE again in the canonical form as OUT",
+    "Loading and saving an unchanged canonical file gives the same bytes.",
+    {{"-o,--output", "OUT", "the file to write (replaced as a whole)", KWCompletion::file}},
+    KWCompletion::font,
+    runNormalize};
 
 } // namespace kw

@@ -1,6 +1,7 @@
 // kwcommit preview: the glyph or kerning preview of the window as an SVG picture, for a font file
 // of a repository (working copy against HEAD) or for two font files.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWPreviewOutput.h"
 #include "cli/KWRepositoryCommandSupport.h"
@@ -33,9 +34,9 @@ std::pair<std::string, std::string> parsePair(const std::string& text) {
   return {names[0], names[1]};
 }
 
-int runPreview(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {"-o", "--pair", "--width", "--height", "--master"}, {});
-  const std::optional<std::string> pairText = line.value("--pair");
+int runPreview(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
+  const std::optional<std::string> pairText = line.text("--pair");
   const std::vector<std::string>& positional = line.positional();
   // Without --pair the last argument is the glyph; one font argument is a repository's file.
   const size_t fonts = positional.size() - (pairText ? 0 : 1);
@@ -64,7 +65,7 @@ int runPreview(const std::vector<std::string>& arguments, std::ostream& out) {
     const KWSize size{KWPictureDimension(line, "--width", KWGlyphPreviewDefaultSize.width),
                       KWPictureDimension(line, "--height", KWGlyphPreviewDefaultSize.height)};
     picture = KWGlyphPreviewPicture(compared.left, compared.right, glyph, compared.roots, size,
-                                    line.value("--master").value_or(""));
+                                    line.text("--master").value_or(""));
     title = "Glyph " + glyph + ": " + compared.leftLabel + " | " + compared.rightLabel;
   }
   KWPreviewSVGOptions options;
@@ -77,9 +78,17 @@ int runPreview(const std::vector<std::string>& arguments, std::ostream& out) {
 
 extern const KWCommand KWCommandPreview = {
     "preview",
-    "preview [-C DIR] PATH GLYPH | LEFT RIGHT GLYPH [--pair \"A V\"] [-o FILE.svg] "
-    "[--master NAME] [--width N] [--height N]",
+    "PATH GLYPH | LEFT RIGHT GLYPH",
     "an SVG picture of a glyph (working copy | overlay | HEAD) or, with --pair, a kerning pair",
+    "One PATH is a font of the repository, its working copy against HEAD; LEFT RIGHT are two "
+    "font files. With --pair the GLYPH is left out.",
+    {{"-o,--output", "FILE.svg", "write the picture to FILE.svg instead of standard output",
+      KWCompletion::file},
+     {"--pair", "\"A V\"", "the kerning pair to show"},
+     {"--master", "NAME", "the master to show"},
+     {"--width", "N", "width of the picture"},
+     {"--height", "N", "height of the picture"}},
+    KWCompletion::font,
     runPreview};
 
 } // namespace kw

@@ -3,6 +3,7 @@
 // fonts: a summary, every changed glyph as the glyph preview, every changed
 // kerning pair set in both versions, and the whole difference tree.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWDifferenceTreeOutput.h"
 #include "cli/KWPreviewOutput.h"
@@ -74,8 +75,8 @@ std::string masterName(const Value& master) {
   return m ? m->nameUI() : "";
 }
 
-int runReport(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {"-o"}, {});
+int runReport(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   const auto& positional = line.positional();
   if (positional.empty() || positional.size() > 2)
     throw KWCommandFailure("expected LEFT RIGHT, or a repository's PATH", true);
@@ -167,9 +168,15 @@ int runReport(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandReport = {
-    "report", "report LEFT RIGHT | [-C DIR] PATH [-o report.html]",
+    "report",
+    "LEFT RIGHT | PATH",
     "one HTML page for reviewing the changes of two fonts: summary, glyph and kerning previews, "
     "difference tree",
+    "One PATH is a font of the repository, its working copy against HEAD; LEFT RIGHT are two "
+    "font files.",
+    {{"-o,--output", "report.html", "write the page to this file instead of standard output",
+      KWCompletion::file}},
+    KWCompletion::font,
     runReport};
 
 } // namespace kw

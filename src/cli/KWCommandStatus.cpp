@@ -1,7 +1,11 @@
-// kwcommit status: the changed-file tree of the repository, with status letters.
+// kwcommit status: the changed-file tree of the repository, with status letters; with
+// --porcelain Git's own two-column lines for scripts.
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
+#include "cli/KWPorcelainStatus.h"
 #include "cli/KWRepositoryCommandSupport.h"
+#include "repository/KWRepository.h"
 #include "workflow/KWStatusLetter.h"
 
 #include <ostream>
@@ -26,12 +30,22 @@ void printItems(const KWRepositoryItemList& items, size_t depth, std::ostream& o
   }
 }
 
-int runStatus(const std::vector<std::string>& arguments, std::ostream& out) {
-  KWRepositoryCommandLine line(arguments, {}, {});
+int runStatus(const KWArguments& arguments, std::ostream& out) {
+  const KWArguments& line = arguments;
   if (!line.positional().empty())
     throw KWCommandFailure("unexpected argument '" + line.positional()[0] + "'", true);
+  if (line.has("--porcelain")) {
+    // Git's own view of the repository: no tree of changed files to build.
+    std::unique_ptr<KWRepository> repository =
+        KWRepository::discoverRepositoryFromURL(std::filesystem::path("."));
+    if (!repository || repository->fileURL().empty())
+      throw KWCommandFailure("'" + std::filesystem::current_path().string() +
+                             "' is not inside a Git working directory");
+    KWWritePorcelainStatus(*repository, out);
+    return 0;
+  }
   KWCommandAlerts alerts;
-  KWRepositorySession session(line.directory(), alerts);
+  KWRepositorySession session(std::filesystem::path("."), alerts);
   const KWRepositoryItemList& files = session.workflow().repositoryOutline().changedFiles();
   if (files.empty())
     out << "No changes against HEAD.\n";
@@ -42,7 +56,15 @@ int runStatus(const std::vector<std::string>& arguments, std::ostream& out) {
 } // namespace
 
 extern const KWCommand KWCommandStatus = {
-    "status", "status [-C DIR]",
-    "the files that differ from HEAD, as a tree with status letters (M, A, D, R, C, ?)", runStatus};
+    "status",
+    "",
+    "the files that differ from HEAD, as a tree with status letters (M, A, D, R, C, ?)",
+    "Folders stand for the files below them; a renamed file names its old path.",
+    {{"--porcelain", nullptr,
+      "one line per path as git status --porcelain prints it: XY PATH, X the index against "
+      "HEAD, Y the working copy against the index (\" M\" unstaged, \"M \" staged, UU "
+      "conflicted, ?? untracked)"}},
+    KWCompletion::none,
+    runStatus};
 
 } // namespace kw

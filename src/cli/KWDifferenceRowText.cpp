@@ -98,10 +98,10 @@ std::optional<std::string> classTitle(const KWDifferenceBase& node, const std::s
   return label;
 }
 
-std::string summary(const KWDifferenceBase& group) {
+std::string summary(const KWDifferenceBase& group, const KWSideNames& sides) {
   if (const KWDifferenceBase* presence = onlyPresenceRow(group))
-    return KWRowChangeOf(*presence) == KWRowChange::added ? "only in the working copy"
-                                                          : "only in HEAD";
+    return "only in " +
+           (KWRowChangeOf(*presence) == KWRowChange::added ? sides.newer : sides.older);
   size_t added = 0, removed = 0, changed = 0;
   for (const KWDifferenceRef& child : *group.children()) {
     switch (KWRowChangeOf(*child)) {
@@ -220,17 +220,18 @@ std::optional<std::string> KWShownValue(const std::optional<std::string>& displa
   return shown;
 }
 
-std::string KWRowText(const KWDifferenceBase& node, const std::string& title) {
+std::string KWRowText(const KWDifferenceBase& node, const std::string& title,
+                      const KWSideNames& sides) {
   std::string text = KWRowLabel(node, title);
-  const std::string detail = KWRowDetail(node);
+  const std::string detail = KWRowDetail(node, sides);
   if (!detail.empty())
     text += (hasChildren(node) ? "  " : ": ") + detail;
   return text;
 }
 
-std::string KWRowDetail(const KWDifferenceBase& node) {
+std::string KWRowDetail(const KWDifferenceBase& node, const KWSideNames& sides) {
   if (hasChildren(node))
-    return summary(node);
+    return summary(node, sides);
   const std::optional<std::string> left = KWShownValue(node.leftValueDisplayString());
   const std::optional<std::string> right = KWShownValue(node.rightValueDisplayString());
   if (!left && !right)
@@ -251,7 +252,7 @@ std::string KWRowDetail(const KWDifferenceBase& node) {
   case KWRowChange::changed:
     break;
   }
-  return left.value_or("") + " | " + right.value_or("");
+  return right.value_or("") + " \u2192 " + left.value_or("");
 }
 
 } // namespace kw

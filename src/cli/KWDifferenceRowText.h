@@ -11,6 +11,13 @@
 
 namespace kw {
 
+// What a row's text calls the two sides: the newer version (the tree's left) and the older one
+// (its right). Values read older → newer, as git diff reads.
+struct KWSideNames {
+  std::string newer = "the working copy";
+  std::string older = "HEAD";
+};
+
 enum class KWRowChange : char {
   context = ' ',
   added = '+',   // only in the working copy (left)
@@ -30,11 +37,12 @@ std::optional<std::string> KWKerningMasterName(const KWDifferenceBase& node);
 std::optional<std::string> KWRenamedFrom(const KWDifferenceBase& node);
 // `title` (the row's title) with the kerning master appended: "A V (Bold)".
 std::string KWRowLabel(const KWDifferenceBase& node, const std::string& title);
-// The values of a leaf ("-40", "480 | 500"), or the summary of a group ("3 nodes changed");
-// empty when there is nothing to say.
-std::string KWRowDetail(const KWDifferenceBase& node);
+// The values of a leaf ("-40", "500 → 480", older first), or the summary of a group ("3 nodes
+// changed", "only in HEAD"); empty when there is nothing to say.
+std::string KWRowDetail(const KWDifferenceBase& node, const KWSideNames& sides = {});
 // The label and, after ": " for a value or two blanks for a summary, the detail.
-std::string KWRowText(const KWDifferenceBase& node, const std::string& title);
+std::string KWRowText(const KWDifferenceBase& node, const std::string& title,
+                      const KWSideNames& sides = {});
 // A value as it is shown: none for internal descriptions ("<KWGlyph "O">", "n/a"), line
 // feeds as "↵".
 std::optional<std::string> KWShownValue(const std::optional<std::string>& displayString);

@@ -6,6 +6,7 @@
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
 #include "model/format/KWJsonWriter.h"
+#include "workflow/KWDifferenceRows.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,14 +23,15 @@ std::string rowTitle(const KWDifferenceBase& node) {
   return node.title().value_or(node.key().value_or(""));
 }
 
-void writeText(const KWDifferenceBase& node, int depth, std::ostream& out, const KWColors& colors) {
+void writeText(const KWDifferenceBase& node, int depth, std::ostream& out, const KWColors& colors,
+               const KWSideNames& sides) {
   const KWRowChange change = KWRowChangeOf(node);
   out << colors.forChange(change) << static_cast<char>(change) << " "
-      << std::string(size_t(depth) * 2, ' ') << KWRowText(node, rowTitle(node)) << colors.reset()
-      << "\n";
+      << std::string(size_t(depth) * 2, ' ') << KWRowText(node, rowTitle(node), sides)
+      << colors.reset() << "\n";
   if (node.children())
     for (const KWDifferenceRef& child : *node.children())
-      writeText(*child, depth + 1, out, colors);
+      writeText(*child, depth + 1, out, colors, sides);
 }
 
 void writeString(const std::string& text, std::ostream& out) {
@@ -46,10 +48,13 @@ void writeOptional(const char* name, const std::optional<std::string>& text, std
     out << "null";
 }
 
-void writeJSON(const KWDifferenceBase& node, int depth, std::ostream& out) {
+void writeJSON(const KWDifferenceBase& node, int depth, const KWDifferenceRows& rows,
+               size_t& rowIndex, std::ostream& out) {
   const std::string indent(size_t(depth) * 2, ' ');
   out << indent << "{\"title\": ";
   writeString(node.title().value_or(""), out);
+  out << ", \"path\": ";
+  writeString(rows.rows()[rowIndex++].path, out);
   out << ", \"class\": ";
   writeString(node.className(), out);
   out << ", \"type\": " << node.type() << ", \"status\": ";
@@ -58,8 +63,8 @@ void writeJSON(const KWDifferenceBase& node, int depth, std::ostream& out) {
   if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
     out << ", \"change\": " << keyValue->change() << ", \"changeName\": ";
     writeString(KWChangeName(keyValue->change()), out);
-    writeOptional("left", keyValue->leftValueDisplayString(), out);
-    writeOptional("right", keyValue->rightValueDisplayString(), out);
+    writeOptional("left", KWValueForJSON(node, true), out);
+    writeOptional("right", KWValueForJSON(node, false), out);
   }
   if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node)) {
     out << ", \"direction\": " << int(kerning->direction()) << ", \"firstName\": ";
@@ -73,7 +78,7 @@ void writeJSON(const KWDifferenceBase& node, int depth, std::ostream& out) {
     out << "\n";
     const KWDifferenceList& children = *node.children();
     for (size_t i = 0; i < children.size(); ++i) {
-      writeJSON(*children[i], depth + 1, out);
+      writeJSON(*children[i], depth + 1, rows, rowIndex, out);
       out << (i + 1 < children.size() ? ",\n" : "\n");
     }
     out << indent;
@@ -99,18 +104,44 @@ const char* KWChangeName(int16_t change) {
   return "unknown";
 }
 
-void KWWriteDifferenceTreeText(const KWDifferenceList& roots, std::ostream& out,
-                               const KWColors& colors) {
-  for (const KWDifferenceRef& root : roots)
-    writeText(*root, 0, out, colors);
+void KWWriteSidesHeader(const std::string& older, const std::string& newer, std::ostream& out,
+                        const KWColors& colors) {
+  out << colors.header() << "--- " << older << colors.reset() << "\n"
+      << colors.header() << "+++ " << newer << colors.reset() << "\n";
 }
 
-void KWWriteDifferenceTreeJSON(const KWDifferenceList& roots, std::ostream& out) {
-  out << "{\"differences\": [";
+void KWWriteDifferenceTreeText(const KWDifferenceList& roots, std::ostream& out,
+                               const KWColors& colors, const KWSideNames& sides) {
+  for (const KWDifferenceRef& root : roots)
+    writeText(*root, 0, out, colors, sides);
+}
+
+std::optional<std::string> KWValueForJSON(const KWDifferenceBase& node, bool left) {
+  const Value& value = left ? node.leftValue() : node.rightValue();
+  const std::optional<std::string> shown =
+      left ? node.leftValueDisplayString() : node.rightValueDisplayString();
+  if (!shown || *shown == "[not set]" || *shown == "n/a" ||
+      (shown->starts_with("<KW") && shown->ends_with(">")))
+    return std::nullopt;
+  if (*shown == "[empty]" && value.isString())
+    return std::string();
+  return shown;
+}
+
+void KWWriteDifferenceTreeJSON(const KWDifferenceList& roots, const std::string& older,
+                               const std::string& newer, std::ostream& out) {
+  // Paths are the listing's, so a script can hand them to the commands that take rows.
+  const KWDifferenceRows rows(roots);
+  size_t rowIndex = 0;
+  out << "{\"old\": ";
+  writeString(older, out);
+  out << ", \"new\": ";
+  writeString(newer, out);
+  out << ", \"differences\": [";
   if (!roots.empty()) {
     out << "\n";
     for (size_t i = 0; i < roots.size(); ++i) {
-      writeJSON(*roots[i], 1, out);
+      writeJSON(*roots[i], 1, rows, rowIndex, out);
       out << (i + 1 < roots.size() ? ",\n" : "\n");
     }
   }

@@ -1,12 +1,16 @@
 #include "cli/KWOutputStyle.h"
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
+#include "cli/KWGitSettings.h"
 #include "cli/KWProcessExit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,57 +40,28 @@ void waitForPager() {
 
 } // namespace
 
-bool KWTakeFlag(std::vector<std::string>& arguments, const std::string& flag) {
-  bool found = false;
-  for (auto it = arguments.begin(); it != arguments.end() && *it != "--";) {
-    if (*it == flag) {
-      it = arguments.erase(it);
-      found = true;
-    } else {
-      ++it;
-    }
-  }
-  return found;
-}
-
-KWOutputStyle KWTakeOutputOptions(std::vector<std::string>& arguments) {
-  std::string when = "auto";
+KWOutputStyle KWOutputStyleFor(const KWArguments& arguments, const std::string& slot) {
+  std::string when = arguments.text("--color").value_or("auto");
+  if (!arguments.text("--color") && arguments.has("--no-color"))
+    when = "never";
+  if (when != "auto" && when != "always" && when != "never")
+    throw KWCommandFailure(
+        "invalid value '" + when + "' for --color (expected auto, always or never)", true);
   KWOutputStyle style;
-  for (auto it = arguments.begin(); it != arguments.end() && *it != "--";) {
-    const std::string& a = *it;
-    if (a == "--color") {
-      when = "always";
-    } else if (a.starts_with("--color=")) {
-      when = a.substr(8);
-      if (when != "auto" && when != "always" && when != "never")
-        throw KWCommandFailure(
-            "invalid value '" + when + "' for --color (expected auto, always or never)", true);
-    } else if (a == "--no-color") {
-      when = "never";
-    } else if (a == "--no-pager") {
-      style.pager = false;
-    } else {
-      ++it;
-      continue;
-    }
-    it = arguments.erase(it);
-  }
+  style.pager = !arguments.has("--no-pager");
   if (when == "always")
     style.color = true;
   else if (when == "auto")
-    style.color = ::isatty(STDOUT_FILENO) && !envSet("NO_COLOR") &&
-                  std::string(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb";
+    style.color = !envSet("NO_COLOR") &&
+                  std::string(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb" &&
+                  KWGitWantsColor(slot, ::isatty(STDOUT_FILENO)).value_or(::isatty(STDOUT_FILENO));
   return style;
 }
 
 void KWStartPagerIfWanted(const KWOutputStyle& style) {
   if (!style.pager || pagerProcess > 0 || !::isatty(STDOUT_FILENO))
     return;
-  std::string pager = "less";
-  if (const char* p = std::getenv("GIT_PAGER"))
-    pager = p;
-  else if (const char* p = std::getenv("PAGER"))
-    pager = p;
+  const std::string pager = KWGitPager();
   if (pager.empty() || pager == "cat")
     return;
   int fds[2];
@@ -130,6 +105,32 @@ std::string KWColors::forChange(KWRowChange change) const {
     break;
   }
   return "\033[2m";
+}
+
+std::string KWSizeOfFile(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    return "";
+  const double size = double(info.st_size);
+  char text[32];
+  if (size >= 1e9)
+    std::snprintf(text, sizeof text, " (%.1f GB)", size / 1e9);
+  else if (size >= 1e6)
+    std::snprintf(text, sizeof text, " (%.0f MB)", size / 1e6);
+  else
+    std::snprintf(text, sizeof text, " (%.0f kB)", std::max(1.0, size / 1e3));
+  return text;
+}
+
+std::string KWCountText(size_t count, const char* noun) {
+  // Thousands grouped, as people read large counts: "65,000".
+  std::string digits = std::to_string(count), grouped;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0)
+      grouped += ',';
+    grouped += digits[i];
+  }
+  return " (" + grouped + " " + noun + ")";
 }
 
 KWProgress::KWProgress(bool enabled) : enabled_(enabled && ::isatty(STDERR_FILENO)) {}

@@ -1,7 +1,8 @@
 #pragma once
 // Output as Git gives it: colours on a terminal (`--color=auto|always|never`, `--no-color`,
-// NO_COLOR), long output through Git's pager (GIT_PAGER, PAGER, else `less` with LESS=FRX)
-// only when standard output is a terminal, and progress lines on a terminal's stderr only.
+// NO_COLOR, Git's color.ui and color.diff), long output through Git's pager (`git var
+// GIT_PAGER`, pager.kwcommit) only when standard output is a terminal, and progress lines on a
+// terminal's stderr only.
 
 #include "cli/KWDifferenceRowText.h"
 
@@ -15,13 +16,13 @@ struct KWOutputStyle {
   bool pager = true; // false after --no-pager
 };
 
-// Takes --color[=WHEN], --no-color and --no-pager out of `arguments` (up to "--") and decides
-// on colour: "always", "never", or "auto" (the default): standard output is a terminal, TERM is
-// not "dumb" and NO_COLOR is unset or empty. Throws a usage error for an unknown WHEN.
-KWOutputStyle KWTakeOutputOptions(std::vector<std::string>& arguments);
+class KWArguments;
 
-// Takes `flag` out of `arguments` (up to "--"); true when it was there.
-bool KWTakeFlag(std::vector<std::string>& arguments, const std::string& flag);
+// Decides from --color[=WHEN], --no-color and --no-pager: "always", "never", or "auto" (the
+// default): NO_COLOR unset or empty, TERM not "dumb", and Git's `slot` setting (else color.ui)
+// on for standard output (on by default on a terminal). Throws a usage error for an unknown WHEN.
+KWOutputStyle KWOutputStyleFor(const KWArguments& arguments,
+                               const std::string& slot = "color.diff");
 
 // Sends the rest of standard output through the pager when standard output is a terminal and
 // `style.pager`; waits for the pager when the program exits.
@@ -36,8 +37,13 @@ struct KWColors {
   bool on;
 };
 
-// A line of progress on stderr ("Loading Font.kernwright..."), only when stderr is a terminal
-// and `enabled`; the line is erased when the work is done or the next one starts.
+// How much a step has to do, for progress lines: " (292 MB)" for a file, " (65,000 glyphs)".
+// Empty when the size is not known.
+std::string KWSizeOfFile(const std::string& path);
+std::string KWCountText(size_t count, const char* noun);
+
+// A line of progress on stderr ("Loading Font.kernwright (292 MB)..."), only when stderr is a
+// terminal and `enabled`; the line is erased when the work is done or the next one starts.
 class KWProgress {
 public:
   explicit KWProgress(bool enabled);

@@ -1,5 +1,6 @@
 #include "cli/KWPreviewOutput.h"
 
+#include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWFontFiles.h"
 #include "cli/KWRepositoryCommandSupport.h"
@@ -24,10 +25,10 @@ KWComparedFonts KWCompareFontFiles(const std::string& leftPath, const std::strin
   return fonts;
 }
 
-KWComparedFonts KWCompareRepositoryFont(const KWRepositoryCommandLine& line,
-                                        const std::string& argument) {
+KWComparedFonts KWCompareRepositoryFont(const KWArguments& line, const std::string& argument) {
   KWCommandAlerts alerts;
-  std::shared_ptr<KWRepositorySession> opened = KWRepositorySession::open(line.directory(), alerts);
+  std::shared_ptr<KWRepositorySession> opened =
+      KWRepositorySession::open(std::filesystem::path("."), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(argument);
   std::optional<KWDifferenceList> results = session.compareFont(path);
@@ -50,9 +51,8 @@ KWComparedFonts KWCompareRepositoryFont(const KWRepositoryCommandLine& line,
   return fonts;
 }
 
-double KWPictureDimension(const KWRepositoryCommandLine& line, const std::string& option,
-                          double fallback) {
-  std::optional<std::string> text = line.value(option);
+double KWPictureDimension(const KWArguments& line, const std::string& option, double fallback) {
+  std::optional<std::string> text = line.text(option);
   if (!text)
     return fallback;
   double value = 0;
@@ -67,9 +67,8 @@ double KWPictureDimension(const KWRepositoryCommandLine& line, const std::string
   return value;
 }
 
-void KWWriteCommandOutput(const KWRepositoryCommandLine& line, const std::string& bytes,
-                          std::ostream& out) {
-  if (std::optional<std::string> file = line.value("-o")) {
+void KWWriteCommandOutput(const KWArguments& line, const std::string& bytes, std::ostream& out) {
+  if (std::optional<std::string> file = line.text("-o")) {
     KWError error;
     if (!KWWriteFileAtomically(*file, bytes, &error))
       throw KWCommandFailure(KWOneLineMessage(error));

@@ -13,7 +13,7 @@
 namespace kw {
 
 class KWFont;
-class KWRepositoryCommandLine;
+class KWArguments;
 
 struct KWComparedFonts {
   std::shared_ptr<KWFont> left, right; // working copy (or LEFT), HEAD (or RIGHT)
@@ -24,15 +24,12 @@ struct KWComparedFonts {
 // Two font files compared.
 KWComparedFonts KWCompareFontFiles(const std::string& leftPath, const std::string& rightPath);
 // A font file of the repository that `directory` is in: its working copy against HEAD.
-KWComparedFonts KWCompareRepositoryFont(const KWRepositoryCommandLine& line,
-                                        const std::string& path);
+KWComparedFonts KWCompareRepositoryFont(const KWArguments& line, const std::string& path);
 
 // "--width" / "--height" as a positive number of view units, else `fallback`.
-double KWPictureDimension(const KWRepositoryCommandLine& line, const std::string& option,
-                          double fallback);
+double KWPictureDimension(const KWArguments& line, const std::string& option, double fallback);
 
 // To the file named by "-o" (replaced atomically), else to `out`.
-void KWWriteCommandOutput(const KWRepositoryCommandLine& line, const std::string& bytes,
-                          std::ostream& out);
+void KWWriteCommandOutput(const KWArguments& line, const std::string& bytes, std::ostream& out);
 
 } // namespace kw

@@ -2,6 +2,7 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "cli/KWOutputStyle.h"
 #include "cli/KWProcessExit.h"
 #include "difference/KWCompareFonts.h"
 #include "documents/KWDocument.h"
@@ -20,39 +21,6 @@
 
 namespace kw {
 namespace fs = std::filesystem;
-
-KWRepositoryCommandLine::KWRepositoryCommandLine(const std::vector<std::string>& arguments,
-                                                 const std::set<std::string>& valueOptions,
-                                                 const std::set<std::string>& flags) {
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      positional_.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (flags.count(a)) {
-      flags_.insert(a);
-    } else if (a == "-v" || a == "--verbose") {
-      KWLogEchoToStandardError(true);
-    } else if (a == "-C" || valueOptions.count(a)) {
-      if (i + 1 >= arguments.size())
-        throw KWCommandFailure("option '" + a + "' needs a value", true);
-      const std::string& v = arguments[++i];
-      if (a == "-C")
-        directory_ = v;
-      else if (!values_.emplace(a, v).second)
-        throw KWCommandFailure("option '" + a + "' given twice", true);
-    } else {
-      throw KWCommandFailure("unknown option '" + a + "'", true);
-    }
-  }
-}
-
-std::optional<std::string> KWRepositoryCommandLine::value(const std::string& option) const {
-  auto it = values_.find(option);
-  return it == values_.end() ? std::nullopt : std::optional<std::string>(it->second);
-}
 
 std::string KWOneLineMessage(const KWError& error) {
   std::string m = error.message();
@@ -79,6 +47,37 @@ std::vector<size_t> KWRowNumbersForSelectors(const KWDifferenceRows& rows,
     numbers.push_back(matches[0]->number);
   }
   return numbers;
+}
+
+std::vector<std::string> KWTickChosenRows(KWRepositorySession& session, const std::string& path,
+                                          const std::vector<std::string>& selectors, bool all) {
+  // The merged font is written once, into the memory HEAD's text was read into.
+  session.workflow().repositoryOutline().setHEADTextReuse(
+      KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byHEAD);
+  KWProgress progress(true);
+  progress.show(
+      "Comparing " + path +
+      KWSizeOfFile((session.workflow().repositoryOutline().repositoryURL() / path).string()));
+  std::optional<KWDifferenceList> results = session.compareFont(path);
+  progress.done();
+  if (!results || results->empty())
+    throw KWCommandFailure("'" + path + "' has no differences against HEAD");
+  KWDifferenceRows rows(*results);
+  session.checkRowNumbers(path, selectors);
+  std::vector<size_t> numbers = KWRowNumbersForSelectors(rows, selectors, path);
+  for (const KWDifferenceRef& root : *results)
+    root->setMarkedState(all ? 1 : 0);
+  for (size_t number : numbers)
+    rows.rows()[number - 1].node->setMarkedState(1);
+  session.workflow().commit().didUpdateMarkedState(
+      nullptr, session.workflow().repositoryDifference().markedState());
+  std::vector<std::string> chosen;
+  if (all)
+    for (const KWDifferenceRef& root : *results)
+      chosen.push_back(root->title().value_or(""));
+  for (size_t number : numbers)
+    chosen.push_back(rows.rows()[number - 1].path);
+  return chosen;
 }
 
 void KWCommandAlerts::presentError(const KWError& error) {
@@ -140,7 +139,8 @@ KWRepositorySession::KWRepositorySession(const fs::path& directory, KWCommandAle
   // As git: the repository of a folder inside a working copy is found by searching upwards.
   std::unique_ptr<KWRepository> found = KWRepository::discoverRepositoryFromURL(directory);
   if (!found || found->fileURL().empty())
-    throw KWCommandFailure("'" + directory.string() + "' is not inside a Git working directory");
+    throw KWCommandFailure("'" + fs::absolute(directory).lexically_normal().string() +
+                           "' is not inside a Git working directory");
   workflow_.main().setRepositoryURL(found->fileURL());
   alerts_.throwIfFailed();
   if (!workflow_.commit().repository())

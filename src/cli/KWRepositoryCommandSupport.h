@@ -1,7 +1,7 @@
 #pragma once
-// What the repository commands (status, diff, commit, discard) share: their command line
-// ("-C DIR", value options, flags), an alert presenter for a terminal, and a session that opens
-// the repository through the window's controllers and compares one font file.
+// What the repository commands (status, diff, stage, commit, discard) share: an alert presenter
+// for a terminal, and a session that opens the repository of the current folder (where -C
+// led) through the window's controllers and compares one font file.
 
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWRepositoryWorkflow.h"
@@ -15,27 +15,6 @@
 #include <vector>
 
 namespace kw {
-
-class KWRepositoryCommandLine {
-public:
-  // "-C DIR" and "-v" (log lines to stderr) are always accepted; `valueOptions` take a value,
-  // `flags` stand alone. Anything else starting with "-" is a usage error; "--" ends the
-  // options.
-  KWRepositoryCommandLine(const std::vector<std::string>& arguments,
-                          const std::set<std::string>& valueOptions,
-                          const std::set<std::string>& flags);
-
-  const std::filesystem::path& directory() const { return directory_; }
-  const std::vector<std::string>& positional() const { return positional_; }
-  bool has(const std::string& flag) const { return flags_.count(flag) != 0; }
-  std::optional<std::string> value(const std::string& option) const;
-
-private:
-  std::filesystem::path directory_ = ".";
-  std::vector<std::string> positional_;
-  std::set<std::string> flags_;
-  std::map<std::string, std::string> values_;
-};
 
 // Errors are kept for the command to report; confirmations are answered by `--yes` or asked on
 // the terminal.
@@ -61,6 +40,14 @@ class KWDifferenceRows;
 std::vector<size_t> KWRowNumbersForSelectors(const KWDifferenceRows& rows,
                                              const std::vector<std::string>& selectors,
                                              const std::string& path);
+
+class KWRepositorySession;
+
+// For stage and commit: compares `path` and ticks exactly the rows `selectors` name (every row
+// with `all`), then tells the commit pane. Throws when there is nothing to choose from, when
+// row numbers are stale, or a selector names no row or several. Returns the chosen rows' paths.
+std::vector<std::string> KWTickChosenRows(KWRepositorySession& session, const std::string& path,
+                                          const std::vector<std::string>& selectors, bool all);
 
 // One line, for "kwcommit: ...".
 std::string KWOneLineMessage(const KWError& error);

@@ -3,23 +3,22 @@
 
 #include "base/KWLog.h"
 #include "cli/KWCommand.h"
+#include "cli/KWCommandHelp.h"
+#include "cli/KWCommandLineParser.h"
 #include "cli/KWProcessExit.h"
 #include "model/KWHugePageHeap.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
-void printUsage(std::ostream& out) {
-  out << "usage: kwcommit [-v] COMMAND [ARGUMENTS]\n\ncommands:\n";
-  for (const kw::KWCommand& c : kw::KWCommands())
-    out << "  " << c.usage << "\n      " << c.description << "\n";
-  out << "\n'kwcommit COMMAND --help' shows one command.\n";
-}
-
-bool isHelp(const std::string& a) {
-  return a == "--help" || a == "-h" || a == "help";
+int fail(const std::string& message, int status) {
+  std::cerr << "kwcommit: " << message << "\n";
+  return status;
 }
 
 } // namespace
@@ -27,38 +26,49 @@ bool isHelp(const std::string& a) {
 int main(int argc, char** argv) {
   // A command is one short process that may load fonts of hundreds of megabytes.
   kw::KWUseHugePageHeap();
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  // Diagnostic lines go to the system log; "-v" before the command also shows them on stderr.
-  while (!arguments.empty() && (arguments[0] == "-v" || arguments[0] == "--verbose")) {
-    kw::KWLogEchoToStandardError(true);
-    arguments.erase(arguments.begin());
-  }
-  if (arguments.empty()) {
-    printUsage(std::cerr);
-    return 2;
-  }
-  if (isHelp(arguments[0])) {
-    printUsage(std::cout);
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  // The packaging generates the manual page and the completion from the command table.
+  if (words.size() == 1 && words[0].starts_with("--generate=")) {
+    if (!kw::KWWriteGeneratedFile(words[0].substr(11), std::cout))
+      return fail("unknown file '" + words[0].substr(11) + "' to generate", 2);
     return 0;
   }
-  for (const kw::KWCommand& command : kw::KWCommands()) {
-    if (arguments[0] != command.name)
-      continue;
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (rest.size() == 1 && (rest[0] == "--help" || rest[0] == "-h")) {
-      std::cout << "usage: kwcommit " << command.usage << "\n  " << command.description << "\n";
-      return 0;
-    }
-    try {
-      return kw::KWExitNow(command.run(rest, std::cout));
-    } catch (const kw::KWCommandFailure& failure) {
-      std::cerr << "kwcommit: " << failure.what() << "\n";
-      return failure.usage ? 2 : 1;
-    } catch (const std::exception& e) {
-      std::cerr << "kwcommit: " << e.what() << "\n";
-      return 1;
-    }
+  if (words.empty()) {
+    kw::KWWriteOverview(std::cerr);
+    return 2;
   }
-  std::cerr << "kwcommit: unknown command '" << arguments[0] << "' (see 'kwcommit --help')\n";
-  return 2;
+  kw::KWCommandLine line;
+  try {
+    line = kw::KWParseCommandLine(words);
+  } catch (const kw::KWCommandFailure& failure) {
+    return fail(failure.what(), 2);
+  }
+  if (line.request == kw::KWCommandLine::Request::version) {
+    std::cout << "kwcommit version " << KW_VERSION << "\n";
+    return 0;
+  }
+  if (line.request == kw::KWCommandLine::Request::help) {
+    if (line.command)
+      kw::KWWriteCommandHelp(*line.command, std::cout);
+    else
+      kw::KWWriteOverview(std::cout);
+    return 0;
+  }
+  if (!line.command) {
+    kw::KWWriteOverview(std::cerr);
+    return 2;
+  }
+  // Diagnostic lines go to the system log; -v also shows them on stderr.
+  if (line.verbose)
+    kw::KWLogEchoToStandardError(true);
+  for (const std::string& directory : line.directories)
+    if (::chdir(directory.c_str()) != 0)
+      return fail("cannot change to '" + directory + "': " + std::strerror(errno), 1);
+  try {
+    return kw::KWExitNow(line.command->run(line.arguments, std::cout));
+  } catch (const kw::KWCommandFailure& failure) {
+    return fail(failure.what(), failure.usage ? 2 : 1);
+  } catch (const std::exception& e) {
+    return fail(e.what(), 1);
+  }
 }

@@ -151,10 +151,23 @@ public:
                      const KWFileCommitBase& base, KWError* error = nullptr,
                      const std::function<std::optional<KWError>()>& beforeStaging = {});
 
+  // Stages `data` for `path` exactly as stageAndCommitData would before committing, with the
+  // same refusals (but no identity needed), and commits nothing: the index entry of `path`
+  // takes the bytes, the working copy is not touched.
+  bool stageDataOnBase(std::string_view data, const std::string& path, const KWFileCommitBase& base,
+                       KWError* error = nullptr,
+                       const std::function<std::optional<KWError>()>& beforeStaging = {});
+
+  // Whether commits run the pre-commit and commit-msg hooks (`git commit --no-verify` turns
+  // them off). On by default.
+  void setVerifiesCommits(bool verifies) { verifiesCommits_ = verifies; }
+
   // Why a commit cannot be made right now (an unfinished operation, conflicts, no identity,
-  // HEAD no longer the base commit of `path`); none when it can.
+  // HEAD no longer the base commit of `path`); none when it can. Staging alone needs no
+  // identity.
   std::optional<KWError> commitRefusal(const std::string& path = {},
-                                       const KWFileCommitBase& base = {}) const;
+                                       const KWFileCommitBase& base = {},
+                                       bool needsIdentity = true) const;
   // The paths a commit changed against its first parent, sorted.
   std::optional<std::vector<std::string>> pathsChangedByCommit(const std::string& commitSHA,
                                                                KWError* error = nullptr) const;
@@ -184,8 +197,14 @@ public:
 
 private:
   explicit KWRepository(KWGitRepositoryPtr repository);
+  // Stages `data` and, with a message, commits it (an empty commit value when staging only).
+  std::optional<KWGitCommit>
+  stageAndMaybeCommit(std::string_view data, const std::string& path,
+                      const std::optional<std::string>& message, const KWFileCommitBase& base,
+                      KWError* error, const std::function<std::optional<KWError>()>& beforeStaging);
 
   KWGitRepositoryPtr repository_;
+  bool verifiesCommits_ = true;
   std::filesystem::path fileURL_;
 };
 

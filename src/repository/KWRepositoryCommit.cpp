@@ -180,21 +180,21 @@ void restoreEntries(git_repository* repository, const std::vector<EntrySnapshot>
 }
 
 KWError headMovedError(const std::string& path, const std::string& fromSHA,
-                       const std::string& toSHA);
+                       const std::string& toSHA, const char* outcome = "committed");
 
 std::string shortSHA(const std::string& sha) {
   return sha.substr(0, 7);
 }
 
 KWError headMovedError(const std::string& path, const std::string& fromSHA,
-                       const std::string& toSHA) {
+                       const std::string& toSHA, const char* outcome) {
   KWError error;
   kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorHEADMoved,
              "HEAD has moved since " +
                  (path.empty() ? std::string("the commit began") : "'" + path + "' was compared") +
                  " (from " + (fromSHA.empty() ? std::string("no commit") : shortSHA(fromSHA)) +
                  " to " + (toSHA.empty() ? std::string("no commit") : shortSHA(toSHA)) +
-                 "); nothing was committed.",
+                 "); nothing was " + outcome + ".",
              "Compare the file again and choose the changes anew.");
   return error;
 }
@@ -287,9 +287,10 @@ struct StagedEntry {
 };
 
 // Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
-// and signing as `git commit` does.
+// and signing as `git commit` does; without `verify` the pre-commit and commit-msg hooks are
+// skipped, as by `git commit --no-verify`.
 std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::string& message,
-                                       git_commit* parent, KWError* error,
+                                       git_commit* parent, bool verify, KWError* error,
                                        StagedEntry* staged = nullptr) {
   KWError local;
   auto fail = [&](const std::string& what) -> std::optional<KWGitCommit> {
@@ -309,7 +310,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
                           currentHeadSHA(repository));
   };
   KWGitHooks hooks(repository);
-  if (hookRefused(hooks, "pre-commit", {}, &local))
+  if (verify && hookRefused(hooks, "pre-commit", {}, &local))
     return fail("Failed to create commit");
 
   // Read after the pre-commit hook, which may have staged changes of its own.
@@ -345,7 +346,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
 
   // The message hooks get it in COMMIT_EDITMSG, as from git, and may edit it there.
   std::string finalMessage = message;
-  if (hooks.path("prepare-commit-msg") || hooks.path("commit-msg")) {
+  if (hooks.path("prepare-commit-msg") || (verify && hooks.path("commit-msg"))) {
     fs::path file = fs::path(git_repository_path(repository)) / "COMMIT_EDITMSG";
     {
       std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -356,7 +357,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
       }
     }
     if (hookRefused(hooks, "prepare-commit-msg", {file.string(), "message"}, &local) ||
-        hookRefused(hooks, "commit-msg", {file.string()}, &local))
+        (verify && hookRefused(hooks, "commit-msg", {file.string()}, &local)))
       return fail("Failed to create commit");
     std::ifstream in(file, std::ios::binary);
     finalMessage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -420,7 +421,8 @@ bool currentParent(git_repository* repository, KWGitCommitHandle& parent, KWErro
 } // namespace
 
 std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
-                                                   const KWFileCommitBase& base) const {
+                                                   const KWFileCommitBase& base,
+                                                   bool needsIdentity) const {
   if (auto inProgress = operationInProgress(repository_.get()))
     return inProgress;
   KWError error;
@@ -431,7 +433,8 @@ std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
       return error;
     const std::string headSHA = parent ? oidString(git_commit_id(parent.get())) : "";
     if (headSHA != base.baseCommitSHA) {
-      return headMovedError(path, base.baseCommitSHA, headSHA);
+      return headMovedError(path, base.baseCommitSHA, headSHA,
+                            needsIdentity ? "committed" : "staged");
     }
   }
   auto index = loadIndex(repository_.get(), &error);
@@ -443,7 +446,7 @@ std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
                "Resolve the conflicts and mark them with 'git add' first.");
     return error;
   }
-  if (!defaultSignature(repository_.get(), &error))
+  if (needsIdentity && !defaultSignature(repository_.get(), &error))
     return error;
   return std::nullopt;
 }
@@ -458,7 +461,7 @@ std::optional<KWGitCommit> KWRepository::commitStagedChangesWithMessage(const st
   KWGitCommitHandle parent;
   if (!currentParent(repository_.get(), parent, error))
     return std::nullopt;
-  return commitIndex(repository_.get(), message, parent.get(), error);
+  return commitIndex(repository_.get(), message, parent.get(), verifiesCommits_, error);
 }
 
 std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& path,
@@ -480,7 +483,8 @@ std::optional<KWGitCommit> KWRepository::stageAndCommitFile(const std::string& p
   if (!stageFile(path, error))
     return std::nullopt;
   const std::string stamp = KWIndexLock::stampOf(repository_.get());
-  std::optional<KWGitCommit> commit = commitIndex(repository_.get(), message, parent.get(), error);
+  std::optional<KWGitCommit> commit =
+      commitIndex(repository_.get(), message, parent.get(), verifiesCommits_, error);
   if (!commit)
     restoreEntries(repository_.get(), {before}, stamp);
   return commit;
@@ -498,14 +502,29 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
                                  const std::string& message, const KWFileCommitBase& base,
                                  KWError* error,
                                  const std::function<std::optional<KWError>()>& beforeStaging) {
+  return stageAndMaybeCommit(data, path, message, base, error, beforeStaging);
+}
+
+bool KWRepository::stageDataOnBase(std::string_view data, const std::string& path,
+                                   const KWFileCommitBase& base, KWError* error,
+                                   const std::function<std::optional<KWError>()>& beforeStaging) {
+  return stageAndMaybeCommit(data, path, std::nullopt, base, error, beforeStaging).has_value();
+}
+
+std::optional<KWGitCommit>
+KWRepository::stageAndMaybeCommit(std::string_view data, const std::string& path,
+                                  const std::optional<std::string>& message,
+                                  const KWFileCommitBase& base, KWError* error,
+                                  const std::function<std::optional<KWError>()>& beforeStaging) {
   git_repository* repository = repository_.get();
   KWError local;
+  const std::string nothing = message ? "nothing was committed" : "nothing was staged";
   auto refuse = [&](const KWError& refusal) -> std::optional<KWGitCommit> {
     KWLog(kCommitOperation, "Failed to create commit: " + refusal.message());
     deliver(refusal, error);
     return std::nullopt;
   };
-  if (std::optional<KWError> refusal = commitRefusal(path, base))
+  if (std::optional<KWError> refusal = commitRefusal(path, base, /*needsIdentity=*/bool(message)))
     return refuse(*refusal);
   // The parent is the base itself: libgit2 refuses to move a branch whose tip changed since.
   KWGitCommitHandle parent;
@@ -513,7 +532,7 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
     return std::nullopt;
   if (!base.baseCommitSHA.empty() &&
       (!parent || oidString(git_commit_id(parent.get())) != base.baseCommitSHA)) {
-    if (std::optional<KWError> refusal = commitRefusal(path, base))
+    if (std::optional<KWError> refusal = commitRefusal(path, base, bool(message)))
       return refuse(*refusal);
   }
 
@@ -562,15 +581,16 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
     kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorStagedChanges,
                "'" + path +
                    "' has staged changes that differ from both HEAD and the chosen "
-                   "changes; nothing was committed.",
+                   "changes; " +
+                   nothing + ".",
                "Commit them with git first, or unstage them (git restore --staged " + path +
                    ") to keep them only in the working copy.");
     return refuse(local);
   }
   if (headEntry && same(headEntry->id, id) && headEntry->mode == mode) {
     kwSetError(&local, KWRepositoryErrorDomain, KWRepositoryErrorNothingToCommit,
-               "The chosen changes leave '" + path +
-                   "' as it is in HEAD; there is nothing to commit.");
+               "The chosen changes leave '" + path + "' as it is in HEAD; there is nothing to " +
+                   (message ? "commit." : "stage."));
     return refuse(local);
   }
 
@@ -610,9 +630,11 @@ KWRepository::stageAndCommitData(std::string_view data, const std::string& path,
   lock.reset();
   KWTestStopPoint("commit-staged");
 
+  if (!message)
+    return KWGitCommit{};
   StagedEntry staged{path, id, *stamp};
   std::optional<KWGitCommit> commit =
-      commitIndex(repository, message, parent.get(), error, &staged);
+      commitIndex(repository, *message, parent.get(), verifiesCommits_, error, &staged);
   if (!commit)
     restoreEntries(repository, snapshots, staged.lastSeenStamp);
   return commit;

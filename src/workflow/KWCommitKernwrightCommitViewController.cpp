@@ -80,6 +80,15 @@ void KWCommitKernwrightCommitViewController::handleCommit() {
 
 bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
     const std::string& message, KWError* error) {
+  return writeMarkedChanges(message, error);
+}
+
+bool KWCommitKernwrightCommitViewController::stageMarkedChanges(KWError* error) {
+  return writeMarkedChanges(std::nullopt, error);
+}
+
+bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
+    const std::optional<std::string>& message, KWError* error) {
   if (!repository_)
     return kwSetError(error, KWCommitErrorDomain, KWCommitErrorNoRepository,
                       KWLocalizedString("Repository must not be nil."));
@@ -91,7 +100,8 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
                       KWLocalizedString("No compared font to commit."));
   // Refusals that do not depend on the merged bytes come before the HEAD document takes the
   // marked changes, so that they leave everything as it was.
-  if (std::optional<KWError> refusal = repository_->commitRefusal(relativeFontPath_, commitBase_)) {
+  if (std::optional<KWError> refusal =
+          repository_->commitRefusal(relativeFontPath_, commitBase_, bool(message))) {
     if (error)
       *error = *refusal;
     // A commit made elsewhere: show the comparison with the new HEAD, marks kept.
@@ -113,16 +123,27 @@ bool KWCommitKernwrightCommitViewController::commitMarkedChangesWithMessage(
   // (hashing and compressing a large font takes longer than reading and comparing it).
   const KWDifferenceList before = repositoryDifference_->results().value_or(KWDifferenceList{});
   const KWDifferenceList marked = KWMarkedChanges(before);
+  bool staged = false;
   repositoryDifference_->applyMarkedChanges();
   if (std::optional<std::string> data = repositoryDocDataWithError(error)) {
     auto check = std::async(std::launch::async, [&] {
       return KWCheckWrittenFont(
           *data, before, marked,
           [&](KWFont& written) { return repositoryDifference_->compareDocuments(written, false); },
-          "committed");
+          message ? "committed" : "staged");
     });
-    lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, message, commitBase_,
-                                                  error, [&] { return check.get(); });
+    if (message)
+      lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, *message, commitBase_,
+                                                    error, [&] { return check.get(); });
+    else
+      staged = repository_->stageDataOnBase(*data, relativeFontPath_, commitBase_, error,
+                                            [&] { return check.get(); });
+  }
+  if (!message) {
+    // The HEAD document holds the staged changes now: compare afresh before anything else.
+    if (reloadComparison_)
+      reloadComparison_();
+    return staged;
   }
   if (!lastCommit_) {
     // The HEAD document now holds the marked changes; a later attempt must start from the

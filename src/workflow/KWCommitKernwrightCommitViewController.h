@@ -71,6 +71,9 @@ public:
   // The commit button's action; nothing while the button is disabled. Errors are presented.
   void handleCommit();
   bool commitMarkedChangesWithMessage(const std::string& message, KWError* error = nullptr);
+  // The same merge of the marked changes into the HEAD version, written into the index entry of
+  // the font's path and not committed (as `git add -p` leaves it); the same refusals.
+  bool stageMarkedChanges(KWError* error = nullptr);
   // The repository difference's HEAD document, serialised in its own file type.
   std::optional<std::string> repositoryDocDataWithError(KWError* error = nullptr);
 
@@ -92,6 +95,8 @@ public:
   const std::string& lastCommitRenamedFrom() const { return lastCommitRenamedFrom_; }
 
 private:
+  // Commits with a message, stages only without.
+  bool writeMarkedChanges(const std::optional<std::string>& message, KWError* error);
   void setControlsEnabled(bool messageField, bool commitButton);
   void setMessageText(const std::string& text);
 

@@ -1,9 +1,11 @@
 #include "workflow/KWDifferenceRows.h"
 
 #include "difference/KWDifferenceKerning.h"
+#include "model/KWFontMaster.h"
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 
 namespace kw {
@@ -17,30 +19,58 @@ std::string rowTitle(const KWDifferenceBase& node) {
   return node.title() ? *node.title() : node.key().value_or("");
 }
 
+// A pair of the same glyphs is kerned in every master: its path names the master.
+std::string uniqueTitle(const KWDifferenceBase& node, const std::string& title) {
+  if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
+    for (const Value* side : {&kerning->leftObject(), &kerning->rightObject()})
+      if (auto master = side->objectAs<KWFontMaster>())
+        return title + " (" + master->nameUI() + ")";
+  return title;
+}
+
+std::string joined(const std::string& parent, size_t depth, const std::string& title) {
+  return depth == 0 ? title : parent + "/" + title;
+}
+
 } // namespace
 
 KWDifferenceRows::KWDifferenceRows(const KWDifferenceList& roots) {
-  for (const KWDifferenceRef& root : roots)
-    add(root, 0, std::nullopt, "");
+  addSiblings(roots, 0, std::nullopt, "", "");
 }
 
-void KWDifferenceRows::add(const KWDifferenceRef& node, size_t depth, std::optional<size_t> parent,
-                           const std::string& parentPath) {
-  if (!node)
-    return;
-  KWDifferenceRow row;
-  row.number = rows_.size() + 1;
-  row.depth = depth;
-  row.parentNumber = parent;
-  row.title = rowTitle(*node);
-  row.titlePath = parentPath.empty() && depth == 0 ? row.title : parentPath + "/" + row.title;
-  row.node = node;
-  const size_t number = row.number;
-  const std::string path = row.titlePath;
-  rows_.push_back(std::move(row));
-  if (const auto& children = node->children())
-    for (const KWDifferenceRef& child : *children)
-      add(child, depth + 1, number, path);
+// Siblings with the same title (two "Node" rows, one glyph listed twice) are told apart by
+// their place among them, all of them counted, so that the plain path stays ambiguous rather
+// than silently naming the first.
+void KWDifferenceRows::addSiblings(const KWDifferenceList& siblings, size_t depth,
+                                   std::optional<size_t> parent, const std::string& parentPath,
+                                   const std::string& parentUniquePath) {
+  std::vector<std::string> names;
+  std::map<std::string, size_t> uses;
+  for (const KWDifferenceRef& node : siblings) {
+    names.push_back(node ? uniqueTitle(*node, rowTitle(*node)) : "");
+    ++uses[names.back()];
+  }
+  std::map<std::string, size_t> seen;
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    const KWDifferenceRef& node = siblings[i];
+    if (!node)
+      continue;
+    KWDifferenceRow row;
+    row.number = rows_.size() + 1;
+    row.depth = depth;
+    row.parentNumber = parent;
+    row.title = rowTitle(*node);
+    row.titlePath = joined(parentPath, depth, row.title);
+    row.path = joined(parentUniquePath, depth, names[i]);
+    if (uses[names[i]] > 1)
+      row.path += "[" + std::to_string(++seen[names[i]]) + "]";
+    row.node = node;
+    const size_t number = row.number;
+    const std::string titlePath = row.titlePath, path = row.path;
+    rows_.push_back(std::move(row));
+    if (const auto& children = node->children())
+      addSiblings(*children, depth + 1, number, titlePath, path);
+  }
 }
 
 std::vector<const KWDifferenceRow*>
@@ -53,6 +83,9 @@ KWDifferenceRows::rowsForSelector(const std::string& selector) const {
       return {&rows_[number - 1]};
     return {};
   }
+  for (const KWDifferenceRow& row : rows_)
+    if (row.path == selector)
+      return {&row};
   std::vector<const KWDifferenceRow*> matches;
   for (const KWDifferenceRow& row : rows_)
     if (row.titlePath == selector)

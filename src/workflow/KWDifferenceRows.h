@@ -2,7 +2,9 @@
 // A difference tree as numbered rows, for a view without an outline (the command line): every
 // node once, depth first, numbered from 1. The comparison is deterministic, so the same two
 // file versions always give the same numbers, and a number or a path of titles ("Dazura/A")
-// names the same node in a later run.
+// names the same node in a later run. Each row also has a path that names it alone: a kerning
+// pair adds its master ("Kerning/A V (Bold)"), and rows whose paths would still be the same
+// are counted ("Nodes/Node[1]", "Nodes/Node[2]").
 
 #include "difference/KWDifferenceBase.h"
 
@@ -19,6 +21,7 @@ struct KWDifferenceRow {
   std::optional<size_t> parentNumber;
   std::string title;     // the node's title, else its key; a kerning pair's names
   std::string titlePath; // titles from the root, joined by "/"
+  std::string path;      // unique among the rows: what listings print and selectors accept
   KWDifferenceRef node;
 };
 
@@ -28,8 +31,8 @@ public:
 
   const std::vector<KWDifferenceRow>& rows() const { return rows_; }
 
-  // The rows a selector names: a row number, or a title path naming one or more rows. Empty
-  // when nothing matches.
+  // The rows a selector names: a row number, a row's unique path, or a title path naming one or
+  // more rows. Empty when nothing matches.
   std::vector<const KWDifferenceRow*> rowsForSelector(const std::string& selector) const;
 
   // The nodes to apply for a set of row numbers: rows inside another chosen row are dropped
@@ -38,8 +41,8 @@ public:
   KWDifferenceList nodesToApplyForRows(const std::vector<size_t>& numbers) const;
 
 private:
-  void add(const KWDifferenceRef& node, size_t depth, std::optional<size_t> parent,
-           const std::string& parentPath);
+  void addSiblings(const KWDifferenceList& siblings, size_t depth, std::optional<size_t> parent,
+                   const std::string& parentPath, const std::string& parentUniquePath);
 
   std::vector<KWDifferenceRow> rows_;
 };

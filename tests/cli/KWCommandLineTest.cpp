@@ -83,12 +83,12 @@ TEST_F(KWCommandLine, MistakesInTheCommandLineAreUsageErrors) {
     std::vector<std::string> arguments;
     const char* fragment;
   } cases[] = {
-      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"frobnicate"}, "'frobnicate' is not a kwcommit command"},
       {{"summary"}, "missing FILE"},
       {{"summary", "a", "b"}, "unexpected argument 'b'"},
-      {{"summary", "--verbose", "a"}, "unknown option '--verbose'"},
+      {{"summary", "--frobnicate", "a"}, "unknown option '--frobnicate'"},
       {{"normalize", "a"}, "missing -o OUT"},
-      {{"normalize", "a", "-o"}, "option '-o' needs a value"},
+      {{"normalize", "a", "-o"}, "needs a value"},
       {{"generate"}, "missing -o FILE"},
       {{"generate", "-o", "x", "-o", "y"}, "given twice"},
       {{"generate", "-o", "x", "--glyphs", "ten"}, "invalid value 'ten' for --glyphs"},

@@ -1,5 +1,5 @@
-// kwcommit compare: the tree as text and as JSON, the first file on the left, diff's exit
-// statuses and one-line errors.
+// kwcommit compare OLD NEW: the tree as text and as JSON, read as git diff OLD NEW reads, diff's
+// exit statuses and one-line errors.
 
 #include "model/KWFont.h"
 #include "model/KWModelFixtures.h"
@@ -69,38 +69,41 @@ protected:
   fs::path dir;
 };
 
-TEST_F(CompareCommand, PrintsTheTreeWithTheFirstFileOnTheLeft) {
-  Result r = run({path("work.kernwright"), path("head.kernwright")});
+TEST_F(CompareCommand, PrintsTheTreeOldBeforeNew) {
+  Result r = run({path("head.kernwright"), path("work.kernwright")});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "~ Kerning  1 pair added\n"
-                   "+   A V (Regular): -40\n"
-                   "~ Dazura  1 glyph changed\n"
-                   "~   A  2 changes\n"
-                   "~     GLYPH  1 added\n"
-                   "+       note: line one\u21B5line two\n"
-                   "~     LAYER (Regular)  1 change\n"
-                   "~       Width: 480.00 | 500.00\n"
-                   "        480.00 RSB 500.00\n");
+  EXPECT_EQ(r.out, "--- " + path("head.kernwright") + "\n+++ " + path("work.kernwright") +
+                       "\n"
+                       "~ Kerning  1 pair added\n"
+                       "+   A V (Regular): -40\n"
+                       "~ Dazura  1 glyph changed\n"
+                       "~   A  2 changes\n"
+                       "~     GLYPH  1 added\n"
+                       "+       note: line one\u21B5line two\n"
+                       "~     LAYER (Regular)  1 change\n"
+                       "~       Width: 500.00 \u2192 480.00\n"
+                       "        480.00 RSB 500.00\n");
 
-  Result swapped = run({path("head.kernwright"), path("work.kernwright")});
+  Result swapped = run({path("work.kernwright"), path("head.kernwright")});
   EXPECT_EQ(swapped.status, 1);
   EXPECT_NE(swapped.out.find("-   A V (Regular): -40"), std::string::npos) << swapped.out;
 }
 
 TEST_F(CompareCommand, JsonCarriesTheSameTree) {
-  Result r = run({"--json", path("work.kernwright"), path("head.kernwright")});
+  Result r = run({"--json", path("head.kernwright"), path("work.kernwright")});
   EXPECT_EQ(r.status, 1);
   for (const char* fragment :
        {"{\"differences\": [", "\"title\": \"Kerning\"", "\"class\": \"KWDifferenceKerning\"",
-        "\"changeName\": \"change\"", "\"left\": \"-40\", \"right\": \"[not set]\"",
+        "\"changeName\": \"change\"", "\"left\": \"-40\", \"right\": null",
         "\"firstName\": \"A\", \"secondName\": \"V\", \"master\": \"Regular\"",
         "\"status\": \"added\"", "\"left\": \"line one\\nline two\"", "\"title\": \"Width\""})
     EXPECT_NE(r.out.find(fragment), std::string::npos) << fragment << "\n" << r.out;
 
   Result same = run({path("head.kernwright"), path("head.kernwright"), "--json"});
   EXPECT_EQ(same.status, 0);
-  EXPECT_EQ(same.out, "{\"differences\": []}\n");
+  EXPECT_EQ(same.out, "{\"old\": \"" + path("head.kernwright") + "\", \"new\": \"" +
+                          path("head.kernwright") + "\", \"differences\": []}\n");
 }
 
 TEST_F(CompareCommand, SameFontsExitZeroAndTroubleExitsTwo) {
@@ -116,7 +119,7 @@ TEST_F(CompareCommand, SameFontsExitZeroAndTroubleExitsTwo) {
   std::ofstream(path("same-size.kernwright"), std::ios::binary) << bytes;
   Result sameSize = run({path("same-size.kernwright"), path("head.kernwright")});
   EXPECT_EQ(sameSize.status, 1);
-  EXPECT_NE(sameSize.out.find("Width: 501.00 | 500.00"), std::string::npos) << sameSize.out;
+  EXPECT_NE(sameSize.out.find("Width: 501.00 \u2192 500.00"), std::string::npos) << sameSize.out;
 
   std::ofstream(path("broken.kernwright")) << "{ not json";
   for (const std::vector<std::string>& arguments :

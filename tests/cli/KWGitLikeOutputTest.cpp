@@ -43,11 +43,14 @@ TEST_F(KWGitLikeOutputTest, RowsShowTheirChangeAndNoInternalTexts) {
   ASSERT_EQ(diff.status, 0) << diff.err;
   const std::vector<std::string> rows = lines(diff.out);
   ASSERT_GT(rows.size(), 20u);
-  // "NUMBER MARKER INDENT TEXT", the marker one of + - ~ or a blank for context.
+  // The header names both versions as git diff does, then "NUMBER MARKER INDENT TEXT", the
+  // marker one of + - ~ or a blank for context.
+  EXPECT_EQ(rows[0], "--- HEAD:Demo.kernwright");
+  EXPECT_TRUE(rows[1].starts_with("+++ Demo.kernwright (working copy), rows ")) << rows[1];
   const std::regex row(R"( *[0-9]+ [-+~ ] .+)");
-  for (size_t i = 1; i < rows.size(); ++i) {
+  for (size_t i = 2; i < rows.size(); ++i) {
     EXPECT_TRUE(std::regex_match(rows[i], row)) << rows[i];
-    for (const char* internal : {"<KW", "n/a", ":  |", " | \n", "KWFeature", "[change]"})
+    for (const char* internal : {"<KW", "n/a", ":  \u2192", " \u2192 \n", "KWFeature", "[change]"})
       EXPECT_THAT(rows[i], Not(HasSubstr(internal))) << rows[i];
     EXPECT_FALSE(rows[i].ends_with(": ") || rows[i].ends_with("| ")) << rows[i];
   }
@@ -57,11 +60,22 @@ TEST_F(KWGitLikeOutputTest, RowsShowTheirChangeAndNoInternalTexts) {
   // A glyph only HEAD has is removed as a whole; a pair only the working copy has is added.
   EXPECT_THAT(diff.out, HasSubstr(" -   x  only in HEAD\n"));
   EXPECT_THAT(diff.out, HasSubstr(" +   four v (Light): -50\n"));
-  EXPECT_THAT(diff.out, HasSubstr(" ~   T V (Light): -10 | -40\n"));
+  // Values read old → new.
+  EXPECT_THAT(diff.out, HasSubstr(" ~   T V (Light): -40 \u2192 -10\n"));
 
-  Outcome compare = kwcommit({"compare", "Demo.kernwright", "HEAD:Demo.kernwright"}, folder);
+  // compare OLD NEW reads as git diff OLD NEW, in either order, each side named by its argument.
+  Outcome compare = kwcommit({"compare", "HEAD:Demo.kernwright", "Demo.kernwright"}, folder);
   EXPECT_EQ(compare.status, 1) << compare.err;
-  EXPECT_THAT(compare.out, HasSubstr("\n-   x  only in HEAD\n"));
+  EXPECT_THAT(compare.out,
+              ::testing::StartsWith("--- HEAD:Demo.kernwright\n+++ Demo.kernwright\n"));
+  EXPECT_THAT(compare.out, HasSubstr("\n-   x  only in HEAD:Demo.kernwright\n"));
+  EXPECT_THAT(compare.out, HasSubstr("\n~   T V (Light): -40 \u2192 -10\n"));
+  Outcome reversed = kwcommit({"compare", "Demo.kernwright", "HEAD:Demo.kernwright"}, folder);
+  EXPECT_EQ(reversed.status, 1) << reversed.err;
+  EXPECT_THAT(reversed.out,
+              ::testing::StartsWith("--- Demo.kernwright\n+++ HEAD:Demo.kernwright\n"));
+  EXPECT_THAT(reversed.out, HasSubstr("\n+   x  only in HEAD:Demo.kernwright\n"));
+  EXPECT_THAT(reversed.out, HasSubstr("\n~   T V (Light): -10 \u2192 -40\n"));
 }
 
 TEST_F(KWGitLikeOutputTest, KerningRowsOfTwoMastersAreToldApart) {
@@ -70,8 +84,8 @@ TEST_F(KWGitLikeOutputTest, KerningRowsOfTwoMastersAreToldApart) {
   EXPECT_THAT(diff.out, HasSubstr("-   x g (Light): -90\n"));
   EXPECT_THAT(diff.out, HasSubstr("-   x g (Bold): -117\n"));
   Outcome json = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright", "--json"});
-  EXPECT_THAT(json.out, HasSubstr("\"title\": \"x g\", \"path\": \"Kerning/x g\", \"left\": "
-                                  "\"[not set]\", \"right\": \"-90\", \"status\": \"removed\", "
+  EXPECT_THAT(json.out, HasSubstr("\"title\": \"x g\", \"path\": \"Kerning/x g (Light)\", "
+                                  "\"left\": null, \"right\": \"-90\", \"status\": \"removed\", "
                                   "\"master\": \"Light\""));
   EXPECT_THAT(json.out, HasSubstr("\"status\": \"removed\", \"master\": \"Bold\""));
   Outcome compare =
@@ -113,9 +127,11 @@ TEST_F(KWGitLikeOutputTest, ColourAndPagerOnlyWhereGitUsesThem) {
   Outcome terminal = kwcommitOnTerminal(diff, {}, pager);
   EXPECT_THAT(terminal.out, HasSubstr("PAGED"));
   // Progress on the terminal's stderr, erased again; never with --json.
-  EXPECT_THAT(terminal.out, HasSubstr("Comparing Demo.kernwright...\r\033[K"));
-  EXPECT_THAT(kwcommitOnTerminal(withOption("--json"), {}, pager).out,
-              Not(HasSubstr("Comparing")));
+  // Progress on the terminal's stderr says how much there is to do, and is erased again.
+  EXPECT_TRUE(std::regex_search(
+      terminal.out, std::regex("Comparing Demo\\.kernwright \\([0-9]+ kB\\)\\.\\.\\.\r\033\\[K")))
+      << terminal.out;
+  EXPECT_THAT(kwcommitOnTerminal(withOption("--json"), {}, pager).out, Not(HasSubstr("Comparing")));
   EXPECT_EQ(piped.err, "");
   Outcome direct = kwcommitOnTerminal(withOption("--no-pager"), {}, pager);
   EXPECT_THAT(direct.out, Not(HasSubstr("PAGED")));
@@ -128,6 +144,35 @@ TEST_F(KWGitLikeOutputTest, ColourAndPagerOnlyWhereGitUsesThem) {
               Not(HasSubstr("\033[3")));
 }
 
+// Git's settings decide where the environment does not: core.pager, pager.kwcommit, color.ui
+// and color.diff, as `git diff` reads them in the same repository.
+TEST_F(KWGitLikeOutputTest, GitsPagerAndColourSettingsHold) {
+  const std::vector<std::string> diff{"diff", "Demo.kernwright"};
+  const test::Environment terminal{
+      {"GIT_PAGER", ""}, {"PAGER", ""}, {"NO_COLOR", ""}, {"TERM", "xterm"}};
+  const struct {
+    std::vector<std::pair<std::string, std::string>> settings;
+    bool paged, coloured;
+  } cases[] = {
+      {{{"core.pager", "echo CONFIGURED; cat"}}, true, true},
+      {{{"core.pager", "echo CONFIGURED; cat"}, {"pager.kwcommit", "false"}}, false, true},
+      {{{"core.pager", "cat"}, {"pager.kwcommit", "echo CONFIGURED; cat"}}, true, true},
+      {{{"core.pager", "cat"}, {"color.ui", "never"}}, false, false},
+      {{{"core.pager", "cat"}, {"color.ui", "never"}, {"color.diff", "auto"}}, false, true},
+      {{{"core.pager", "cat"}, {"color.diff", "false"}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.settings));
+    for (const char* key : {"core.pager", "pager.kwcommit", "color.ui", "color.diff"})
+      test::runGit(folder, {"config", "--unset", key});
+    for (const auto& [key, value] : c.settings)
+      git(folder, {"config", key, value});
+    Outcome shown = kwcommitOnTerminal(diff, folder, terminal);
+    EXPECT_EQ(shown.out.find("CONFIGURED") != std::string::npos, c.paged) << shown.out;
+    EXPECT_EQ(shown.out.find("\033[32m+") != std::string::npos, c.coloured);
+  }
+}
+
 TEST_F(KWGitLikeOutputTest, AnyTwoRevisionsCompareFromTheObjectDatabase) {
   git(folder, {"tag", "v1"});
   git(folder, {"commit", "-qam", "Edit"});
@@ -138,25 +183,31 @@ TEST_F(KWGitLikeOutputTest, AnyTwoRevisionsCompareFromTheObjectDatabase) {
   test::writeFile(scratch / "old.kernwright", older);
   test::writeFile(scratch / "new.kernwright", newer);
   Outcome files = kwcommit(
-      {"compare", (scratch / "new.kernwright").string(), (scratch / "old.kernwright").string()});
+      {"compare", (scratch / "old.kernwright").string(), (scratch / "new.kernwright").string()});
   ASSERT_EQ(files.status, 1) << files.err;
 
   fs::create_directories(folder / "sub");
   for (const std::pair<std::vector<std::string>, fs::path>& run :
        std::vector<std::pair<std::vector<std::string>, fs::path>>{
-           {{"compare", "HEAD:Demo.kernwright", "HEAD~1:Demo.kernwright"}, folder},
-           {{"compare", "Demo.kernwright", "HEAD~1:Demo.kernwright"}, folder},
-           {{"compare", "HEAD:../Demo.kernwright", "v1:Demo.kernwright"}, folder / "sub"}}) {
+           {{"compare", "HEAD~1:Demo.kernwright", "HEAD:Demo.kernwright"}, folder},
+           {{"compare", "HEAD~1:Demo.kernwright", "Demo.kernwright"}, folder},
+           {{"compare", "v1:Demo.kernwright", "HEAD:../Demo.kernwright"}, folder / "sub"}}) {
     Outcome revisions = kwcommit(run.first, run.second);
     EXPECT_EQ(revisions.status, 1) << revisions.err;
-    EXPECT_EQ(revisions.out, files.out) << run.first[1];
+    // The same tree; the header names the arguments as given.
+    EXPECT_EQ(revisions.out.substr(revisions.out.find("\n", revisions.out.find("+++"))),
+              files.out.substr(files.out.find("\n", files.out.find("+++"))))
+        << run.first[1];
+    EXPECT_THAT(revisions.out,
+                ::testing::StartsWith("--- " + run.first[1] + "\n+++ " + run.first[2] + "\n"));
   }
 
   Outcome against =
       kwcommit({"diff", "-C", folder.string(), "Demo.kernwright", "--against", "HEAD~1"});
   EXPECT_EQ(against.status, 0) << against.err;
   EXPECT_THAT(against.out,
-              ::testing::StartsWith("Demo.kernwright: working copy (left) | HEAD~1 (right)\n"));
+              ::testing::StartsWith("--- HEAD~1:Demo.kernwright\n+++ Demo.kernwright (working "
+                                    "copy)\n"));
   EXPECT_THAT(against.out, HasSubstr("x g (Bold): -117"));
   EXPECT_EQ(kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"}).out,
             "Demo.kernwright: no differences against HEAD\n");

@@ -52,8 +52,9 @@ TEST_F(KWGitSetupTest, GitDiffShowsTheTreeUntilUndone) {
   EXPECT_EQ(kwcommit({"git-setup"}, folder).status, 0); // a second time changes nothing more
   EXPECT_EQ(readFile(folder / ".git" / "info" / "attributes"), "*.kernwright diff=kernwright\n");
   const std::string tree = git(folder, {"diff"});
-  EXPECT_THAT(tree, ::testing::StartsWith("diff --kernwright a/Demo.kernwright b/Demo.kernwright\n"
-                                          "~ Font  2 changes\n"));
+  EXPECT_THAT(tree,
+              ::testing::StartsWith("diff --kernwright a/Demo.kernwright b/Demo.kernwright\n"));
+  EXPECT_THAT(tree, HasSubstr("\n+++ b/Demo.kernwright\n~ Font  2 changes\n"));
   EXPECT_THAT(tree, HasSubstr("\n-   x g (Bold): -117\n"));
   EXPECT_THAT(tree, Not(HasSubstr("@@ ")));
   // Other files keep git's own diff.

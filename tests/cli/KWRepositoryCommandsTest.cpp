@@ -116,8 +116,8 @@ TEST_F(KWRepositoryCommandsTest, DiffRowsMatchTheComparisonAndTheJson) {
   ASSERT_EQ(text.status, 0) << text.err;
   KWDifferenceRows rows(compare(workingBytes, headBytes));
   ASSERT_FALSE(rows.rows().empty());
-  // A header line, then one line per row.
-  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), rows.rows().size() + 1);
+  // Two header lines, then one line per row.
+  EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), rows.rows().size() + 2);
   EXPECT_EQ(kwcommit({"diff", "-C", folder.string(), "Demo.kernwright"}).out, text.out);
 
   Outcome json = kwcommit({"diff", "-C", folder.string(), "Demo.kernwright", "--json"});
@@ -129,7 +129,7 @@ TEST_F(KWRepositoryCommandsTest, DiffRowsMatchTheComparisonAndTheJson) {
   size_t i = 0;
   for (simdjson::dom::element row : jsonRows) {
     EXPECT_EQ(uint64_t(row["row"]), rows.rows()[i].number);
-    EXPECT_EQ(std::string_view(row["path"]), rows.rows()[i].titlePath);
+    EXPECT_EQ(std::string_view(row["path"]), rows.rows()[i].path);
     ++i;
   }
 }
@@ -239,7 +239,7 @@ TEST_F(KWRepositoryCommandsTest, NumberedRowsReferToExactlyTheRowsDiffListed) {
   // another row, named by its title path) makes the numbers stale.
   Outcome listed = kwcommit({"diff", "-C", dir, "Demo.kernwright"});
   ASSERT_EQ(listed.status, 0);
-  EXPECT_THAT(listed.out.substr(0, listed.out.find('\n')), ::testing::HasSubstr(", rows "));
+  EXPECT_THAT(listed.out, ::testing::HasSubstr("\n+++ Demo.kernwright (working copy), rows "));
   const KWDifferenceRow* other = nullptr;
   for (const KWDifferenceRow& row : rows.rows())
     if (row.depth == 1 && row.titlePath.starts_with("Dazura/") && row.number != chosen->number)
@@ -594,7 +594,7 @@ TEST_F(KWGeneratedFontRepositoryTest, APipeIsReadToItsEndAndALinkIsWrittenThroug
     if (chdir(folder.c_str()) != 0)
       _exit(126);
     const std::string script = std::string("exec '") + KW_KWCOMMIT_PATH +
-                               "' compare F.kernwright <(git show HEAD:F.kernwright)";
+                               "' compare <(git show HEAD:F.kernwright) F.kernwright";
     execl("/bin/bash", "bash", "-c", script.c_str(), nullptr);
     _exit(127);
   }
@@ -604,9 +604,12 @@ TEST_F(KWGeneratedFontRepositoryTest, APipeIsReadToItsEndAndALinkIsWrittenThroug
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   fs::path headCopy = test::makeTemporaryFolder() / "HEAD.kernwright";
   test::writeFile(headCopy, head);
-  Outcome fromFile = kwcommit({"compare", fontFile.string(), headCopy.string()});
+  Outcome fromFile = kwcommit({"compare", headCopy.string(), fontFile.string()});
   EXPECT_EQ(fromFile.status, 1);
-  EXPECT_EQ(readFile(outFile), fromFile.out);
+  // The same tree under a header that names the arguments.
+  auto tree = [](const std::string& text) { return text.substr(text.find("\n+++ ")); };
+  EXPECT_EQ(tree(readFile(outFile)).substr(tree(readFile(outFile)).find('\n', 1)),
+            tree(fromFile.out).substr(tree(fromFile.out).find('\n', 1)));
   EXPECT_THAT(fromFile.out, ::testing::HasSubstr("Working Sans"));
 
   // normalize -o onto a link writes the file it points to; the link stays.
