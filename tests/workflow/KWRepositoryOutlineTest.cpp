@@ -58,6 +58,20 @@ struct Delegate : KWCommitKernwrightRepositoryOutlineViewControllerDelegate {
   }
 };
 
+// Keeps what the outline last showed.
+struct Files : KWChangedFilesView {
+  std::vector<std::string> paths; // of the selected row, per refresh ("" for none)
+  std::string note;
+  const KWCommitKernwrightRepositoryOutlineViewController* outline = nullptr;
+  void showChangedFiles(const KWRepositoryItemList&,
+                        const std::optional<KWIndexPath>& selection) override {
+    KWRepositoryItemRef item =
+        selection && outline ? outline->itemAtIndexPath(*selection) : nullptr;
+    paths.push_back(item ? item->path() : "");
+  }
+  void showComparisonNote(const std::string& text) override { note = text; }
+};
+
 } // namespace
 
 class KWRepositoryOutlineTest : public ::testing::Test {
@@ -121,11 +135,16 @@ TEST_F(KWRepositoryOutlineTest, NonFontFileIsNotSupportedAndUntrackedSkipsHead) 
   writeFile(folder / "notes.txt", "two\n");
   writeFile(folder / "todo.txt", "new\n");
   ASSERT_TRUE(outline.repositoryForURL(folder));
+  Files view;
+  outline.setChangedFilesView(&view);
   outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt"));
-  ASSERT_EQ(alerts.errors.size(), 1u);
-  EXPECT_EQ(alerts.errors[0].domain, "KernwrightErrorDomain");
-  EXPECT_EQ(alerts.errors[0].code, 131);
-  EXPECT_EQ(alerts.errors[0].localizedDescription, "The file type is not supported");
+  // Said where the comparison would be, not in an alert: arrowing through the list goes on.
+  EXPECT_TRUE(alerts.errors.empty());
+  EXPECT_EQ(view.note, "The file type is not supported");
+  KWError error;
+  EXPECT_FALSE(outline.loadFont(folder / "notes.txt", &error));
+  EXPECT_EQ(error.domain, "KernwrightErrorDomain");
+  EXPECT_EQ(error.code, 131);
   ASSERT_EQ(delegate.loads.size(), 1u);
   EXPECT_FALSE(delegate.loads[0].hasWorkingCopy);
   EXPECT_EQ(delegate.loads[0].path, "notes.txt");
@@ -136,6 +155,38 @@ TEST_F(KWRepositoryOutlineTest, NonFontFileIsNotSupportedAndUntrackedSkipsHead) 
   outline.setSelectionIndexPath(outline.indexPathForPath("todo.txt"));
   EXPECT_TRUE(logged.empty());
   EXPECT_EQ(delegate.loads.size(), 2u);
+}
+
+TEST_F(KWRepositoryOutlineTest, RefreshKeepsTheSelectedFileByPathAndItsTicks) {
+  writeFile(folder / "notes.txt", "two\n");
+  writeFile(folder / "sub/readme.txt", "changed\n");
+  Files view;
+  view.outline = &outline;
+  outline.setChangedFilesView(&view);
+  ASSERT_TRUE(outline.repositoryForURL(folder));
+  outline.setSelectionIndexPath(outline.indexPathForPath("sub/readme.txt"));
+  outline.currentComparisonResults()->front()->setMarkedState(KWMarkedStateOn);
+  outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt"));
+
+  // An editor's new file sorts before the selected one.
+  writeFile(folder / "a.txt", "new\n");
+  outline.updateChangedFilesList();
+  EXPECT_EQ(view.paths.back(), "notes.txt");
+  EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
+  EXPECT_EQ(delegate.loads.back().path, "notes.txt");
+  // The file compared earlier still shows its tick in the new list.
+  EXPECT_EQ(outline.itemAtIndexPath(*outline.indexPathForPath("sub/readme.txt"))->markedState(),
+            KWMarkedStateOn);
+
+  // The selected file no longer differs: nothing is selected, the row now at its place is not.
+  const size_t loads = delegate.loads.size();
+  const int resets = delegate.resets;
+  writeFile(folder / "notes.txt", "one\n");
+  outline.updateChangedFilesList();
+  EXPECT_EQ(view.paths.back(), "");
+  EXPECT_FALSE(outline.selectedItem());
+  EXPECT_EQ(delegate.loads.size(), loads);
+  EXPECT_EQ(delegate.resets, resets + 1);
 }
 
 TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {
@@ -207,8 +258,8 @@ TEST_F(KWRepositoryOutlineTest, DiscardAsksFirstAndCancelChangesNothing) {
   ASSERT_EQ(alerts.confirmations.size(), 1u);
   const KWConfirmation& c = alerts.confirmations[0];
   EXPECT_EQ(c.messageText, "Discard File Changes?");
-  EXPECT_EQ(c.informativeText, "This will permanently discard all changes in this file. This "
-                               "operation can not be undone. Do you want to proceed?");
+  EXPECT_EQ(c.informativeText, "This will discard all changes in this file. Undo Discard puts "
+                               "them back. Do you want to proceed?");
   EXPECT_EQ(c.confirmButton, "Discard");
   EXPECT_EQ(c.cancelButton, "Cancel");
   EXPECT_EQ(node->useRightCount, 0);
