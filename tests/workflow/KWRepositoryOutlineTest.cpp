@@ -58,17 +58,10 @@ struct Delegate : KWCommitKernwrightRepositoryOutlineViewControllerDelegate {
   }
 };
 
-// Keeps what the outline last showed.
+// Keeps the note the outline last showed.
 struct Files : KWChangedFilesView {
-  std::vector<std::string> paths; // of the selected row, per refresh ("" for none)
   std::string note;
-  const KWCommitKernwrightRepositoryOutlineViewController* outline = nullptr;
-  void showChangedFiles(const KWRepositoryItemList&,
-                        const std::optional<KWIndexPath>& selection) override {
-    KWRepositoryItemRef item =
-        selection && outline ? outline->itemAtIndexPath(*selection) : nullptr;
-    paths.push_back(item ? item->path() : "");
-  }
+  void showChangedFiles(const KWRepositoryItemList&, const std::optional<KWIndexPath>&) override {}
   void showComparisonNote(const std::string& text) override { note = text; }
 };
 
@@ -157,36 +150,18 @@ TEST_F(KWRepositoryOutlineTest, NonFontFileIsNotSupportedAndUntrackedSkipsHead) 
   EXPECT_EQ(delegate.loads.size(), 2u);
 }
 
-TEST_F(KWRepositoryOutlineTest, RefreshKeepsTheSelectedFileByPathAndItsTicks) {
+TEST_F(KWRepositoryOutlineTest, RefreshKeepsTheTicksOfFilesComparedBefore) {
   writeFile(folder / "notes.txt", "two\n");
   writeFile(folder / "sub/readme.txt", "changed\n");
-  Files view;
-  view.outline = &outline;
-  outline.setChangedFilesView(&view);
   ASSERT_TRUE(outline.repositoryForURL(folder));
   outline.setSelectionIndexPath(outline.indexPathForPath("sub/readme.txt"));
   outline.currentComparisonResults()->front()->setMarkedState(KWMarkedStateOn);
   outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt"));
-
-  // An editor's new file sorts before the selected one.
-  writeFile(folder / "a.txt", "new\n");
+  // A new list (after a commit of another file, say): the file's box still shows its tick.
   outline.updateChangedFilesList();
-  EXPECT_EQ(view.paths.back(), "notes.txt");
-  EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
-  EXPECT_EQ(delegate.loads.back().path, "notes.txt");
-  // The file compared earlier still shows its tick in the new list.
   EXPECT_EQ(outline.itemAtIndexPath(*outline.indexPathForPath("sub/readme.txt"))->markedState(),
             KWMarkedStateOn);
-
-  // The selected file no longer differs: nothing is selected, the row now at its place is not.
-  const size_t loads = delegate.loads.size();
-  const int resets = delegate.resets;
-  writeFile(folder / "notes.txt", "one\n");
-  outline.updateChangedFilesList();
-  EXPECT_EQ(view.paths.back(), "");
-  EXPECT_FALSE(outline.selectedItem());
-  EXPECT_EQ(delegate.loads.size(), loads);
-  EXPECT_EQ(delegate.resets, resets + 1);
+  EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
 }
 
 TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {
@@ -207,7 +182,7 @@ TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {
   EXPECT_NE(logged.back().find("No previous file data found: 'missing.txt'"), std::string::npos);
 }
 
-TEST_F(KWRepositoryOutlineTest, RefreshReselectsByIndexPathAndOffersStoredResults) {
+TEST_F(KWRepositoryOutlineTest, RefreshReselectsByPathAndOffersStoredResults) {
   writeFile(folder / "notes.txt", "two\n");
   ASSERT_TRUE(outline.repositoryForURL(folder));
   ASSERT_TRUE(outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt")));
@@ -221,14 +196,15 @@ TEST_F(KWRepositoryOutlineTest, RefreshReselectsByIndexPathAndOffersStoredResult
   EXPECT_EQ(delegate.loads[1].path, "notes.txt");
   EXPECT_EQ(delegate.loads[1].previous, first);
 
-  // A new entry sorts before the selected one: whatever now sits at the old index path is
-  // loaded.
+  // A new entry sorts before the selected one: the selected file stays selected and is loaded
+  // again, not whatever now sits at its old index path.
   writeFile(folder / "a-first.txt", "new\n");
   outline.updateChangedFilesList();
   ASSERT_EQ(delegate.loads.size(), 3u);
-  EXPECT_EQ(delegate.loads[2].path, "a-first.txt");
+  EXPECT_EQ(delegate.loads[2].path, "notes.txt");
+  EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
 
-  // No row at the old index path any more: reset.
+  // The selected file no longer differs: reset, nothing else selected.
   ASSERT_TRUE(outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt")));
   fs::remove(folder / "a-first.txt");
   writeFile(folder / "notes.txt", "one\n");
