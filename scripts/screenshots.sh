@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the window for review: a fresh demo repository, the window driven through a few
 # states (opened, loading, a file selected, rows ticked, search, a glyph's detail rows, feature
-# code compared side by side, the discard confirmation) in the
-# light and a dark palette, under a virtual X display. PNGs go to BUILD/screenshots/.
+# code compared side by side, the discard confirmation, a reload, the Edit menu's Undo Discard, a
+# file that is not a font) in the light and a dark palette, under a virtual X display. PNGs go to BUILD/screenshots/.
 set -euo pipefail
 build=${1:-build}
 cmake --build "$build" --target kwcommit kw_screenshots

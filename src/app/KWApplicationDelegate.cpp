@@ -62,7 +62,7 @@ KWRepositoryWindow* KWApplicationDelegate::openRepository(const QString& folder)
   return window;
 }
 
-void KWApplicationDelegate::openDocument(QWidget* parent) {
+bool KWApplicationDelegate::openDocument(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setWindowTitle(QString::fromStdString(KWLocalizedString("Choose a Git repository.")));
   dialog.setLabelText(QFileDialog::Accept, QString::fromStdString(KWLocalizedString("Open")));
@@ -72,8 +72,16 @@ void KWApplicationDelegate::openDocument(QWidget* parent) {
   if (parent)
     dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-    return;
+    return false;
   openRepository(dialog.selectedFiles().front());
+  return true;
+}
+
+bool KWApplicationDelegate::chooseRepositoryUntilOpened() {
+  while (windowCount() == 0)
+    if (!openDocument())
+      return false;
+  return true;
 }
 
 void KWApplicationDelegate::showAboutWindow() {

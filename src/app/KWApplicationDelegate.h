@@ -25,9 +25,14 @@ public:
   KWRepositoryWindow* openRepository(const QString& folder);
   int windowCount() const;
 
+  // At launch without a window: asks for a folder until one opens (a folder that is not a
+  // repository is explained, then asked for again) or the user cancels. True when a window
+  // opened.
+  bool chooseRepositoryUntilOpened();
+
 public slots:
-  // The Open command: choose one folder.
-  void openDocument(QWidget* parent = nullptr);
+  // The Open command: choose one folder. False when the user cancelled.
+  bool openDocument(QWidget* parent = nullptr);
   void showAboutWindow();
 
 private:

@@ -29,12 +29,9 @@ int main(int argc, char** argv) {
   const QStringList folders = parser.positionalArguments();
   for (const QString& folder : folders)
     delegate.openRepository(folder);
-  if (delegate.windowCount() == 0) {
-    // A desktop application without a window would be invisible: ask for a folder, and end
-    // when none is chosen.
-    delegate.openDocument();
-    if (delegate.windowCount() == 0)
-      return folders.isEmpty() ? 0 : 1;
-  }
+  // A desktop application without a window would be invisible: ask for a folder (again after
+  // one that is not a repository), and end when the user cancels.
+  if (delegate.windowCount() == 0 && !delegate.chooseRepositoryUntilOpened())
+    return folders.isEmpty() ? 0 : 1;
   return application.exec();
 }

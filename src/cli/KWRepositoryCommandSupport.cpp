@@ -136,6 +136,8 @@ KWRepositorySession::KWRepositorySession(const fs::path& directory, KWCommandAle
   workflow_.setAlertPresenter(&alerts_);
   workflow_.repositoryOutline().setWatchesRepository(false);
   workflow_.main().setRefreshesAfterDiscard(false);
+  // The discard command names the session as the discarding controller.
+  workflow_.main().listenToDiscardsFrom(this);
   // As git: the repository of a folder inside a working copy is found by searching upwards.
   std::unique_ptr<KWRepository> found = KWRepository::discoverRepositoryFromURL(directory);
   if (!found || found->fileURL().empty())

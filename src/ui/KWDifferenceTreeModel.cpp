@@ -168,7 +168,7 @@ QVariant KWDifferenceTreeModel::data(const QModelIndex& index, int role) const {
 
 bool KWDifferenceTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   KWDifferenceBase* node = nodeForIndex(index);
-  if (!node || index.column() != CheckboxColumn || role != Qt::CheckStateRole)
+  if (!node || index.column() != CheckboxColumn || role != Qt::CheckStateRole || !marksEditable_)
     return false;
   node->setMarkedState(value.toInt() == Qt::Checked ? KWMarkedStateOn : KWMarkedStateOff);
   refreshMarksSoon();
@@ -182,9 +182,17 @@ Qt::ItemFlags KWDifferenceTreeModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags flags = Qt::ItemIsEnabled;
   if (!selectable_ || selectable_(*node))
     flags |= Qt::ItemIsSelectable;
-  if (index.column() == CheckboxColumn)
+  if (index.column() == CheckboxColumn && marksEditable_)
     flags |= Qt::ItemIsUserCheckable;
   return flags;
+}
+
+void KWDifferenceTreeModel::setMarksEditable(bool editable) {
+  if (marksEditable_ == editable)
+    return;
+  marksEditable_ = editable;
+  // The boxes' look follows whether they take clicks.
+  refreshMarksSoon();
 }
 
 QVariant KWDifferenceTreeModel::headerData(int section, Qt::Orientation orientation,

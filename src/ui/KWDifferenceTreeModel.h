@@ -27,6 +27,9 @@ public:
 
   void setPolicies(NodePolicy opens, NodePolicy selectable);
   void setContent(KWDifferenceList roots);
+  // Off: the check boxes show their marks but take no clicks (the rows are being replaced).
+  void setMarksEditable(bool editable);
+  bool marksEditable() const { return marksEditable_; }
   // Marks changed elsewhere (a command, another outline): redraw the check boxes.
   void refreshMarksSoon();
   const KWDifferenceList& content() const { return roots_; }
@@ -70,6 +73,7 @@ private:
   NodePolicy opens_;
   NodePolicy selectable_;
   bool refreshScheduled_ = false;
+  bool marksEditable_ = true;
 };
 
 } // namespace kw

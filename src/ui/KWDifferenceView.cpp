@@ -124,6 +124,15 @@ void KWDifferenceView::detailMarksDidChange() {
   model_->refreshMarksSoon();
 }
 
+void KWDifferenceView::showDetailSelection(const std::vector<std::vector<size_t>>& paths) {
+  QItemSelection rows;
+  for (const std::vector<size_t>& path : paths)
+    if (QModelIndex index = model_->indexForIndexPath(path); index.isValid())
+      rows.select(index, index.siblingAtColumn(KWDifferenceTreeModel::CheckboxColumn));
+  // Reported as the user's choice, so the commands and the preview follow it.
+  outline_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}
+
 void KWDifferenceView::selectionChanged() {
   if (!controller_)
     return;

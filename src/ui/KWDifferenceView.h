@@ -44,6 +44,7 @@ public:
   void showDetailRows(const KWDifferenceList& roots) override;
   void expandAllDetailRows() override;
   void detailMarksDidChange() override;
+  void showDetailSelection(const std::vector<std::vector<size_t>>& paths) override;
   // KWDifferencePreviewView, passed on to the preview widget
   void setDifferenceObjects(const KWDifferenceList& nodes) override;
   void showGlyph(std::shared_ptr<KWLayer> leftLayer, std::shared_ptr<KWLayer> rightLayer) override;

@@ -22,6 +22,10 @@ public:
   void setMenuProvider(std::function<QMenu*(const QModelIndex&)> provider) {
     menuProvider_ = std::move(provider);
   }
+  // The menu the provider gives for `index` (null when none), as a right click would show it.
+  QMenu* menuForIndex(const QModelIndex& index) const {
+    return menuProvider_ ? menuProvider_(index) : nullptr;
+  }
 
 protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option,

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -76,6 +77,9 @@ KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
   differenceController_.setRepositoryDifference(repositoryDifference_);
   differenceController_.setDelegate(&workflow_->commit());
   differenceController_.outlineController().setAlertPresenter(this);
+  // Discards of this window's outlines are saved; another window's are not this one's business.
+  workflow_->main().listenToDiscardsFrom(&fileOutline_);
+  workflow_->main().listenToDiscardsFrom(&differenceController_.outlineController());
   // Requests of one turn of the event loop make one update of the detail view.
   differenceController_.setScheduler(
       [this](std::function<void()> job) { QTimer::singleShot(0, this, std::move(job)); });
@@ -102,6 +106,8 @@ KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
 
   workflow_->main().setRepositoryURL(folder);
   startWatching();
+  // Which outline the commands act on follows the focus.
+  connect(qApp, &QApplication::focusChanged, this, [this] { updateActions(); });
   updateActions();
 }
 
@@ -155,6 +161,7 @@ QWidget* KWRepositoryWindow::buildRepositoryPane() {
           });
   repositoryView_->setMenuProvider(
       [this](const QModelIndex& index) { return repositoryMenuForIndex(index); });
+  repositoryView_->installEventFilter(this);
   layout->addWidget(repositoryView_);
   return pane;
 }
@@ -177,18 +184,26 @@ QWidget* KWRepositoryWindow::buildFilePane() {
   searchRow->addWidget(searchField_);
   layout->addLayout(searchRow);
 
+  // Progress floats over the outline's foot instead of taking a line above it: rows must not
+  // move under the pointer while a file loads.
+  loadingPanel_ = new QFrame(pane);
+  loadingPanel_->setObjectName("LoadingPanel");
+  loadingPanel_->setFrameShape(QFrame::StyledPanel);
+  loadingPanel_->setAutoFillBackground(true);
+  auto* panelLayout = new QVBoxLayout(loadingPanel_);
+  panelLayout->setContentsMargins(8, 4, 8, 6);
+  panelLayout->setSpacing(3);
   progressLabel_ = new QLabel;
   progressLabel_->setObjectName("ProgressLabel");
-  progressLabel_->setContentsMargins(8, 0, 8, 0);
   progress_ = new QProgressBar;
   progress_->setObjectName("LoadingProgress");
   progress_->setRange(0, 0);
   progress_->setTextVisible(false);
   progress_->setMaximumHeight(6);
-  progressLabel_->hide();
-  progress_->hide();
-  layout->addWidget(progressLabel_);
-  layout->addWidget(progress_);
+  panelLayout->addWidget(progressLabel_);
+  panelLayout->addWidget(progress_);
+  loadingPanel_->hide();
+  pane->installEventFilter(this);
 
   fileView_ = new KWOutlineView;
   fileView_->setObjectName("FileOutline");
@@ -219,6 +234,14 @@ QWidget* KWRepositoryWindow::buildFilePane() {
     refreshingMarks_ = false;
     reportDetailState();
   });
+  comparisonNote_ = new QLabel;
+  comparisonNote_->setObjectName("ComparisonNote");
+  comparisonNote_->setAlignment(Qt::AlignCenter);
+  comparisonNote_->setWordWrap(true);
+  comparisonNote_->setContentsMargins(12, 24, 12, 24);
+  comparisonNote_->setForegroundRole(QPalette::PlaceholderText);
+  comparisonNote_->hide();
+  layout->addWidget(comparisonNote_);
   layout->addWidget(fileView_);
   return pane;
 }
@@ -296,6 +319,12 @@ void KWRepositoryWindow::buildMenus() {
   quit->setShortcut(QKeySequence::Quit);
 
   QMenu* edit = menuBar()->addMenu(localized("&Edit"));
+  // A text field with the focus takes Ctrl+Z for its own undo before the window sees it.
+  undoDiscardAction_ =
+      edit->addAction(localized("Undo Discard"), this, [this] { workflow_->main().undoDiscard(); });
+  undoDiscardAction_->setObjectName("UndoDiscard");
+  undoDiscardAction_->setShortcut(QKeySequence::Undo);
+  edit->addSeparator();
   QAction* find = edit->addAction(localized("Find"), this, [this] {
     searchField_->setFocus();
     searchField_->selectAll();
@@ -417,6 +446,11 @@ void KWRepositoryWindow::showChangedFiles(const KWRepositoryItemList& roots,
   updateActions();
 }
 
+void KWRepositoryWindow::showComparisonNote(const std::string& note) {
+  comparisonNote_->setText(QString::fromStdString(note));
+  comparisonNote_->setVisible(!note.empty());
+}
+
 void KWRepositoryWindow::repositorySelectionChanged() {
   if (updatingViews_)
     return;
@@ -453,8 +487,15 @@ QMenu* KWRepositoryWindow::repositoryMenuForIndex(const QModelIndex& index) {
   if (ref->isLeaf())
     menu->addAction(localized("Open in Kernwright"), this,
                     [this, ref] { workflow_->repositoryOutline().openInKernwright(*ref); });
-  menu->addAction(localized("Show in Finder"), this,
+  menu->addAction(localized("Show in File Manager"), this,
                   [this, ref] { workflow_->repositoryOutline().showInFinder(*ref); });
+  // The whole-file discard acts on the selected, compared file: offered for that row only.
+  menu->addSeparator();
+  QAction* discard = menu->addAction(localized("Discard File Changes…"), this, [this] {
+    workflow_->repositoryOutline().discardFileChanges();
+  });
+  discard->setEnabled(ref == workflow_->repositoryOutline().selectedItem() &&
+                      discardFileAction_->isEnabled());
   return menu;
 }
 
@@ -467,14 +508,26 @@ void KWRepositoryWindow::loadingChanged(bool loading, const std::string& relativ
           workflow_->repositoryOutline());
     progressLabel_->setText(localized("Loading %1…").arg(QString::fromStdString(relativePath)));
   }
-  progressLabel_->setVisible(loading);
-  progress_->setVisible(loading);
+  // Ticks wait for the new rows: the ones shown are about to be replaced.
+  fileModel_->setMarksEditable(!loading);
+  differenceView_->detailModel()->setMarksEditable(!loading);
+  if (loading) {
+    placeLoadingPanel();
+    loadingPanel_->raise();
+  }
+  loadingPanel_->setVisible(loading);
   updateActions();
   if (!loading) {
     // The file's check box follows the differences it was just given.
     repositoryModel_->refreshMarks();
     emit loadingFinished();
   }
+}
+
+void KWRepositoryWindow::placeLoadingPanel() {
+  QWidget* pane = loadingPanel_->parentWidget();
+  const int height = loadingPanel_->sizeHint().height();
+  loadingPanel_->setGeometry(6, pane->height() - height - 6, pane->width() - 12, height);
 }
 
 bool KWRepositoryWindow::isLoading() const {
@@ -519,14 +572,20 @@ void KWRepositoryWindow::fileSelectionChanged() {
   updateActions();
 }
 
-// Toggle and discard act on the detail outline's rows while it has the focus and a selection.
-bool KWRepositoryWindow::detailOutlineHasFocus() const {
-  QWidget* detail = differenceView_->detailOutlineView();
-  return detail->hasFocus() && !differenceController_.outlineController().selectedNodes().empty();
+// Toggle and discard act on the detail outline's rows while the focus is anywhere in the
+// difference view (a code view inside a detail row included): what the user points at there is
+// the detail selection, never the file outline's.
+bool KWRepositoryWindow::detailPaneHasFocus() const {
+  QWidget* focus = QApplication::focusWidget();
+  return focus && (focus == differenceView_ || differenceView_->isAncestorOf(focus));
 }
 
 void KWRepositoryWindow::toggleSelectedChanges() {
-  if (detailOutlineHasFocus()) {
+  // The rows are about to be replaced: a tick now would be carried to whatever the new tree
+  // pairs with it.
+  if (isLoading())
+    return;
+  if (detailPaneHasFocus()) {
     differenceController_.outlineController().toggleMarkedStateForSelection();
     return;
   }
@@ -534,18 +593,39 @@ void KWRepositoryWindow::toggleSelectedChanges() {
   fileModel_->refreshMarksSoon();
 }
 
+// Space on a changed file: its box, as a click on it would set it (mixed becomes ticked).
+void KWRepositoryWindow::toggleSelectedFile() {
+  const QModelIndexList rows = repositoryView_->selectionModel()->selectedRows();
+  if (rows.isEmpty() || isLoading())
+    return;
+  const QModelIndex box = rows.front().siblingAtColumn(KWRepositoryTreeModel::CheckboxColumn);
+  if (!(repositoryModel_->flags(box) & Qt::ItemIsUserCheckable))
+    return;
+  const bool ticked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  repositoryModel_->setData(box, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
 void KWRepositoryWindow::discardSelectedChanges() {
-  if (detailOutlineHasFocus())
+  if (isLoading())
+    return;
+  if (detailPaneHasFocus())
     differenceController_.outlineController().discardSelectedChanges();
   else
     fileOutline_.discardSelectedChanges();
 }
 
 bool KWRepositoryWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == fileView_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
-      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+  if (loadingPanel_ && watched == loadingPanel_->parentWidget() && event->type() == QEvent::Resize)
+    placeLoadingPanel();
+  const bool space = event->type() == QEvent::KeyPress &&
+                     static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                     static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+  if (watched == fileView_ && space) {
     toggleSelectedChanges();
+    return true;
+  }
+  if (watched == repositoryView_ && space) {
+    toggleSelectedFile();
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
@@ -599,10 +679,12 @@ void KWRepositoryWindow::updateActions() {
   const bool loading = isLoading();
   KWRepositoryItemRef item = workflow_->repositoryOutline().selectedItem();
   discardFileAction_->setEnabled(!loading && item && item->differences());
-  const bool hasSelection = !fileOutline_.selectionIndexPaths().empty() ||
-                            !differenceController_.outlineController().selectedNodes().empty();
+  undoDiscardAction_->setEnabled(!loading && workflow_->commit().repository());
+  const bool hasSelection = detailPaneHasFocus()
+                                ? !differenceController_.outlineController().selectedNodes().empty()
+                                : !fileOutline_.selectionIndexPaths().empty();
   discardSelectedAction_->setEnabled(!loading && hasSelection);
-  toggleAction_->setEnabled(hasSelection);
+  toggleAction_->setEnabled(!loading && hasSelection);
 }
 
 void KWRepositoryWindow::closeEvent(QCloseEvent* event) {

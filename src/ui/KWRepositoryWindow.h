@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -69,6 +70,8 @@ public:
   }
   KWDifferenceView* differenceView() const { return differenceView_; }
   QProgressBar* progressBar() const { return progress_; }
+  QLabel* progressLabel() const { return progressLabel_; }
+  QLabel* comparisonNote() const { return comparisonNote_; }
   KWCollapsibleSplitView* mainSplitView() const { return mainSplit_; }
   // Selects a changed file by its relative path, as a click on its row does.
   bool selectFile(const std::string& relativePath);
@@ -91,6 +94,7 @@ private:
   // KWChangedFilesView
   void showChangedFiles(const KWRepositoryItemList& roots,
                         const std::optional<KWIndexPath>& selection) override;
+  void showComparisonNote(const std::string& note) override;
   // KWFileOutlineView
   void showContent(const KWDifferenceList& roots) override;
   void showSelection(const std::vector<KWIndexPath>& selection) override;
@@ -117,8 +121,10 @@ private:
   void reportDetailState();
   void toggleSelectedChanges();
   void discardSelectedChanges();
-  bool detailOutlineHasFocus() const;
+  void toggleSelectedFile();
+  bool detailPaneHasFocus() const;
   void loadingChanged(bool loading, const std::string& relativePath);
+  void placeLoadingPanel();
   void updateActions();
   QMenu* repositoryMenuForIndex(const QModelIndex& index);
 
@@ -139,6 +145,8 @@ private:
   QLineEdit* searchField_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QLabel* progressLabel_ = nullptr;
+  QFrame* loadingPanel_ = nullptr;
+  QLabel* comparisonNote_ = nullptr;
   KWDifferenceView* differenceView_ = nullptr;
   KWGrowingTextEdit* messageField_ = nullptr;
   QPushButton* commitButton_ = nullptr;
@@ -146,6 +154,7 @@ private:
   QAction* discardSelectedAction_ = nullptr;
   QAction* discardFileAction_ = nullptr;
   QAction* toggleAction_ = nullptr;
+  QAction* undoDiscardAction_ = nullptr;
   QSocketNotifier* watcherNotifier_ = nullptr;
   QTimer* watcherTimer_ = nullptr;
 

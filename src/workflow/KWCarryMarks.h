@@ -7,7 +7,8 @@
 
 namespace kw {
 
-// Roots are paired in order by isEqualToDifference; each earlier root serves once.
+// Roots are paired in order by isEqualToDifference; each earlier root serves once. Informational
+// lines, which take no marks themselves, follow their siblings when those agree.
 void KWCarryMarksOfEveryRoot(const KWDifferenceList& previous, const KWDifferenceList& results);
 
 } // namespace kw

@@ -6,6 +6,7 @@
 #include "difference/KWDifferenceBase.h"
 
 #include <memory>
+#include <vector>
 
 namespace kw {
 
@@ -21,6 +22,8 @@ public:
   virtual void expandAllDetailRows() = 0;
   // Marks were changed by a command: redraw the check boxes (of both outlines).
   virtual void detailMarksDidChange() = 0;
+  // Selects these rows (index paths from the roots), as the user's choice.
+  virtual void showDetailSelection(const std::vector<std::vector<size_t>>& paths) { (void)paths; }
 };
 
 class KWCommitKernwrightDifferenceOutlineViewController {
@@ -31,7 +34,8 @@ public:
     repositoryDifference_ = std::move(difference);
   }
 
-  // The top-level rows.
+  // The top-level rows. Rows selected before that are in the new rows too (the same row of the
+  // file outline compared again) are selected again once the view has opened them.
   void setDifferenceObjects(KWDifferenceList nodes);
   const KWDifferenceList& differenceObjects() const { return differenceObjects_; }
   void updateView();
@@ -51,6 +55,7 @@ private:
   std::shared_ptr<KWRepositoryDifference> repositoryDifference_;
   KWDifferenceList differenceObjects_;
   KWDifferenceList selected_;
+  std::vector<std::vector<size_t>> pendingSelection_;
 };
 
 } // namespace kw

@@ -1,9 +1,11 @@
 #include "workflow/KWCommitKernwrightFileOutlineViewController.h"
 
 #include "base/KWLocalization.h"
+#include "documents/KWDocument.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWDiscardSelectedChanges.h"
+#include "workflow/KWRowIdentity.h"
 
 namespace kw {
 
@@ -26,15 +28,37 @@ void KWCommitKernwrightFileOutlineViewController::showDifferences(
   setMasterContent(results ? *results : KWDifferenceList());
 }
 
+std::string KWCommitKernwrightFileOutlineViewController::shownFile() const {
+  const std::shared_ptr<KWDocument> workingCopy =
+      repositoryDifference_ ? repositoryDifference_->workingCopyDoc() : nullptr;
+  return workingCopy ? workingCopy->fileURL().string() : std::string();
+}
+
 void KWCommitKernwrightFileOutlineViewController::setMasterContent(KWDifferenceList content) {
+  const std::optional<KWIndexPath> formerFirst = selectionIndexPath();
   content_ = std::move(content);
   if (view_)
     view_->showContent(content_);
-  std::optional<KWIndexPath> first =
-      firstSelectableIndexPathInMasterStartingAtIndexPath(previousMasterSelectionIndexPath_);
+  // The rows the user chose in this file, by what they are rather than where they were: a
+  // refresh that adds or removes a row above them must not move the selection to a neighbour,
+  // and coming back from another file finds them again.
   selection_.clear();
-  if (first)
-    selection_.push_back(*first);
+  if (auto chosen = chosenRows_.find(shownFile()); chosen != chosenRows_.end())
+    for (const KWRowIdentity& identity : chosen->second)
+      if (std::optional<KWIndexPath> path = KWIndexPathForRowIdentity(content_, identity))
+        if (KWDifferenceRef node = nodeAtIndexPath(*path); node && shouldSelectItem(*node))
+          selection_.push_back(*path);
+  if (selection_.empty()) {
+    // Gone (committed, discarded or filtered out): the row that took its place, else the last
+    // glyph row's place, else the first row that can be selected, so that a font with
+    // differences never shows an empty detail pane.
+    std::optional<KWIndexPath> first = firstSelectableIndexPathInMasterStartingAtIndexPath(
+        formerFirst ? formerFirst : previousMasterSelectionIndexPath_);
+    if (!first)
+      first = firstSelectableIndexPathInMasterStartingAtIndexPath(std::nullopt);
+    if (first)
+      selection_.push_back(*first);
+  }
   if (view_)
     view_->showSelection(selection_);
   selectionDidChange();
@@ -116,6 +140,13 @@ KWDifferenceList KWCommitKernwrightFileOutlineViewController::selectedObjects() 
 
 void KWCommitKernwrightFileOutlineViewController::selectionDidChange() {
   std::optional<KWIndexPath> path = selectionIndexPath();
+  if (!selection_.empty()) {
+    std::vector<KWRowIdentity>& chosen = chosenRows_[shownFile()];
+    chosen.clear();
+    for (const KWIndexPath& selected : selection_)
+      if (std::optional<KWRowIdentity> identity = KWRowIdentityForIndexPath(content_, selected))
+        chosen.push_back(std::move(*identity));
+  }
   if (delegate_)
     delegate_->didChangeSelectionIndexPath(*this, path, selectedObjects());
   // Only glyph rows are remembered: new content starts its search at the last one.
@@ -135,8 +166,8 @@ bool KWCommitKernwrightFileOutlineViewController::discardSelectedChanges() {
   return KWDiscardSelectedChanges(
       selectedObjects(), repositoryDifference_.get(), alertPresenter_, this,
       {KWLocalizedString("Discard Selected Changes?"),
-       KWLocalizedString("This will permanently discard the selected changes in this font. This "
-                         "operation can not be undone. Do you want to proceed?"),
+       KWLocalizedString("This will discard the selected changes in this font. Undo Discard "
+                         "puts them back. Do you want to proceed?"),
        KWLocalizedString("Discard"), KWLocalizedString("Cancel")});
 }
 

@@ -2,13 +2,15 @@
 // The file outline: the top-level difference groups of the compared font ("Font", the masters,
 // "Kerning", "Vertical Kerning", "Dazura") with the glyph rows inside "Dazura". It takes the
 // filtered results from the repository difference, keeps the selection as index paths (restoring
-// the last glyph row's path when new content arrives), toggles the marks of the selected rows,
+// the same rows by their titles when new content arrives), toggles the marks of the selected rows,
 // discards the selected changes after confirmation and filters through the search text.
 
 #include "difference/KWDifferenceBase.h"
 #include "workflow/KWChangedFilesView.h"
 #include "workflow/KWDifferenceTreeView.h"
+#include "workflow/KWRowIdentity.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +86,8 @@ public:
   bool discardSelectedChanges();
 
 private:
+  // The working-copy file whose rows are shown; empty when none is known.
+  std::string shownFile() const;
   void selectionDidChange();
 
   std::shared_ptr<KWRepositoryDifference> repositoryDifference_;
@@ -93,6 +97,8 @@ private:
   KWDifferenceList content_;
   std::vector<KWIndexPath> selection_;
   std::optional<KWIndexPath> previousMasterSelectionIndexPath_;
+  // The rows last chosen in each file shown.
+  std::map<std::string, std::vector<KWRowIdentity>> chosenRows_;
 };
 
 } // namespace kw

@@ -30,18 +30,25 @@ KWCommitKernwrightMainViewController::KWCommitKernwrightMainViewController(
   commit_.setRepositoryDifference(repositoryDifference_);
   // A failed commit leaves the merged HEAD document behind; the file is loaded afresh.
   commit_.setReloadComparison([this] { repositoryOutline_.selectionHasChanged(); });
-  // The token ends the registration with this controller, so the callback never sees it gone.
-  notificationToken_ = KWNotificationCenter::defaultCenter().addObserver(
-      KWCommitKernwrightRepositoryDifferenceDidChangeNotification, nullptr,
-      [this](const KWNotification& notification) {
-        handleRepositoryDifferenceDidChangeNotification(notification);
-      });
+  listenToDiscardsFrom(&repositoryOutline_);
 }
 
 KWCommitKernwrightMainViewController::~KWCommitKernwrightMainViewController() {
-  notificationToken_.reset();
+  notificationTokens_.clear();
   if (repositoryOutline_.delegate() == this)
     repositoryOutline_.setDelegate(nullptr);
+}
+
+void KWCommitKernwrightMainViewController::listenToDiscardsFrom(const void* sender) {
+  // A null sender would mean every sender.
+  if (!sender)
+    return;
+  // The token ends the registration with this controller, so the callback never sees it gone.
+  notificationTokens_.push_back(KWNotificationCenter::defaultCenter().addObserver(
+      KWCommitKernwrightRepositoryDifferenceDidChangeNotification, sender,
+      [this](const KWNotification& notification) {
+        handleRepositoryDifferenceDidChangeNotification(notification);
+      }));
 }
 
 void KWCommitKernwrightMainViewController::setRepositoryURL(const std::filesystem::path& url) {
@@ -65,6 +72,21 @@ std::optional<KWDifferenceList> KWCommitKernwrightMainViewController::loadedRepo
   commit_.setRelativeFontPath(relativeFontPath);
   commit_.setCommitBase(sender.loadedCommitBase());
   return results;
+}
+
+bool KWCommitKernwrightMainViewController::undoDiscard() {
+  const std::shared_ptr<KWRepository>& repository = commit_.repository();
+  if (!repository)
+    return false;
+  KWError error;
+  KWDiscardHistory history(repository->gitRepository());
+  if (!history.undo(repository->fileURL(), 0, false, &error)) {
+    if (alertPresenter_)
+      alertPresenter_->presentError(error);
+    return false;
+  }
+  repositoryOutline_.updateChangedFilesList();
+  return true;
 }
 
 void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNotification(

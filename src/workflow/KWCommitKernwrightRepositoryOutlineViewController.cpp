@@ -100,15 +100,24 @@ void KWCommitKernwrightRepositoryOutlineViewController::updateChangedFilesList()
     item->setDeltaType(delta.type);
     if (delta.oldPath != delta.newPath)
       item->setOldPath(delta.oldPath);
+    // A file compared before keeps showing the ticks it still has (they are carried over when
+    // it is compared again), not an empty box.
+    if (delta.type != KWGitDeltaDeleted && !fs::is_directory(status))
+      if (auto found = previousResults_.find(delta.newPath); found != previousResults_.end())
+        item->setDifferences(found->second);
     items.push_back(std::move(item));
   }
 
-  std::optional<KWIndexPath> remembered = selectionIndexPath_;
+  // The selection is the file, not a row position: a file that appears above it (an editor's
+  // new file) must not take its place.
+  std::optional<std::string> remembered;
+  if (KWRepositoryItemRef selected = selectedItem())
+    remembered = selected->path();
   changedFiles_ = KWRepositoryTreeBuilder::treeFromFlatRepositoryItems(items);
 
-  // Re-applying the index path is a selection change: the entry now there is loaded afresh.
-  bool reapplied = remembered && itemAtIndexPath(*remembered);
-  selectionIndexPath_ = reapplied ? remembered : std::nullopt;
+  // Re-applying the selection is a selection change: the file is loaded afresh.
+  selectionIndexPath_ = remembered ? indexPathForPath(*remembered) : std::nullopt;
+  const bool reapplied = selectionIndexPath_.has_value();
   if (changedFilesView_)
     changedFilesView_->showChangedFiles(changedFiles_, selectionIndexPath_);
   if (reapplied)
@@ -166,7 +175,14 @@ bool KWCommitKernwrightRepositoryOutlineViewController::setSelectionIndexPath(
   return found || !indexPath;
 }
 
+void KWCommitKernwrightRepositoryOutlineViewController::showComparisonNote(
+    const std::string& note) {
+  if (changedFilesView_)
+    changedFilesView_->showComparisonNote(note);
+}
+
 void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
+  showComparisonNote({});
   KWRepositoryItemRef item = selectedItem();
   // Folders, deleted files and an empty selection all clear the comparison.
   if (!item || !dynamic_cast<KWRepositoryFile*>(item.get()) ||
@@ -213,7 +229,12 @@ void KWCommitKernwrightRepositoryOutlineViewController::didLoadDocuments(
     std::shared_ptr<KWDocument> head, const std::optional<KWError>& workingCopyError,
     const KWFileCommitBase& commitBase) {
   loadedCommitBase_ = commitBase;
-  if (workingCopyError)
+  // Selecting a file that is not a font is no failure: the comparison's place says so. Real
+  // errors (an unreadable or damaged font) still stop the user.
+  if (workingCopyError && workingCopyError->domain == KWKernwrightErrorDomain &&
+      workingCopyError->code == KWErrorFileTypeNotSupported)
+    showComparisonNote(workingCopyError->localizedDescription);
+  else if (workingCopyError)
     presentError(*workingCopyError);
   const std::string path = item->path();
 
@@ -314,8 +335,8 @@ bool KWCommitKernwrightRepositoryOutlineViewController::discardFileChanges() {
     return false;
   KWConfirmation confirmation{
       KWLocalizedString("Discard File Changes?"),
-      KWLocalizedString("This will permanently discard all changes in this file. This operation "
-                        "can not be undone. Do you want to proceed?"),
+      KWLocalizedString("This will discard all changes in this file. Undo Discard puts them "
+                        "back. Do you want to proceed?"),
       KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
   if (!alertPresenter_->confirmDestructiveCommand(confirmation))
     return false;
@@ -335,12 +356,25 @@ void KWCommitKernwrightRepositoryOutlineViewController::doDiscardFileChanges() {
 }
 
 bool KWCommitKernwrightRepositoryOutlineViewController::showInFinder(const KWRepositoryItem& item) {
-  return desktopServices_ && desktopServices_->revealFile(fullPath(item));
+  if (desktopServices_ && desktopServices_->revealFile(fullPath(item)))
+    return true;
+  // Nothing visible happens otherwise: say so.
+  KWError error;
+  kwSetError(&error, KWKernwrightErrorDomain, KWErrorNoDesktopProgram,
+             KWLocalizedString("No file manager could show this item."), fullPath(item).string());
+  presentError(error);
+  return false;
 }
 
 bool KWCommitKernwrightRepositoryOutlineViewController::openInKernwright(
     const KWRepositoryItem& item) {
-  return desktopServices_ && desktopServices_->openPath(fullPath(item));
+  if (desktopServices_ && desktopServices_->openPath(fullPath(item)))
+    return true;
+  KWError error;
+  kwSetError(&error, KWKernwrightErrorDomain, KWErrorNoDesktopProgram,
+             KWLocalizedString("No program could open this item."), fullPath(item).string());
+  presentError(error);
+  return false;
 }
 
 bool KWCommitKernwrightRepositoryOutlineViewController::popupresponder(const fs::path& folder) {

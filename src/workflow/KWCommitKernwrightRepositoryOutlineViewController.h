@@ -31,6 +31,8 @@ class KWSelectionLoading;
 // Error of loadFont for a file that is not a font document.
 inline constexpr const char* KWKernwrightErrorDomain = "KernwrightErrorDomain";
 inline constexpr long KWErrorFileTypeNotSupported = 131;
+// Error of showInFinder and openInKernwright when no desktop program could do it.
+inline constexpr long KWErrorNoDesktopProgram = 140;
 
 class KWCommitKernwrightRepositoryOutlineViewControllerDelegate {
 public:
@@ -144,6 +146,7 @@ public:
   // user cancelled.
   bool discardFileChanges();
   void doDiscardFileChanges();
+  // Both present an error when no desktop program could show or open the item.
   bool showInFinder(const KWRepositoryItem& item);
   bool openInKernwright(const KWRepositoryItem& item);
   // Reveals a folder (a component of the title area's path).
@@ -151,6 +154,7 @@ public:
 
 private:
   void presentError(const KWError& error);
+  void showComparisonNote(const std::string& note);
   std::filesystem::path fullPath(const KWRepositoryItem& item) const;
 
   std::shared_ptr<KWRepository> repository_;

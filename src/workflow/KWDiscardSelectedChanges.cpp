@@ -12,8 +12,8 @@ namespace {
 
 KWConfirmation selectedChangesConfirmation() {
   return {KWLocalizedString("Discard Selected Changes?"),
-          KWLocalizedString("This will permanently discard the selected changes. This operation "
-                            "can not be undone. Do you want to proceed?"),
+          KWLocalizedString("This will discard the selected changes. Undo Discard puts them "
+                            "back. Do you want to proceed?"),
           KWLocalizedString("Discard"), KWLocalizedString("Cancel")};
 }
 

@@ -184,8 +184,8 @@ private slots:
     QTRY_VERIFY(cancel->answered);
     QCOMPARE(cancel->text, "Discard Selected Changes?");
     QCOMPARE(cancel->informativeText,
-             "This will permanently discard the selected changes. This operation can not be "
-             "undone. Do you want to proceed?");
+             "This will discard the selected changes. Undo Discard puts them back. Do you want "
+             "to proceed?");
     QCOMPARE(cancel->buttons, QStringList({"Discard", "Cancel"}));
     QCOMPARE(readFile(fontPath()), before);
 

@@ -24,3 +24,5 @@ std::shared_ptr<Alert> answerNextAlert(const QString& button);
 
 // The detail outline's tests (KWDetailOutlineTest.cpp).
 int KWRunDetailOutlineTests(int argc, char** argv);
+// The window's actions in busy states (KWWindowActionsTest.cpp).
+int KWRunWindowActionsTests(int argc, char** argv);

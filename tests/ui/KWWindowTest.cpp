@@ -208,8 +208,8 @@ private slots:
     QTRY_VERIFY(cancel->answered);
     QCOMPARE(cancel->text, "Discard Selected Changes?");
     QCOMPARE(cancel->informativeText,
-             "This will permanently discard the selected changes in this font. This operation "
-             "can not be undone. Do you want to proceed?");
+             "This will discard the selected changes in this font. Undo Discard puts them back. "
+             "Do you want to proceed?");
     QCOMPARE(cancel->buttons, QStringList({"Discard", "Cancel"}));
     QCOMPARE(readFile(fontPath()), before);
 
@@ -371,6 +371,7 @@ int main(int argc, char** argv) {
     status |= QTest::qExec(&test, argc, argv);
   }
   status |= KWRunDetailOutlineTests(argc, argv);
+  status |= KWRunWindowActionsTests(argc, argv);
   return status;
 }
 

@@ -133,6 +133,8 @@ protected:
     test::writeFile(fontFile, workingBytes);
 
     workflow.repositoryOutline().setWatchesRepository(false);
+    // The test discards as a controller of the window would.
+    workflow.main().listenToDiscardsFrom(this);
     workflow.setAlertPresenter(&alerts);
     workflow.main().setRepositoryURL(folder);
   }

@@ -304,8 +304,8 @@ TEST_F(KWDifferenceViewTest, ToggleAndDiscardTheSelectedRows) {
   ASSERT_EQ(alerts.asked.size(), 1u);
   EXPECT_EQ(alerts.asked[0].messageText, "Discard Selected Changes?");
   EXPECT_EQ(alerts.asked[0].informativeText,
-            "This will permanently discard the selected changes. This operation can not be "
-            "undone. Do you want to proceed?");
+            "This will discard the selected changes. Undo Discard puts them back. Do you want "
+            "to proceed?");
   EXPECT_EQ(alerts.asked[0].confirmButton, "Discard");
   EXPECT_EQ(alerts.asked[0].cancelButton, "Cancel");
   EXPECT_EQ(a->discards + b->discards, 0);

@@ -85,17 +85,36 @@ TEST_F(KWFileOutlineTest, NewContentSelectsTheFirstSelectableRow) {
   EXPECT_FALSE(outline.selectionIndexPath());
 }
 
-TEST_F(KWFileOutlineTest, RestoresTheLastGlyphRowOrNothingWhenItIsGone) {
-  outline.setMasterContent({group("Font", {leaf("x")}), dazura({"a", "b", "c", "d", "e", "f"})});
+TEST_F(KWFileOutlineTest, NewContentKeepsTheChosenRowsByTitleNotPosition) {
+  const KWDifferenceList six = {group("Font", {leaf("x")}), dazura({"a", "b", "c", "d", "e", "f"})};
+  outline.setMasterContent(six);
   outline.setSelectionIndexPaths({{1, 5}});
   EXPECT_EQ(outline.previousMasterSelectionIndexPath(), (KWIndexPath{1, 5}));
-  // A later top-level selection does not replace the remembered glyph row.
+  // The "Font" row stays chosen, not the glyph row picked before it.
   outline.setSelectionIndexPaths({{0}});
-  outline.setMasterContent({group("Font", {leaf("x")}), dazura({"a", "b", "c", "d", "e", "f"})});
-  EXPECT_EQ(outline.selectionIndexPath(), (KWIndexPath{1, 5}));
-  // Filtered down to three glyphs: (1, 5) leads nowhere.
-  outline.setMasterContent({group("Font", {leaf("x")}), dazura({"a", "b", "c"})});
-  EXPECT_FALSE(outline.selectionIndexPath());
+  outline.setMasterContent(six);
+  EXPECT_EQ(outline.selectionIndexPaths(), (std::vector<KWIndexPath>{{0}}));
+  // A row above it appears: the selection moves with the row.
+  outline.setMasterContent({group("Kerning", {leaf("A V")}), group("Font", {leaf("x")}),
+                            dazura({"a", "b", "c", "d", "e", "f"})});
+  EXPECT_EQ(outline.selectionIndexPaths(), (std::vector<KWIndexPath>{{1}}));
+
+  // Glyph rows by name; of two masters with one title, the same one.
+  outline.setMasterContent(
+      {group("Master", {leaf("x")}), group("Master", {leaf("y")}), dazura({"a", "b", "c", "d"})});
+  outline.setSelectionIndexPaths({{1}, {2, 2}});
+  outline.setMasterContent(
+      {group("Master", {leaf("x")}), group("Master", {leaf("y")}), dazura({"b", "c", "d"})});
+  EXPECT_EQ(outline.selectionIndexPaths(), (std::vector<KWIndexPath>{{1}, {2, 1}}));
+
+  // The chosen rows are gone (committed): the row now in the first one's place, else the first
+  // row that can be selected, never nothing while there are rows.
+  outline.setMasterContent({group("Font", {leaf("x")}), dazura({"b", "c", "d"})});
+  outline.setSelectionIndexPaths({{1, 1}});
+  outline.setMasterContent({group("Font", {leaf("x")}), dazura({"b", "d"})});
+  EXPECT_EQ(outline.selectionIndexPaths(), (std::vector<KWIndexPath>{{1, 1}}));
+  outline.setMasterContent({group("Font", {leaf("x")}), dazura({"e"})});
+  EXPECT_EQ(outline.selectionIndexPaths(), (std::vector<KWIndexPath>{{0}}));
 }
 
 TEST_F(KWFileOutlineTest, DazuraOpensButIsNeverSelected) {
@@ -138,8 +157,8 @@ TEST_F(KWFileOutlineTest, DiscardAsksAndOnlyDiscardChangesAnything) {
   ASSERT_EQ(alerts.asked.size(), 1u);
   EXPECT_EQ(alerts.asked[0].messageText, "Discard Selected Changes?");
   EXPECT_EQ(alerts.asked[0].informativeText,
-            "This will permanently discard the selected changes in this font. This operation "
-            "can not be undone. Do you want to proceed?");
+            "This will discard the selected changes in this font. Undo Discard puts them back. "
+            "Do you want to proceed?");
   EXPECT_EQ(alerts.asked[0].confirmButton, "Discard");
   EXPECT_EQ(alerts.asked[0].cancelButton, "Cancel");
   EXPECT_EQ(b->discards, 0);

@@ -58,6 +58,13 @@ struct Delegate : KWCommitKernwrightRepositoryOutlineViewControllerDelegate {
   }
 };
 
+// Keeps the note the outline last showed.
+struct Files : KWChangedFilesView {
+  std::string note;
+  void showChangedFiles(const KWRepositoryItemList&, const std::optional<KWIndexPath>&) override {}
+  void showComparisonNote(const std::string& text) override { note = text; }
+};
+
 } // namespace
 
 class KWRepositoryOutlineTest : public ::testing::Test {
@@ -121,11 +128,16 @@ TEST_F(KWRepositoryOutlineTest, NonFontFileIsNotSupportedAndUntrackedSkipsHead) 
   writeFile(folder / "notes.txt", "two\n");
   writeFile(folder / "todo.txt", "new\n");
   ASSERT_TRUE(outline.repositoryForURL(folder));
+  Files view;
+  outline.setChangedFilesView(&view);
   outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt"));
-  ASSERT_EQ(alerts.errors.size(), 1u);
-  EXPECT_EQ(alerts.errors[0].domain, "KernwrightErrorDomain");
-  EXPECT_EQ(alerts.errors[0].code, 131);
-  EXPECT_EQ(alerts.errors[0].localizedDescription, "The file type is not supported");
+  // Said where the comparison would be, not in an alert: arrowing through the list goes on.
+  EXPECT_TRUE(alerts.errors.empty());
+  EXPECT_EQ(view.note, "The file type is not supported");
+  KWError error;
+  EXPECT_FALSE(outline.loadFont(folder / "notes.txt", &error));
+  EXPECT_EQ(error.domain, "KernwrightErrorDomain");
+  EXPECT_EQ(error.code, 131);
   ASSERT_EQ(delegate.loads.size(), 1u);
   EXPECT_FALSE(delegate.loads[0].hasWorkingCopy);
   EXPECT_EQ(delegate.loads[0].path, "notes.txt");
@@ -136,6 +148,20 @@ TEST_F(KWRepositoryOutlineTest, NonFontFileIsNotSupportedAndUntrackedSkipsHead) 
   outline.setSelectionIndexPath(outline.indexPathForPath("todo.txt"));
   EXPECT_TRUE(logged.empty());
   EXPECT_EQ(delegate.loads.size(), 2u);
+}
+
+TEST_F(KWRepositoryOutlineTest, RefreshKeepsTheTicksOfFilesComparedBefore) {
+  writeFile(folder / "notes.txt", "two\n");
+  writeFile(folder / "sub/readme.txt", "changed\n");
+  ASSERT_TRUE(outline.repositoryForURL(folder));
+  outline.setSelectionIndexPath(outline.indexPathForPath("sub/readme.txt"));
+  outline.currentComparisonResults()->front()->setMarkedState(KWMarkedStateOn);
+  outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt"));
+  // A new list (after a commit of another file, say): the file's box still shows its tick.
+  outline.updateChangedFilesList();
+  EXPECT_EQ(outline.itemAtIndexPath(*outline.indexPathForPath("sub/readme.txt"))->markedState(),
+            KWMarkedStateOn);
+  EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
 }
 
 TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {
@@ -156,7 +182,7 @@ TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {
   EXPECT_NE(logged.back().find("No previous file data found: 'missing.txt'"), std::string::npos);
 }
 
-TEST_F(KWRepositoryOutlineTest, RefreshReselectsByIndexPathAndOffersStoredResults) {
+TEST_F(KWRepositoryOutlineTest, RefreshReselectsByPathAndOffersStoredResults) {
   writeFile(folder / "notes.txt", "two\n");
   ASSERT_TRUE(outline.repositoryForURL(folder));
   ASSERT_TRUE(outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt")));
@@ -170,14 +196,15 @@ TEST_F(KWRepositoryOutlineTest, RefreshReselectsByIndexPathAndOffersStoredResult
   EXPECT_EQ(delegate.loads[1].path, "notes.txt");
   EXPECT_EQ(delegate.loads[1].previous, first);
 
-  // A new entry sorts before the selected one: whatever now sits at the old index path is
-  // loaded.
+  // A new entry sorts before the selected one: the selected file stays selected and is loaded
+  // again, not whatever now sits at its old index path.
   writeFile(folder / "a-first.txt", "new\n");
   outline.updateChangedFilesList();
   ASSERT_EQ(delegate.loads.size(), 3u);
-  EXPECT_EQ(delegate.loads[2].path, "a-first.txt");
+  EXPECT_EQ(delegate.loads[2].path, "notes.txt");
+  EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
 
-  // No row at the old index path any more: reset.
+  // The selected file no longer differs: reset, nothing else selected.
   ASSERT_TRUE(outline.setSelectionIndexPath(outline.indexPathForPath("notes.txt")));
   fs::remove(folder / "a-first.txt");
   writeFile(folder / "notes.txt", "one\n");
@@ -207,8 +234,8 @@ TEST_F(KWRepositoryOutlineTest, DiscardAsksFirstAndCancelChangesNothing) {
   ASSERT_EQ(alerts.confirmations.size(), 1u);
   const KWConfirmation& c = alerts.confirmations[0];
   EXPECT_EQ(c.messageText, "Discard File Changes?");
-  EXPECT_EQ(c.informativeText, "This will permanently discard all changes in this file. This "
-                               "operation can not be undone. Do you want to proceed?");
+  EXPECT_EQ(c.informativeText, "This will discard all changes in this file. Undo Discard puts "
+                               "them back. Do you want to proceed?");
   EXPECT_EQ(c.confirmButton, "Discard");
   EXPECT_EQ(c.cancelButton, "Cancel");
   EXPECT_EQ(node->useRightCount, 0);

@@ -10,10 +10,14 @@
 #include "ui/KWGrowingTextEdit.h"
 #include "ui/KWOutlineView.h"
 #include "ui/KWRepositoryWindow.h"
+#include "workflow/KWRepositoryWorkflow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
@@ -189,6 +193,46 @@ int main(int argc, char** argv) {
             button->click();
   });
   window->fileOutline().discardSelectedChanges();
+
+  // Another file appears: the font reloads, its rows stay where they are.
+  const QString repository = arguments[1];
+  QFile notes(repository + "/notes.txt");
+  if (notes.open(QIODevice::WriteOnly))
+    notes.write("Spacing to check\n");
+  notes.close();
+  window->workflow().repositoryOutline().updateChangedFilesList();
+  QTest::qWait(30);
+  save(output, prefix + "9-reload");
+  if (!waitForLoaded(*window))
+    return 1;
+
+  // A discard confirmed, then the Edit menu that undoes it.
+  QTimer::singleShot(300, [] {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+        for (QAbstractButton* button : box->buttons())
+          if (button->text() == "Discard")
+            button->click();
+  });
+  window->fileOutline().discardSelectedChanges();
+  waitForLoaded(*window);
+  QMenu* edit = nullptr;
+  for (QAction* action : window->menuBar()->actions())
+    if (action->menu() && action->text() == "&Edit")
+      edit = action->menu();
+  if (edit) {
+    window->menuBar()->setActiveAction(edit->menuAction());
+    save(output, prefix + "10-undo-discard");
+    edit->close();
+    window->menuBar()->setActiveAction(nullptr);
+  }
+  window->workflow().main().undoDiscard();
+  waitForLoaded(*window);
+
+  // A file that is not a font: the comparison's place says so.
+  window->selectFile("notes.txt");
+  QTest::qWait(100);
+  save(output, prefix + "11-not-a-font");
   delete window;
   return 0;
 }
