@@ -96,7 +96,7 @@ TEST(KWAppliedRowsCheck, EverythingAppliedPassesForEveryEditKind) {
                                                     {"unicodes", KWFontEditUnicodes},
                                                     {"master ids", KWFontEditMasterIds},
                                                     {"order", KWFontEditOrder},
-                                                    {"all", KWFontEditAll}};
+                                                    {"all", KWFontEditAll | KWFontEditIdentities}};
   for (const auto& [name, kind] : kinds)
     for (uint64_t seed : {1, 2, 3})
       for (bool commit : {true, false}) {
