@@ -26,8 +26,8 @@ uint32_t editKinds(const std::string& list) {
       {"features", KWFontEditFeatureCode},
       {"masterMetrics", KWFontEditMasterMetrics},
       {"userData", KWFontEditUserData},
-      {"identities", KWFontEditIdentities},
-      {"all", KWFontEditAll}};
+      {"all", KWFontEditAll},
+      {"identities", KWFontEditIdentities}};
   uint32_t kinds = 0;
   std::stringstream stream(list);
   for (std::string item; std::getline(stream, item, ',');) {

@@ -156,6 +156,10 @@ KWDifferenceDictionaryClass::differenceForKey(const std::optional<std::string>& 
     auto node = std::make_shared<KWDifferenceKeyValue>(key, leftObject, rightObject, left, right,
                                                        KWChangeChange);
     node->setTitle(*key);
+    if (left.isPresent())
+      node->setLeftDisplay(std::string("[empty]"));
+    else
+      node->setRightDisplay(std::string("[empty]"));
     nodes.push_back(std::move(node));
   }
   return nodes;

@@ -84,9 +84,24 @@ TEST(KWDifferenceDictionary, DifferentKeysFacingEachOtherAreRowsOfTheirOwn) {
 TEST(KWDifferenceDictionary, EqualOrAbsentDictionariesGiveNothing) {
   Value nested = Dict{{"list", Value::List{1, "x"}}, {"n", 1.0}};
   for (auto [left, right] : {std::pair<Value, Value>{Value(), Value()},
-                             {Dict{}, Value()},
                              {nested, Dict{{"list", Value::List{1, "x"}}, {"n", 1}}}})
     EXPECT_TRUE(compareUserData(masterWithUserData(left), masterWithUserData(right)).empty());
+}
+
+// The file keeps "{}" apart from no dictionary, so the two differ: one row for the whole value,
+// which commits and discards the empty dictionary.
+TEST(KWDifferenceDictionary, AnEmptyDictionaryFacingNoneIsARow) {
+  for (bool commit : {true, false}) {
+    auto left = masterWithUserData(Dict{});
+    auto right = masterWithUserData(Value());
+    KWDifferenceList nodes = compareUserData(left, right);
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(nodes[0]->leftValueDisplayString(), "[empty]");
+    EXPECT_EQ(nodes[0]->rightValueDisplayString(), "[not set]");
+    commit ? nodes[0]->useLeft() : nodes[0]->useRight();
+    EXPECT_EQ(left->userData, right->userData) << (commit ? "commit" : "discard");
+    EXPECT_TRUE(compareUserData(left, right).empty());
+  }
 }
 
 TEST(KWDifferenceDictionary, DisplayShowsKeyAndEntryOfEachSide) {

@@ -8,6 +8,8 @@
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "model/KWFont.h"
+#include "model/KWGlyph.h"
+#include "model/KWLayer.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
 
@@ -82,6 +84,44 @@ TEST(KWAppliedRowsCheck, RefusesWhatDidNotHappenAsChosen) {
   }
 }
 
+// A row nobody chose whose values changed is one row at fault, named by the number the user saw;
+// a row that only the comparison after applying has is named without a number, which would
+// point at another row of the user's listing.
+TEST(KWAppliedRowsCheck, NamesEachRowAtFaultOnceAsTheUserSawIt) {
+  KWFontGeneratorOptions generator;
+  generator.seed = 5;
+  generator.glyphCount = 30;
+  generator.masterCount = 1;
+  std::shared_ptr<KWFont> head = KWFontGenerator(generator).generate();
+  KWFontEditOptions edits;
+  edits.seed = 2;
+  edits.probability = 0.3;
+  edits.kinds = KWFontEditWidths;
+  std::shared_ptr<KWFont> working = KWEditedFont(*head, edits);
+  KWDifferenceList before = compare(*working, *head);
+  auto row = std::dynamic_pointer_cast<KWDifferenceKeyValue>(firstChange(before));
+  ASSERT_TRUE(row);
+  // A faulty apply writes another width than the working copy's into HEAD.
+  auto layer = row->rightObject().objectAs<KWLayer>();
+  ASSERT_TRUE(layer);
+  layer->width += 1;
+  std::optional<KWError> error =
+      KWCheckAppliedRows(before, KWDifferenceList{}, compare(*working, *head), "committed");
+  ASSERT_TRUE(error);
+  const std::string& text = error->localizedDescription;
+  EXPECT_EQ(text.find("(row "), text.rfind("(row ")) << "listed twice: " << text;
+  EXPECT_EQ(text.find("(new)"), std::string::npos) << text;
+
+  // A width that was equal before and differs now only exists after applying.
+  KWDifferenceList clean = compare(*working, *head);
+  auto glyph = head->glyphAtIndex(head->countOfDazura() - 1);
+  glyph->layers()[0]->width += 7;
+  error = KWCheckAppliedRows(clean, KWDifferenceList{}, compare(*working, *head), "committed");
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->localizedDescription.find("(new)"), std::string::npos)
+      << error->localizedDescription;
+}
+
 // Committing or discarding everything always passes the check, whatever the designer did to
 // the glyphs' identities, names and order.
 TEST(KWAppliedRowsCheck, EverythingAppliedPassesForEveryEditKind) {
@@ -96,7 +136,7 @@ TEST(KWAppliedRowsCheck, EverythingAppliedPassesForEveryEditKind) {
                                                     {"unicodes", KWFontEditUnicodes},
                                                     {"master ids", KWFontEditMasterIds},
                                                     {"order", KWFontEditOrder},
-                                                    {"all", KWFontEditAll}};
+                                                    {"all", KWFontEditAll | KWFontEditIdentities}};
   for (const auto& [name, kind] : kinds)
     for (uint64_t seed : {1, 2, 3})
       for (bool commit : {true, false}) {

@@ -19,6 +19,7 @@
 #include "model/generator/KWRandom.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -70,6 +71,8 @@ public:
       editOrder();
     if (o_.kinds & KWFontEditLayerFields)
       editAxes();
+    if (o_.kinds & KWFontEditIdentities)
+      editIdentities();
     if (o_.kinds & KWFontEditStructureKinds)
       report_.structureEdits += KWEditMastersAndAxes(*font_, r_, o_.kinds);
     return font_;
@@ -106,8 +109,7 @@ private:
       if (bit == KWFontEditMoveNodes && layersWithNodes(*glyph).empty())
         continue;
       // Components name their glyph: a renamed one would leave them pointing at nothing.
-      if ((bit == KWFontEditRenames || bit == KWFontEditIdentities) &&
-          componentTargets_.count(glyph->name()))
+      if (bit == KWFontEditRenames && componentTargets_.count(glyph->name()))
         continue;
       if (bit == KWFontEditUnicodes && glyph->unicodes().empty())
         continue;
@@ -146,9 +148,6 @@ private:
     case KWFontEditLayerFields:
       editLayerFields(*glyph);
       break;
-    case KWFontEditIdentities:
-      editIdentity(glyph);
-      return; // reported there
     default:
       return;
     }
@@ -356,6 +355,19 @@ private:
   // glyph takes its name, code points and kerning; or two glyphs exchange their names (ids,
   // drawings and pairs stay with the glyphs). By name, the first is one glyph changed and one
   // added, the second two glyphs changed.
+  // Each edit touches two glyphs by name; shared with the other glyph kinds asked for, so that
+  // the share of glyphs edited stays about the one asked for.
+  void editIdentities() {
+    if (componentTargets_.empty())
+      collectComponentTargets();
+    const uint32_t glyphKinds = o_.kinds & (KWFontEditGlyphKinds | KWFontEditIdentities);
+    const double share = o_.probability / (2.0 * double(std::popcount(glyphKinds)));
+    const auto glyphs = font_->dazura(); // a snapshot: edits add glyphs
+    for (const auto& glyph : glyphs)
+      if (r_.chance(share) && glyph->font() && !componentTargets_.count(glyph->name()))
+        editIdentity(glyph);
+  }
+
   void editIdentity(const std::shared_ptr<KWGlyph>& glyph) {
     std::vector<std::shared_ptr<KWGlyph>> others;
     for (const auto& g : font_->dazura())

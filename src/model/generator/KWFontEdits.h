@@ -30,9 +30,10 @@ enum KWFontEditKind : uint32_t {
   KWFontEditMasterIds = 1u << 12,    // a master's id changed, with its layers and kerning
   KWFontEditOrder = 1u << 13,        // glyphs moved to another place in the glyph order
   KWFontEditLayerFields = 1u << 14,  // colours, vertical width, locks, slant, backgrounds, hints
-  KWFontEditIdentities = 1u << 15,   // a glyph renamed and a new glyph given its name, Unicode
-                                     // values and kerning; or two glyphs' names exchanged
-  KWFontEditAll = (1u << 16) - 1,
+  KWFontEditAll = (1u << 15) - 1,
+  // Not in All, whose seeds keep giving the fonts they always gave: a glyph renamed and a new
+  // glyph given its name, Unicode values and kerning; or two glyphs' names exchanged.
+  KWFontEditIdentities = 1u << 15,
   // Edits of the font's structure, each made once per edited font; not part of
   // KWFontEditAll, so pairs made with it keep their masters and axes.
   KWFontEditMasterAdded = 1u << 20,   // a master added in front, with layers and kerning
@@ -48,10 +49,11 @@ inline constexpr uint32_t KWFontEditStructureKinds =
     KWFontEditMasterRenamed | KWFontEditAxisAdded | KWFontEditAxisRemoved;
 
 // Kinds applied to a glyph (one of them per edited glyph); the others apply to their own objects.
+// Identity edits come after all of them, so that each other kind edits a seed's font as before.
 inline constexpr uint32_t KWFontEditGlyphKinds =
     KWFontEditMoveNodes | KWFontEditWidths | KWFontEditMetricsKeys | KWFontEditAnchors |
     KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData | KWFontEditRenames |
-    KWFontEditUnicodes | KWFontEditLayerFields | KWFontEditIdentities;
+    KWFontEditUnicodes | KWFontEditLayerFields;
 
 struct KWFontEditOptions {
   uint64_t seed = 1;
