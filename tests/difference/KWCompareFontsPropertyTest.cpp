@@ -201,24 +201,7 @@ std::string canonicalText(const KWFont& font) {
   return text;
 }
 
-// Anchors in name order in every layer.
-void sortAnchors(KWFont& font) {
-  for (const auto& glyph : font.dazura())
-    for (const auto& layer : glyph->layers()) {
-      auto anchors = layer->anchors();
-      std::sort(anchors.begin(), anchors.end(),
-                [](const auto& a, const auto& b) { return a->name < b->name; });
-      for (const auto& anchor : anchors)
-        layer->removeAnchorWithName(anchor->name);
-      for (const auto& anchor : anchors)
-        layer->addAnchor(anchor);
-    }
-}
-
 TEST_P(CompareFontsProperties, ApplyingEverythingMakesTheFilesIdentical) {
-  // A name taken over compares two unrelated glyphs, whose anchors may come in another order;
-  // applying does not keep the order of anchors yet, so it is left out for these edits.
-  const bool anchorOrderApart = GetParam().kinds & KWFontEditIdentities;
   for (bool commit : {true, false}) {
     for (uint64_t seed : {1, 2, 3, 4, 5}) {
       auto working = edited(seed);
@@ -226,14 +209,6 @@ TEST_P(CompareFontsProperties, ApplyingEverythingMakesTheFilesIdentical) {
       const std::string expected = canonicalText(commit ? *working : *other);
       applyAll(compare(*working, *other), commit);
       KWFont& written = commit ? *other : *working;
-      if (anchorOrderApart) {
-        auto sortedExpected = copyOf(commit ? *working : *other);
-        sortAnchors(*sortedExpected);
-        sortAnchors(written);
-        EXPECT_EQ(canonicalText(written), canonicalText(*sortedExpected))
-            << (commit ? "commit, seed " : "discard, seed ") << seed;
-        continue;
-      }
       EXPECT_EQ(canonicalText(written), expected)
           << (commit ? "commit, seed " : "discard, seed ") << seed;
     }
