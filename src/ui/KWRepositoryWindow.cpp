@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -96,7 +97,12 @@ KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
   setCentralWidget(mainSplit_);
   buildMenus();
 
-  resize(1000, 640);
+  // The first size shrinks to what the screen has free (a small screen, or a scale factor of 2
+  // on a laptop), leaving room for the title bar, so the commit field is never off-screen.
+  QSize first(1000, 640);
+  if (QScreen* shown = screen())
+    first = first.boundedTo(shown->availableGeometry().size() - QSize(16, 48));
+  resize(first);
   if (QVariant geometry = QSettings().value("Window/geometry"); geometry.isValid())
     restoreGeometry(geometry.toByteArray());
 

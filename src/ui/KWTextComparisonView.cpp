@@ -5,6 +5,9 @@
 #include "ui/KWScrollCoupling.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
+#include <climits>
 
 namespace kw {
 
@@ -67,6 +70,38 @@ void KWTextComparisonView::setTexts(const QString& left, const QString& right) {
   right_->setPlainText(right);
   settingTexts_ = false;
   compareTexts();
+}
+
+void KWTextComparisonView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (revealed_)
+    return;
+  revealed_ = true;
+  // Once laid out at its width: wrapping decides where the change is.
+  QTimer::singleShot(0, this, [this] { revealFirstChange(); });
+}
+
+void KWTextComparisonView::revealFirstChange() {
+  // The views scroll together, so the side whose first change comes first decides; the other
+  // is set to the same place at once, so the coupling has nothing to correct.
+  KWCodeTextView* leading = nullptr;
+  int position = 0, firstBlock = INT_MAX;
+  for (const auto& [view, runs] : {std::pair{left_, &leftRuns_}, std::pair{right_, &rightRuns_}}) {
+    if (runs->isEmpty())
+      continue;
+    const int start = runs->front().first;
+    const int block = view->document()->findBlock(start).blockNumber();
+    if (block < firstBlock) {
+      firstBlock = block;
+      leading = view;
+      position = start;
+    }
+  }
+  if (!leading)
+    return;
+  leading->revealPosition(position);
+  KWCodeTextView* other = leading == left_ ? right_ : left_;
+  other->verticalScrollBar()->setValue(leading->verticalScrollBar()->value());
 }
 
 void KWTextComparisonView::compareTexts() {

@@ -1,23 +1,12 @@
 #include "workflow/KWDifferenceRows.h"
 
-#include "difference/KWDifferenceKerning.h"
+#include "difference/KWDifferenceRowTitles.h"
 
 #include <algorithm>
 #include <charconv>
 #include <set>
 
 namespace kw {
-namespace {
-
-// Kerning rows all carry the title "difference"; the pair's names tell them apart, in the
-// listing and in title paths such as "Kerning/A V".
-std::string rowTitle(const KWDifferenceBase& node) {
-  if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    return kerning->firstName() + " " + kerning->secondName();
-  return node.title() ? *node.title() : node.key().value_or("");
-}
-
-} // namespace
 
 KWDifferenceRows::KWDifferenceRows(const KWDifferenceList& roots) {
   for (const KWDifferenceRef& root : roots)
@@ -32,7 +21,7 @@ void KWDifferenceRows::add(const KWDifferenceRef& node, size_t depth, std::optio
   row.number = rows_.size() + 1;
   row.depth = depth;
   row.parentNumber = parent;
-  row.title = rowTitle(*node);
+  row.title = KWRowTitle(*node);
   row.titlePath = parentPath.empty() && depth == 0 ? row.title : parentPath + "/" + row.title;
   row.node = node;
   const size_t number = row.number;
