@@ -24,3 +24,6 @@ std::shared_ptr<Alert> answerNextAlert(const QString& button);
 
 // The detail outline's tests (KWDetailOutlineTest.cpp).
 int KWRunDetailOutlineTests(int argc, char** argv);
+// What the window shows: previews, row texts, long lines, search, credits
+// (KWWindowDisplayTest.cpp).
+int KWRunWindowDisplayTests(int argc, char** argv);

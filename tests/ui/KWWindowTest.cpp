@@ -371,6 +371,7 @@ int main(int argc, char** argv) {
     status |= QTest::qExec(&test, argc, argv);
   }
   status |= KWRunDetailOutlineTests(argc, argv);
+  status |= KWRunWindowDisplayTests(argc, argv);
   return status;
 }
 
