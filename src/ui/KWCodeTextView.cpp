@@ -108,7 +108,8 @@ void KWCodeTextView::revealPosition(int position) {
   QTextCursor cursor(document());
   cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
   setTextCursor(cursor);
-  ensureCursorVisible();
+  // In the middle, with the lines around it, rather than at an edge.
+  centerCursor();
 }
 
 void KWCodeTextView::commentSelection() {

@@ -25,7 +25,7 @@ public:
   // Highlights drawn under the text (the comparison's runs); the brace flash comes on top.
   void setHighlights(QList<QTextEdit::ExtraSelection> highlights);
 
-  // Puts the insertion point at `position` and scrolls the least that brings it into view.
+  // Puts the insertion point at `position` and scrolls it to the middle of the view.
   void revealPosition(int position);
 
   void commentSelection();

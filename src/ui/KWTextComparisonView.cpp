@@ -53,6 +53,16 @@ KWTextComparisonView::KWTextComparisonView(QWidget* parent) : QWidget(parent) {
   layout->addWidget(left_);
   layout->addWidget(right_);
   coupling_ = new KWScrollCoupling(left_, right_, this);
+  for (KWCodeTextView* view : {left_, right_}) {
+    // Wrapping settles once the views have their width (and their scroll bars): the change
+    // stays in view until the user scrolls for themselves.
+    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+      if (followChange_)
+        revealFirstChange();
+    });
+    connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { followChange_ = false; });
+  }
   for (KWCodeTextView* view : {left_, right_})
     connect(view, &QPlainTextEdit::textChanged, this, [this] {
       if (!settingTexts_)
@@ -99,6 +109,7 @@ void KWTextComparisonView::revealFirstChange() {
   }
   if (!leading)
     return;
+  followChange_ = true;
   leading->revealPosition(position);
   KWCodeTextView* other = leading == left_ ? right_ : left_;
   other->verticalScrollBar()->setValue(leading->verticalScrollBar()->value());
