@@ -117,10 +117,13 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   default:
     break;
   }
-  // Each text with the room drawText leaves around it.
-  const int valueNeed = std::max(option.fontMetrics.horizontalAdvance(leftValue),
-                                 option.fontMetrics.horizontalAdvance(rightValue)) +
-                        7;
+  // Each text with the room drawText leaves around it. A header's side captions give way to
+  // its title.
+  const int valueNeed = kind == KWDetailCellKind::GroupHeader
+                            ? 0
+                            : std::max(option.fontMetrics.horizontalAdvance(leftValue),
+                                       option.fontMetrics.horizontalAdvance(rightValue)) +
+                                  7;
   const int titleNeed = QFontMetrics(titleFont).horizontalAdvance(title) + 7;
   const Fields fields = fieldsFor(option.rect, columnLeft, columnRight, option.fontMetrics.height(),
                                   titleNeed, valueNeed);
