@@ -53,6 +53,12 @@ KWAboutWindow::KWAboutWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     else
       QDesktopServices::openUrl(url);
   });
+  // On the window's own background, as the texts around it, in either palette.
+  credits->setFrameShape(QFrame::NoFrame);
+  QPalette creditsPalette = credits->palette();
+  creditsPalette.setColor(QPalette::Base, creditsPalette.color(QPalette::Window));
+  creditsPalette.setColor(QPalette::Text, creditsPalette.color(QPalette::WindowText));
+  credits->setPalette(creditsPalette);
   credits->setMinimumHeight(140);
   layout->addWidget(credits, 1);
 

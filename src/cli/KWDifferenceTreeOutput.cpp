@@ -16,18 +16,11 @@
 namespace kw {
 namespace {
 
-// The title a row shows: a kerning pair's names rather than its generic title.
-std::string rowTitle(const KWDifferenceBase& node) {
-  if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    return kerning->pairTitle();
-  return node.title().value_or(node.key().value_or(""));
-}
-
 void writeText(const KWDifferenceBase& node, int depth, std::ostream& out, const KWColors& colors,
                const KWSideNames& sides) {
   const KWRowChange change = KWRowChangeOf(node);
   out << colors.forChange(change) << static_cast<char>(change) << " "
-      << std::string(size_t(depth) * 2, ' ') << KWRowText(node, rowTitle(node), sides)
+      << std::string(size_t(depth) * 2, ' ') << KWRowText(node, KWRowTitle(node), sides)
       << colors.reset() << "\n";
   if (node.children())
     for (const KWDifferenceRef& child : *node.children())

@@ -20,6 +20,8 @@ constexpr double kHeightFactor = static_cast<double>(1.3f);
 // Lookups above this mean "no kerning". Measuring and drawing use the same limit, so the row
 // is centred as it is drawn.
 constexpr double kNoKerningAbove = 30000;
+// The share of its half a sample may take, leaving a margin between the two samples.
+constexpr double kSampleFill = 0.92;
 
 std::shared_ptr<KWGlyph> contextGlyph(const KWGlyph& neighbour, const KWFont& font) {
   static const char* const upper[] = {"0048", "041D", "0397", "007C"};
@@ -49,6 +51,20 @@ double advanceOf(const KWGlyph* glyph, const std::string& masterId) {
     return KWKerningPreview::placeholderWidth;
   auto layer = layerFor(*glyph, masterId);
   return layer ? layer->width : 0;
+}
+
+// The width of a sample as set, in font units: advances and the kerning between them.
+double sampleWidth(const KWSampleSequence& sequence, const KWFontMaster& master,
+                   uint8_t direction) {
+  const std::shared_ptr<KWFont> font = master.font();
+  double total = 0;
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    total += advanceOf(sequence[i].get(), master.id);
+    if (i + 1 < sequence.size())
+      total += kerningBetween(font.get(), master.id, sequence[i].get(), sequence[i + 1].get(),
+                              direction);
+  }
+  return total;
 }
 
 } // namespace
@@ -146,14 +162,7 @@ void KWKerningPreview::drawDazura(const KWSampleSequence& sequence, const KWRect
   const std::shared_ptr<KWFont> font = master.font();
   const std::string& masterId = master.id;
 
-  double total = 0;
-  for (size_t i = 0; i < n; ++i) {
-    total += advanceOf(sequence[i].get(), masterId);
-    if (i + 1 < n)
-      total +=
-          kerningBetween(font.get(), masterId, sequence[i].get(), sequence[i + 1].get(), direction);
-  }
-
+  const double total = sampleWidth(sequence, master, direction);
   KWPoint pen{rect.origin.x + (rect.size.width - scale_ * total) / 2,
               -master.defaultDescender() * scale_};
   auto drawEntry = [&](const KWGlyph* glyph) {
@@ -177,35 +186,61 @@ void KWKerningPreview::drawDazura(const KWSampleSequence& sequence, const KWRect
   drawEntry(sequence[n - 1].get());
 }
 
-KWPreviewPicture KWKerningPreview::draw(const KWRect& bounds) {
-  KWPreviewPicture picture;
-  picture.bounds = bounds;
-  picture.fillRect(bounds, backgroundColor);
-
-  const auto left = leftMaster(), right = rightMaster();
-  if (!left && !right)
-    return picture;
-  scale_ = scaleForMetrics(left.get(), right.get(), bounds, metrics_);
-  if (!std::isfinite(scale_) || scale_ <= 0)
-    return picture;
-
+std::shared_ptr<KWDifferenceKerning> KWKerningPreview::shownPair() const {
   KWDifferenceRef node = differenceObjects_.empty() ? nullptr : differenceObjects_.front();
   if (auto group = std::dynamic_pointer_cast<KWDifferenceGroup>(node)) {
     const auto& children = group->children();
     node = children && !children->empty() ? children->front() : nullptr;
   }
-  auto kerning = std::dynamic_pointer_cast<KWDifferenceKerning>(node);
-  if (!kerning)
+  return std::dynamic_pointer_cast<KWDifferenceKerning>(node);
+}
+
+std::pair<std::shared_ptr<KWFontMaster>, std::shared_ptr<KWFontMaster>>
+KWKerningPreview::drawnMasters() const {
+  // A pair belongs to one master on each side: a pair of the second master drawn with the
+  // first one's kerning would look unchanged.
+  const std::shared_ptr<KWDifferenceKerning> pair = shownPair();
+  auto pairMaster = [&](const Value& object, std::shared_ptr<KWFontMaster> fallback) {
+    auto master = pair ? object.objectAs<KWFontMaster>() : nullptr;
+    return master ? master : fallback;
+  };
+  return {pairMaster(pair ? pair->leftObject() : Value(), leftMaster()),
+          pairMaster(pair ? pair->rightObject() : Value(), rightMaster())};
+}
+
+KWPreviewPicture KWKerningPreview::draw(const KWRect& bounds) {
+  KWPreviewPicture picture;
+  picture.bounds = bounds;
+  picture.fillRect(bounds, backgroundColor);
+
+  const std::shared_ptr<KWDifferenceKerning> kerning = shownPair();
+  const auto [left, right] = drawnMasters();
+  if (!left && !right)
+    return picture;
+  scale_ = scaleForMetrics(left.get(), right.get(), bounds, metrics_);
+  if (!std::isfinite(scale_) || scale_ <= 0 || !kerning)
     return picture;
 
   const double X = bounds.origin.x, Y = bounds.origin.y;
   const double W = bounds.size.width, H = bounds.size.height;
+  KWSampleSequence leftSample, rightSample;
   if (auto font = leftFont(); font && left)
-    drawDazura(dazuraForFirstKey(kerning->leftFirstKey(), kerning->leftSecondKey(), *font),
-               {{X, Y}, {W / 2, H}}, *left, kerning->direction(), picture);
+    leftSample = dazuraForFirstKey(kerning->leftFirstKey(), kerning->leftSecondKey(), *font);
   if (auto font = rightFont(); font && right)
-    drawDazura(dazuraForFirstKey(kerning->rightFirstKey(), kerning->rightSecondKey(), *font),
-               {{X + W / 2, Y}, {W / 2, H}}, *right, kerning->direction(), picture);
+    rightSample = dazuraForFirstKey(kerning->rightFirstKey(), kerning->rightSecondKey(), *font);
+  // A wide pair in a narrow pane is made smaller rather than cut at both ends.
+  double widest = 0;
+  if (leftSample.size() >= 2)
+    widest = sampleWidth(leftSample, *left, kerning->direction());
+  if (rightSample.size() >= 2)
+    widest = std::max(widest, sampleWidth(rightSample, *right, kerning->direction()));
+  const double room = W / 2 * kSampleFill;
+  if (widest > 0 && scale_ * widest > room)
+    scale_ = room / widest;
+  if (leftSample.size() >= 2)
+    drawDazura(leftSample, {{X, Y}, {W / 2, H}}, *left, kerning->direction(), picture);
+  if (rightSample.size() >= 2)
+    drawDazura(rightSample, {{X + W / 2, Y}, {W / 2, H}}, *right, kerning->direction(), picture);
   return picture;
 }
 

@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kw {
 
+class KWDifferenceKerning;
 class KWFont;
 class KWFontMaster;
 class KWGlyph;
@@ -71,6 +73,13 @@ public:
   KWPoint drawKerningRect(double kerning, KWPoint pen, const KWGlyphMetrics& metrics,
                           KWPreviewPicture& picture) const;
 
+  // The pair the picture shows: the first node, or the first child of a first node that is a
+  // group; none when that is no kerning pair.
+  std::shared_ptr<KWDifferenceKerning> shownPair() const;
+  // The masters the picture is drawn with: the shown pair's own, else those set.
+  std::pair<std::shared_ptr<KWFontMaster>, std::shared_ptr<KWFontMaster>> drawnMasters() const;
+
+  // A sample wider than its half of `bounds` is drawn smaller, so it is never cut.
   KWPreviewPicture draw(const KWRect& bounds);
 
   double scale() const { return scale_; }

@@ -1,5 +1,6 @@
 #include "preview/KWPreviewChoice.h"
 
+#include "difference/KWChangedLayers.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 #include "model/KWLayer.h"
@@ -32,8 +33,13 @@ KWChoosePreview(const KWDifferenceList& selection, bool hasSelectionPath,
   auto rightGlyph = node->rightValue().objectAs<KWGlyph>();
   if (hasSelectionPath && leftGlyph && rightGlyph) {
     choice.kind = KWPreviewChoice::Glyph;
-    choice.leftLayer = layerFor(*leftGlyph, first(workingCopyMasters));
-    choice.rightLayer = layerFor(*rightGlyph, first(repositoryMasters));
+    auto [left, right] = KWFirstChangedLayers(node);
+    if (!left && !right) {
+      left = layerFor(*leftGlyph, first(workingCopyMasters));
+      right = layerFor(*rightGlyph, first(repositoryMasters));
+    }
+    choice.leftLayer = left;
+    choice.rightLayer = right;
   } else if (node->title() == "Kerning") {
     choice.kind = KWPreviewChoice::Kerning;
     choice.leftFont = workingCopyFont;

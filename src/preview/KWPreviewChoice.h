@@ -1,6 +1,7 @@
 #pragma once
-// Which preview a selection of the file outline shows: a glyph's layers for the first master of
-// each side, the kerning preview for the "Kerning" group, or none (the preview pane collapses).
+// Which preview a selection of the file outline shows: a glyph's first changed layers (else its
+// layers for the first master of each side), the kerning preview for the "Kerning" group, or
+// none (the preview pane collapses).
 
 #include "difference/KWDifferenceBase.h"
 

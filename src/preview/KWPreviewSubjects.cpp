@@ -1,5 +1,6 @@
 #include "preview/KWPreviewSubjects.h"
 
+#include "difference/KWChangedLayers.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "model/KWElement.h"
@@ -92,21 +93,9 @@ KWGlyphPreviewLayers KWPreviewLayersForGlyph(const KWFont& leftFont, const KWFon
                                              const std::string& master) {
   if (master.empty()) {
     KWDifferenceRef glyph;
-    KWGlyphPreviewLayers changed;
     if (glyphNode(roots, glyphName, glyph))
-      forEachNode({glyph}, [&](const KWDifferenceRef& node) {
-        if (changed.left || changed.right)
-          return false;
-        auto left = node->leftValue().objectAs<KWLayer>();
-        auto right = node->rightValue().objectAs<KWLayer>();
-        if (left || right) {
-          changed = {left, right};
-          return false;
-        }
-        return true;
-      });
-    if (changed.left || changed.right)
-      return changed;
+      if (auto [left, right] = KWFirstChangedLayers(glyph); left || right)
+        return {left, right};
   }
   return {KWPreviewLayerForGlyph(leftFont, glyphName, master),
           KWPreviewLayerForGlyph(rightFont, glyphName, master)};
@@ -210,11 +199,8 @@ KWPreviewPicture KWKerningPreviewPicture(const std::shared_ptr<KWFont>& leftFont
                                          KWSize size) {
   KWKerningPreview preview;
   preview.setFonts(leftFont, rightFont);
-  // A pair of the comparison belongs to one master on each side; show that one.
-  auto leftMaster = pair ? pair->leftObject().objectAs<KWFontMaster>() : nullptr;
-  auto rightMaster = pair ? pair->rightObject().objectAs<KWFontMaster>() : nullptr;
-  preview.setMasters(leftMaster ? leftMaster : firstMaster(leftFont),
-                     rightMaster ? rightMaster : firstMaster(rightFont));
+  // The preview draws a pair of the comparison with its own masters.
+  preview.setMasters(firstMaster(leftFont), firstMaster(rightFont));
   if (pair)
     preview.setDifferenceObjects({pair});
   return preview.draw({{0, 0}, size});

@@ -1,5 +1,6 @@
 #include "repository/KWRepositoryDifference.h"
 
+#include "base/KWCaseFolding.h"
 #include "difference/KWCellStateValueCombiner.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceGroup.h"
@@ -9,8 +10,9 @@
 namespace kw {
 namespace {
 
+// `searchText` is folded: the search ignores case, as desktop search fields do.
 bool contains(const std::optional<std::string>& text, const std::string& searchText) {
-  return text && text->find(searchText) != std::string::npos;
+  return text && kwContainsFolded(*text, searchText);
 }
 
 bool leafMatches(const KWDifferenceBase& node, const std::string& searchText) {
@@ -117,14 +119,15 @@ KWRepositoryDifference::filterResults(const std::optional<KWDifferenceList>& res
     return results;
   if (!results)
     return std::nullopt;
+  const std::string searchText = kwFoldCase(filter_);
   KWDifferenceList filtered;
   for (const auto& node : *results) {
     if (!node)
       continue;
     if (isGroup(*node)) {
-      if (auto children = filterGroup(*node, filter_))
+      if (auto children = filterGroup(*node, searchText))
         filtered.push_back(copyWithChildren(*node, std::move(*children)));
-    } else if (leafMatches(*node, filter_)) {
+    } else if (leafMatches(*node, searchText)) {
       filtered.push_back(node);
     }
   }

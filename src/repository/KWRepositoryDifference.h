@@ -69,8 +69,9 @@ public:
   // Re-filters the current results for the delegate; no new comparison.
   void setFilter(std::string filter);
   // Groups become copies holding their matching children; leaves stay the same objects, so a
-  // mark set in the filtered view is the mark of the leaf in `results`.
+  // mark set in the filtered view is the mark of the leaf in `results`. Case is ignored.
   std::optional<KWDifferenceList> filterResults(const std::optional<KWDifferenceList>& results);
+  // `searchText` is case-folded (kwFoldCase).
   std::optional<KWDifferenceList> filterGroup(const KWDifferenceBase& group,
                                               const std::string& searchText) const;
 

@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
 
 namespace kw {
 
@@ -37,7 +38,10 @@ const KWBraceCharacters& KWCodeTextView::braceCharacters() {
 
 KWCodeTextView::KWCodeTextView(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // A long class or feature line may have no blank for a long way.
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFont(KWCodeFont());
   setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')) * 4);
   // Read-only text still takes the keyboard, so it can be selected and copied.
@@ -98,6 +102,14 @@ void KWCodeTextView::applyEdit(const KWTextEdit& edit) {
   selection.setPosition(int(edit.selection.location + edit.selection.length),
                         QTextCursor::KeepAnchor);
   setTextCursor(selection);
+}
+
+void KWCodeTextView::revealPosition(int position) {
+  QTextCursor cursor(document());
+  cursor.setPosition(std::clamp(position, 0, document()->characterCount() - 1));
+  setTextCursor(cursor);
+  // In the middle, with the lines around it, rather than at an edge.
+  centerCursor();
 }
 
 void KWCodeTextView::commentSelection() {

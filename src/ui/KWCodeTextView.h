@@ -1,5 +1,6 @@
 #pragma once
-// A code text view: monospaced, no wrapping, a line-number ruler, brace matching (a double click
+// A code text view: monospaced, wrapped at the view's width (it grows vertically only, so the
+// end of a long line is never out of sight), a line-number ruler, brace matching (a double click
 // on a brace selects through its partner; typing a closer flashes its opener). Read-only unless
 // made editable; then the editing commands apply: comment (Ctrl+/), shift right and left
 // (Ctrl+] and Ctrl+[), indentation after Return, delete-word-forward over spaces.
@@ -23,6 +24,9 @@ public:
 
   // Highlights drawn under the text (the comparison's runs); the brace flash comes on top.
   void setHighlights(QList<QTextEdit::ExtraSelection> highlights);
+
+  // Puts the insertion point at `position` and scrolls it to the middle of the view.
+  void revealPosition(int position);
 
   void commentSelection();
   void shiftSelectedLinesRight();

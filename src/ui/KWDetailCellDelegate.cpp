@@ -1,7 +1,7 @@
 #include "ui/KWDetailCellDelegate.h"
 
 #include "base/KWLocalization.h"
-#include "difference/KWDifferenceKerning.h"
+#include "difference/KWDifferenceRowTitles.h"
 #include "ui/KWDetailOutlineModel.h"
 #include "workflow/KWDetailCells.h"
 
@@ -30,34 +30,27 @@ void drawMarkers(QPainter* painter, const std::vector<KWRect>& markers) {
   }
 }
 
-QString text(const std::optional<std::string>& value) {
-  return QString::fromStdString(value.value_or(""));
-}
-
-QString valueText(const Value& value) {
-  if (value.isAbsent())
-    return {};
-  if (value.isString())
-    return QString::fromStdString(value.stringValue());
-  return QString::fromStdString(value.description());
-}
-
 } // namespace
 
 KWDetailCellDelegate::KWDetailCellDelegate(KWDetailOutlineModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model) {}
+    : KWCheckboxDelegate(parent), model_(model) {}
 
 KWDetailCellDelegate::Fields KWDetailCellDelegate::fieldsFor(const QRect& cell, int columnLeft,
-                                                             int columnRight, int textHeight) {
-  const int valuesWidth = std::max(160, (columnRight - columnLeft) * 6 / 10);
-  const int fieldWidth = (valuesWidth - 8) / 2;
+                                                             int columnRight, int textHeight,
+                                                             int titleNeed, int valueNeed) {
+  constexpr int margin = 6, gap = 8;
+  const int preferredField = (std::max(160, (columnRight - columnLeft) * 6 / 10) - gap) / 2;
+  const int titleLeft = cell.left() + margin;
+  const int available = columnRight - margin - titleLeft - 2 * gap;
+  const KWDetailFieldWidths widths =
+      KWDetailFieldWidthsFor(available, preferredField, titleNeed, valueNeed);
+  const int fieldWidth = int(widths.field);
   const int height = textHeight + 4;
   const int y = cell.top() + (cell.height() - height) / 2;
   Fields fields;
-  fields.right = QRect(columnRight - 6 - fieldWidth, y, fieldWidth, height);
-  fields.left = QRect(fields.right.left() - 8 - fieldWidth, y, fieldWidth, height);
-  fields.title =
-      QRect(cell.left() + 6, y, std::max(0, fields.left.left() - 8 - cell.left() - 6), height);
+  fields.right = QRect(columnRight - margin - fieldWidth, y, fieldWidth, height);
+  fields.left = QRect(fields.right.left() - gap - fieldWidth, y, fieldWidth, height);
+  fields.title = QRect(titleLeft, y, std::max(0, fields.left.left() - gap - titleLeft), height);
   return fields;
 }
 
@@ -77,7 +70,7 @@ QSize KWDetailCellDelegate::sizeHint(const QStyleOptionViewItem& option,
 void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
   if (index.column() != KWDifferenceTreeModel::TitleColumn) {
-    QStyledItemDelegate::paint(painter, option, index);
+    KWCheckboxDelegate::paint(painter, option, index);
     return;
   }
   const KWDifferenceBase* node = model_->nodeForIndex(index);
@@ -101,9 +94,42 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     columnLeft = tree->header()->sectionViewportPosition(0);
     columnRight = columnLeft + tree->header()->sectionSize(0);
   }
-  const Fields fields =
-      fieldsFor(option.rect, columnLeft, columnRight, option.fontMetrics.height());
-  const QString title = text(node->title() ? node->title() : node->key());
+  // Titles and values read as on the command line: no class names or object descriptions.
+  const QString title = QString::fromStdString(KWRowLabel(*node));
+  const KWDetailCellKind kind = KWDetailCellKindForNode(*node, topLevel);
+  const KWDetailValueTexts values = KWDetailValueTextsFor(*node, kind);
+  QString leftValue = values.left ? QString::fromStdString(values.left->text) : QString();
+  QString rightValue = values.right ? QString::fromStdString(values.right->text) : QString();
+  QFont titleFont = option.font;
+  switch (kind) {
+  case KWDetailCellKind::GroupHeader:
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
+    leftValue = QString::fromStdString(KWLocalizedString("Working Copy"));
+    rightValue = QString::fromStdString(KWLocalizedString("HEAD"));
+    break;
+  case KWDetailCellKind::SubGroupHeader:
+    titleFont.setBold(true);
+    break;
+  case KWDetailCellKind::SkippedItems:
+    titleFont.setItalic(true);
+    break;
+  default:
+    break;
+  }
+  // Each text with the room drawText leaves around it. A header's side captions give way to
+  // its title.
+  const int valueNeed = kind == KWDetailCellKind::GroupHeader
+                            ? 0
+                            : std::max(option.fontMetrics.horizontalAdvance(leftValue),
+                                       option.fontMetrics.horizontalAdvance(rightValue)) +
+                                  7;
+  const int titleNeed = QFontMetrics(titleFont).horizontalAdvance(title) + 7;
+  const Fields fields = fieldsFor(option.rect, columnLeft, columnRight, option.fontMetrics.height(),
+                                  titleNeed, valueNeed);
+  // Rows without values give the title the whole width.
+  const QRect wholeTitle =
+      fields.title.adjusted(0, 0, fields.right.right() - fields.title.right(), 0);
 
   painter->save();
   painter->setClipRect(option.rect);
@@ -111,74 +137,50 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                       Qt::Alignment alignment = Qt::AlignLeft) {
     painter->setPen(color);
     painter->drawText(rect.adjusted(3, 0, -3, 0), alignment | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(string, Qt::ElideRight, rect.width() - 6));
+                      painter->fontMetrics().elidedText(string, Qt::ElideRight, rect.width() - 6));
   };
-  auto drawValues = [&](std::optional<std::string> left, std::optional<std::string> right,
-                        bool dim) {
-    // A missing value leaves its field empty; "[not set]" reads "N/A" in white on the marker.
-    for (auto [string, rect, leading] :
-         {std::tuple{left, fields.left, false}, std::tuple{right, fields.right, true}}) {
-      if (!string)
+  auto drawValues = [&](bool dim) {
+    // A missing value leaves its field empty; "[not set]" reads "N/A" on the marker, in the
+    // text colour, which reads on the marker in light and dark palettes alike.
+    for (auto [value, text, rect, leading] :
+         {std::tuple{&values.left, &leftValue, fields.left, false},
+          std::tuple{&values.right, &rightValue, fields.right, true}}) {
+      if (!*value)
         continue;
-      KWDetailValueText value = KWDetailValueTextFor(*string);
-      if (value.notSet)
-        drawText(rect, QString::fromStdString(value.text), Qt::white,
-                 leading ? Qt::AlignLeft : Qt::AlignRight);
+      if ((*value)->notSet)
+        drawText(rect, *text, textColor, leading ? Qt::AlignLeft : Qt::AlignRight);
       else
-        drawText(rect, QString::fromStdString(value.text), dim ? dimColor : textColor);
+        drawText(rect, *text, dim ? dimColor : textColor);
     }
   };
 
-  switch (KWDetailCellKindForNode(*node, topLevel)) {
-  case KWDetailCellKind::GroupHeader: {
-    QFont font = option.font;
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() + 1);
-    painter->setFont(font);
+  painter->setFont(titleFont);
+  switch (kind) {
+  case KWDetailCellKind::GroupHeader:
     drawText(fields.title.adjusted(0, 0, fields.left.left() - fields.title.right(), 0), title,
              textColor);
     painter->setFont(option.font);
     // The sides, named once above their columns.
-    drawText(fields.left, QString::fromStdString(KWLocalizedString("Working Copy")), dimColor);
-    drawText(fields.right, QString::fromStdString(KWLocalizedString("HEAD")), dimColor);
+    drawText(fields.left, leftValue, dimColor);
+    drawText(fields.right, rightValue, dimColor);
     break;
-  }
-  case KWDetailCellKind::SubGroupHeader: {
-    QFont font = option.font;
-    font.setBold(true);
-    painter->setFont(font);
+  case KWDetailCellKind::SubGroupHeader:
+    drawText(wholeTitle, title, textColor);
+    break;
+  case KWDetailCellKind::KerningValue:
+    drawMarkers(painter, KWKerningValueMarkers(leftValue.isEmpty(), rightValue.isEmpty(),
+                                               toRect(fields.left), toRect(fields.right)));
+    // "x g (Bold)": the pair and its master, as pairs of several masters share their names.
     drawText(fields.title, title, textColor);
+    drawText(fields.left, leftValue, textColor);
+    drawText(fields.right, rightValue, textColor);
     break;
-  }
-  case KWDetailCellKind::KerningValue: {
-    auto* kerning = dynamic_cast<const KWDifferenceKerning*>(node);
-    const QString first = kerning ? QString::fromStdString(kerning->firstName()) : QString();
-    const QString second = kerning ? QString::fromStdString(kerning->secondName()) : QString();
-    const QString left = valueText(node->leftValue());
-    const QString right = valueText(node->rightValue());
-    drawMarkers(painter, KWKerningValueMarkers(left.isEmpty(), right.isEmpty(), toRect(fields.left),
-                                               toRect(fields.right)));
-    const int half = fields.title.width() / 2;
-    drawText(QRect(fields.title.left(), fields.title.top(), half, fields.title.height()), first,
-             textColor);
-    drawText(QRect(fields.title.left() + half, fields.title.top(), fields.title.width() - half,
-                   fields.title.height()),
-             second, textColor);
-    drawText(fields.left, left, textColor);
-    drawText(fields.right, right, textColor);
+  case KWDetailCellKind::SkippedItems:
+    drawText(wholeTitle, title, dimColor);
     break;
-  }
-  case KWDetailCellKind::SkippedItems: {
-    QFont font = option.font;
-    font.setItalic(true);
-    painter->setFont(font);
-    drawText(fields.title.adjusted(0, 0, fields.right.right() - fields.title.right(), 0), title,
-             dimColor);
-    break;
-  }
   case KWDetailCellKind::TextDiff:
   case KWDetailCellKind::DefaultCell:
-    drawText(fields.title, title, textColor);
+    drawText(wholeTitle, title, textColor);
     break;
   case KWDetailCellKind::DrawGlyph:
   case KWDetailCellKind::SimpleValue: {
@@ -188,7 +190,7 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         drawMarkers(painter,
                     KWSimpleValueMarkers(*change, toRect(fields.left), toRect(fields.right)));
     drawText(fields.title, title, context ? dimColor : textColor);
-    drawValues(node->leftValueDisplayString(), node->rightValueDisplayString(), context);
+    drawValues(context);
     break;
   }
   }

@@ -4,13 +4,13 @@
 // kerning pairs, informational lines and dimmed unchanged context. Row heights follow the
 // cell class of each row.
 
-#include <QStyledItemDelegate>
+#include "ui/KWCheckboxDelegate.h"
 
 namespace kw {
 
 class KWDetailOutlineModel;
 
-class KWDetailCellDelegate : public QStyledItemDelegate {
+class KWDetailCellDelegate : public KWCheckboxDelegate {
   Q_OBJECT
 public:
   KWDetailCellDelegate(KWDetailOutlineModel* model, QObject* parent = nullptr);
@@ -20,11 +20,13 @@ public:
              const QModelIndex& index) const override;
 
   // Where the value fields of a row lie, from the right end of the title column, so that they
-  // line up at every depth.
+  // line up at every depth where the row has room; `titleNeed` and `valueNeed` are the widths
+  // the title and the wider value take in full (KWDetailFieldWidthsFor shares the row).
   struct Fields {
     QRect title, left, right;
   };
-  static Fields fieldsFor(const QRect& cell, int columnLeft, int columnRight, int textHeight);
+  static Fields fieldsFor(const QRect& cell, int columnLeft, int columnRight, int textHeight,
+                          int titleNeed = 0, int valueNeed = 0);
 
 private:
   KWDetailOutlineModel* model_;

@@ -18,6 +18,15 @@ bool KWDetailOutlineModel::hasCheckbox(const QModelIndex& index) const {
 QVariant KWDetailOutlineModel::data(const QModelIndex& index, int role) const {
   if (index.column() == CheckboxColumn && role == Qt::CheckStateRole && !hasCheckbox(index))
     return {};
+  if (index.column() == TitleColumn && (role == LeftValueRole || role == RightValueRole)) {
+    const KWDifferenceBase* node = nodeForIndex(index);
+    if (!node)
+      return {};
+    const KWDetailValueTexts texts =
+        KWDetailValueTextsFor(*node, KWDetailCellKindForNode(*node, isTopLevel(index)));
+    const auto& text = role == LeftValueRole ? texts.left : texts.right;
+    return text ? QVariant(QString::fromStdString(text->text)) : QVariant();
+  }
   return KWDifferenceTreeModel::data(index, role);
 }
 

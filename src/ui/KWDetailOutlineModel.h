@@ -12,6 +12,10 @@ class KWDetailOutlineModel : public KWDifferenceTreeModel {
 public:
   using KWDifferenceTreeModel::KWDifferenceTreeModel;
 
+  // The texts of a row's value fields (KWDetailValueTextsFor), on the title column; none for
+  // a field left empty.
+  enum Role { LeftValueRole = Qt::UserRole + 1, RightValueRole };
+
   static bool isTopLevel(const QModelIndex& index) { return !index.parent().isValid(); }
   bool isGroupRow(const QModelIndex& index) const;
   bool hasCheckbox(const QModelIndex& index) const;

@@ -1,6 +1,7 @@
 #include "ui/KWDifferenceTreeModel.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWDifferenceRowTitles.h"
 
 #include <QFont>
 #include <QTimer>
@@ -143,10 +144,8 @@ QVariant KWDifferenceTreeModel::data(const QModelIndex& index, int role) const {
   if (!node)
     return {};
   if (index.column() == TitleColumn) {
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-      const auto& text = node->title() ? node->title() : node->key();
-      return QString::fromStdString(text.value_or(""));
-    }
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+      return QString::fromStdString(KWRowLabel(*node));
     // The row that opens is a heading.
     if (role == Qt::FontRole && opens_ && opens_(*node)) {
       QFont font;

@@ -137,9 +137,13 @@ void KWDifferenceView::selectionChanged() {
   if (!controller_)
     return;
   KWDifferenceList nodes;
-  for (const QModelIndex& index : outline_->selectionModel()->selectedRows())
+  for (const QModelIndex& index : outline_->selectionModel()->selectedRows()) {
     if (KWDifferenceBase* node = model_->nodeForIndex(index))
       nodes.push_back(node->shared_from_this());
+    // A selected code row shows its change, wherever the user scrolled it.
+    if (auto* comparison = qobject_cast<KWTextComparisonView*>(outline_->indexWidget(index)))
+      comparison->revealFirstChange();
+  }
   controller_->outlineController().setSelectedNodes(nodes);
   controller_->detailSelectionDidChange(nodes);
 }

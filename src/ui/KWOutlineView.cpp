@@ -1,19 +1,20 @@
 #include "ui/KWOutlineView.h"
 
+#include "ui/KWCheckboxDelegate.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
-#include <QStyledItemDelegate>
 
 namespace kw {
 namespace {
 
 // Rows with some air: taller than the text, and text set in from the cell's leading edge.
-class KWOutlineItemDelegate : public QStyledItemDelegate {
+class KWOutlineItemDelegate : public KWCheckboxDelegate {
 public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using KWCheckboxDelegate::KWCheckboxDelegate;
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -24,7 +25,7 @@ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     if (!index.data(Qt::DisplayRole).isValid()) {
-      QStyledItemDelegate::paint(painter, option, index);
+      KWCheckboxDelegate::paint(painter, option, index);
       return;
     }
     // The selection fills the whole cell; only the text moves in.

@@ -43,6 +43,9 @@ public:
 
   // "Glyph", "Kerning", or empty when nothing is shown.
   QString selectedTabIdentifier() const;
+  // The previews as they are set up: what each would draw.
+  const KWGlyphPreview& glyphPreview() const { return glyph_; }
+  const KWKerningPreview& kerningPreview() const { return kerning_; }
   // The picture for the widget's current size, as painted.
   KWPreviewPicture picture();
 

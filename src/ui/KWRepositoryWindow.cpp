@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -95,12 +96,21 @@ KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
   contentSplit_->addPane(buildFilePane());
   contentSplit_->addPane(buildDifferencePane());
   mainSplit_->addPane(contentSplit_);
-  mainSplit_->setInitialSizes({260, 739});
-  contentSplit_->setInitialSizes({300, 438});
   setCentralWidget(mainSplit_);
   buildMenus();
 
-  resize(1000, 640);
+  // The first size shrinks to what the screen has free (a small screen, or a scale factor of 2
+  // on a laptop), leaving room for the title bar, so the commit field is never off-screen.
+  const QSize full(1000, 640);
+  QSize first = full;
+  if (QScreen* shown = screen())
+    first = first.boundedTo(shown->availableGeometry().size() - QSize(16, 48));
+  // The panes share a smaller first size as they share the full one, so the detail pane keeps
+  // room for its titles and values.
+  auto scaled = [&](int width) { return width * first.width() / full.width(); };
+  mainSplit_->setInitialSizes({std::max(160, scaled(260)), scaled(739)});
+  contentSplit_->setInitialSizes({std::max(180, scaled(300)), scaled(438)});
+  resize(first);
   if (QVariant geometry = QSettings().value("Window/geometry"); geometry.isValid())
     restoreGeometry(geometry.toByteArray());
 

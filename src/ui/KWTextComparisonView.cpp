@@ -5,6 +5,9 @@
 #include "ui/KWScrollCoupling.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
+#include <climits>
 
 namespace kw {
 
@@ -50,6 +53,16 @@ KWTextComparisonView::KWTextComparisonView(QWidget* parent) : QWidget(parent) {
   layout->addWidget(left_);
   layout->addWidget(right_);
   coupling_ = new KWScrollCoupling(left_, right_, this);
+  for (KWCodeTextView* view : {left_, right_}) {
+    // Wrapping settles once the views have their width (and their scroll bars): the change
+    // stays in view until the user scrolls for themselves.
+    connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+      if (followChange_)
+        revealFirstChange();
+    });
+    connect(view->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { followChange_ = false; });
+  }
   for (KWCodeTextView* view : {left_, right_})
     connect(view, &QPlainTextEdit::textChanged, this, [this] {
       if (!settingTexts_)
@@ -67,6 +80,39 @@ void KWTextComparisonView::setTexts(const QString& left, const QString& right) {
   right_->setPlainText(right);
   settingTexts_ = false;
   compareTexts();
+}
+
+void KWTextComparisonView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (revealed_)
+    return;
+  revealed_ = true;
+  // Once laid out at its width: wrapping decides where the change is.
+  QTimer::singleShot(0, this, [this] { revealFirstChange(); });
+}
+
+void KWTextComparisonView::revealFirstChange() {
+  // The views scroll together, so the side whose first change comes first decides; the other
+  // is set to the same place at once, so the coupling has nothing to correct.
+  KWCodeTextView* leading = nullptr;
+  int position = 0, firstBlock = INT_MAX;
+  for (const auto& [view, runs] : {std::pair{left_, &leftRuns_}, std::pair{right_, &rightRuns_}}) {
+    if (runs->isEmpty())
+      continue;
+    const int start = runs->front().first;
+    const int block = view->document()->findBlock(start).blockNumber();
+    if (block < firstBlock) {
+      firstBlock = block;
+      leading = view;
+      position = start;
+    }
+  }
+  if (!leading)
+    return;
+  followChange_ = true;
+  leading->revealPosition(position);
+  KWCodeTextView* other = leading == left_ ? right_ : left_;
+  other->verticalScrollBar()->setValue(leading->verticalScrollBar()->value());
 }
 
 void KWTextComparisonView::compareTexts() {

@@ -21,9 +21,15 @@ public:
   KWCodeTextView* rightText() const { return right_; }
   // Runs the comparison and redraws the highlighting.
   void compareTexts();
+  // Scrolls both views (together) so that the first highlighted change is in view, and keeps
+  // it there while the views are laid out anew, until the user scrolls.
+  void revealFirstChange();
   // Highlighted runs in each text after the last comparison, as (start, length).
   const QList<QPair<int, int>>& leftHighlights() const { return leftRuns_; }
   const QList<QPair<int, int>>& rightHighlights() const { return rightRuns_; }
+
+protected:
+  void showEvent(QShowEvent* event) override;
 
 private:
   KWCodeTextView* left_;
@@ -31,6 +37,8 @@ private:
   KWScrollCoupling* coupling_;
   QList<QPair<int, int>> leftRuns_, rightRuns_;
   bool settingTexts_ = false;
+  bool revealed_ = false;     // the first change was brought into view once shown
+  bool followChange_ = false; // keep it there as wrapping settles, until the user scrolls
 };
 
 } // namespace kw

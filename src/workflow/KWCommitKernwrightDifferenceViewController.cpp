@@ -1,6 +1,7 @@
 #include "workflow/KWCommitKernwrightDifferenceViewController.h"
 
 #include "difference/KWCellStateValueCombiner.h"
+#include "difference/KWChangedLayers.h"
 #include "documents/KWDocument.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -95,8 +96,13 @@ void KWCommitKernwrightDifferenceViewController::updatePreviewView() {
     auto leftGlyph = first->leftValue().objectAs<KWGlyph>();
     auto rightGlyph = first->rightValue().objectAs<KWGlyph>();
     if (leftGlyph && rightGlyph) {
-      previewView_->showGlyph(leftMaster ? leftGlyph->layerForId(leftMaster->id) : nullptr,
-                              rightMaster ? rightGlyph->layerForId(rightMaster->id) : nullptr);
+      // The layer that changed, so a change only in a later master is seen at once.
+      auto [left, right] = KWFirstChangedLayers(first);
+      if (!left && !right) {
+        left = leftMaster ? leftGlyph->layerForId(leftMaster->id) : nullptr;
+        right = rightMaster ? rightGlyph->layerForId(rightMaster->id) : nullptr;
+      }
+      previewView_->showGlyph(left, right);
       previewView_->setPreviewCollapsed(false);
       return;
     }

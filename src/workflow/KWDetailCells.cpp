@@ -2,6 +2,9 @@
 
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWDifferenceRowTitles.h"
+
+#include <algorithm>
 
 namespace kw {
 
@@ -92,6 +95,45 @@ KWDetailValueText KWDetailValueTextFor(const std::string& displayString) {
   if (displayString == "[not set]")
     return {"N/A", true};
   return {displayString, false};
+}
+
+KWDetailFieldWidths KWDetailFieldWidthsFor(double available, double preferredField,
+                                           double titleNeed, double valueNeed) {
+  available = std::max(0.0, available);
+  double field = std::max(preferredField, valueNeed);
+  // Give the title room by narrowing the fields down to what their values need.
+  if (titleNeed + 2 * field > available)
+    field = std::max(valueNeed, (available - titleNeed) / 2);
+  // Not even the values fit: they share the row, and the title gives way entirely.
+  field = std::min(field, available / 2);
+  return {available - 2 * field, field};
+}
+
+KWDetailValueTexts KWDetailValueTextsFor(const KWDifferenceBase& node, KWDetailCellKind kind) {
+  KWDetailValueTexts texts;
+  switch (kind) {
+  case KWDetailCellKind::KerningValue: {
+    // A side without the pair shows an empty field, which the marker points at.
+    auto number = [](const Value& value) {
+      if (value.isAbsent())
+        return std::string();
+      return value.isString() ? value.stringValue() : value.description();
+    };
+    texts.left = KWDetailValueText{number(node.leftValue()), false};
+    texts.right = KWDetailValueText{number(node.rightValue()), false};
+    break;
+  }
+  case KWDetailCellKind::DrawGlyph:
+  case KWDetailCellKind::SimpleValue:
+    if (auto shown = KWShownValue(node.leftValueDisplayString()))
+      texts.left = KWDetailValueTextFor(*shown);
+    if (auto shown = KWShownValue(node.rightValueDisplayString()))
+      texts.right = KWDetailValueTextFor(*shown);
+    break;
+  default:
+    break;
+  }
+  return texts;
 }
 
 std::vector<KWRect> KWSimpleValueMarkers(int16_t change, const KWRect& leftField,

@@ -52,6 +52,14 @@ struct KWDetailValueText {
 };
 KWDetailValueText KWDetailValueTextFor(const std::string& displayString);
 
+// The texts of a row's two value fields as the window shows them, read as on the command line
+// (difference/KWDifferenceRowTitles.h): no object descriptions; none for a field left empty.
+// Only value and kerning cells have values.
+struct KWDetailValueTexts {
+  std::optional<KWDetailValueText> left, right;
+};
+KWDetailValueTexts KWDetailValueTextsFor(const KWDifferenceBase& node, KWDetailCellKind kind);
+
 // The red markers of a simple value cell: at the end of the left field for an insert, at the
 // start of the right field for a delete or a missing glyph. Cell coordinates, y downwards.
 std::vector<KWRect> KWSimpleValueMarkers(int16_t change, const KWRect& leftField,
@@ -59,6 +67,17 @@ std::vector<KWRect> KWSimpleValueMarkers(int16_t change, const KWRect& leftField
 // A kerning cell marks an empty side: the right field's start, the left field's end, or both.
 std::vector<KWRect> KWKerningValueMarkers(bool leftEmpty, bool rightEmpty, const KWRect& leftField,
                                           const KWRect& rightField);
+
+// How a row's width is shared between its title and its two value fields. `available` is the
+// width for the title and both fields; `preferredField` is the field width rows line up at;
+// `titleNeed` and `valueNeed` are what the title and the wider value take in full. Values
+// come first: a field is never narrower than its value while the row can hold it, and the title
+// elides only when the title and the values together do not fit.
+struct KWDetailFieldWidths {
+  double title = 0, field = 0;
+};
+KWDetailFieldWidths KWDetailFieldWidthsFor(double available, double preferredField,
+                                           double titleNeed, double valueNeed);
 
 // Opacity and corner radius of a marker (its colour is red).
 inline constexpr double KWDetailMarkerOpacity = 0.3;

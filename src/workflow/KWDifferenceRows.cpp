@@ -1,7 +1,6 @@
 #include "workflow/KWDifferenceRows.h"
 
-#include "difference/KWDifferenceKerning.h"
-#include "model/KWFontMaster.h"
+#include "difference/KWDifferenceRowTitles.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,20 +10,10 @@
 namespace kw {
 namespace {
 
-// Kerning rows all carry the title "difference"; the pair's names tell them apart, in the
-// listing and in title paths such as "Kerning/A V".
-std::string rowTitle(const KWDifferenceBase& node) {
-  if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    return kerning->pairTitle();
-  return node.title() ? *node.title() : node.key().value_or("");
-}
-
 // A pair of the same glyphs is kerned in every master: its path names the master.
 std::string uniqueTitle(const KWDifferenceBase& node, const std::string& title) {
-  if (auto* kerning = dynamic_cast<const KWDifferenceKerning*>(&node))
-    for (const Value* side : {&kerning->leftObject(), &kerning->rightObject()})
-      if (auto master = side->objectAs<KWFontMaster>())
-        return title + " (" + master->nameUI() + ")";
+  if (std::optional<std::string> master = KWKerningMasterName(node))
+    return title + " (" + *master + ")";
   return title;
 }
 
@@ -47,7 +36,7 @@ void KWDifferenceRows::addSiblings(const KWDifferenceList& siblings, size_t dept
   std::vector<std::string> names;
   std::map<std::string, size_t> uses;
   for (const KWDifferenceRef& node : siblings) {
-    names.push_back(node ? uniqueTitle(*node, rowTitle(*node)) : "");
+    names.push_back(node ? uniqueTitle(*node, KWRowTitle(*node)) : "");
     ++uses[names.back()];
   }
   std::map<std::string, size_t> seen;
@@ -59,7 +48,7 @@ void KWDifferenceRows::addSiblings(const KWDifferenceList& siblings, size_t dept
     row.number = rows_.size() + 1;
     row.depth = depth;
     row.parentNumber = parent;
-    row.title = rowTitle(*node);
+    row.title = KWRowTitle(*node);
     row.titlePath = joined(parentPath, depth, row.title);
     row.path = joined(parentUniquePath, depth, names[i]);
     if (uses[names[i]] > 1)

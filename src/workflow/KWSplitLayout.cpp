@@ -154,6 +154,12 @@ KWSplitGeometryRecord KWSplitLayout::savePositionsOfHandles() const {
   record.orientation = static_cast<unsigned>(orientation_);
   record.frame = {0, 0, width_, height_};
   record.views = frames_;
+  if (collapsed_ && !frames_.empty()) {
+    // Saved as it will come back: a pane saved at no width would return too narrow to use.
+    KWSplitLayout expanded = *this;
+    expanded.expand();
+    record.views = expanded.layout(width_, height_);
+  }
   record.views.resize(numberOfHandles() + 1);
   return record;
 }

@@ -74,6 +74,7 @@ public:
   void toggle();
   bool isCollapsed() const { return collapsed_; }
 
+  // A collapsed first pane is saved at the size expanding would give it.
   KWSplitGeometryRecord savePositionsOfHandles() const;
   // Ignored unless the handle count and orientation match.
   void restorePositionsOfHandlesWithDictionary(const std::optional<KWSplitGeometryRecord>& record);

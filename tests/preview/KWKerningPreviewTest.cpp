@@ -168,7 +168,8 @@ TEST(KWKerningPreview, BothHalvesSetThePairAsEachVersionKernsIt) {
   // A group whose first child is the pair counts like the pair.
   auto group = KWDifferenceGroup::make("Kerning", {pair("id-T", "id-V", "id-T", "id-V")});
   preview.setDifferenceObjects({group});
-  KWPreviewPicture picture = preview.draw({{0, 0}, {1000, 260}});
+  // Wide enough for both samples at the height's scale.
+  KWPreviewPicture picture = preview.draw({{0, 0}, {1400, 260}});
 
   const double s = 260 / (1000 * 1.2999999523162842); // 0.2
   EXPECT_NEAR(preview.scale(), s, 1e-12);
@@ -180,11 +181,11 @@ TEST(KWKerningPreview, BothHalvesSetThePairAsEachVersionKernsIt) {
   ASSERT_EQ(bands.size(), 2u);
   EXPECT_EQ(bands[0]->color, KWKerningPreview::negativeKerningColor);
   EXPECT_EQ(bands[1]->color, KWKerningPreview::positiveKerningColor);
-  // H T V H: 700 + 600 - 80 + 650 + 700 = 2570 units, centred in the 500-wide left half.
-  const double leftStart = (500 - 2570 * s) / 2;
+  // H T V H: 700 + 600 - 80 + 650 + 700 = 2570 units, centred in the 700-wide left half.
+  const double leftStart = (700 - 2570 * s) / 2;
   EXPECT_NEAR(bands[0]->rect.origin.x, leftStart + (700 + 600 - 80) * s, 1e-9);
   EXPECT_NEAR(bands[0]->rect.size.width, 80 * s, 1e-9);
-  const double rightStart = 500 + (500 - 2670 * s) / 2;
+  const double rightStart = 700 + (700 - 2670 * s) / 2;
   EXPECT_NEAR(bands[1]->rect.origin.x, rightStart + 1300 * s, 1e-9);
   // Four glyphs a side, baseline at the descender depth.
   auto glyphs = primitivesWhere(picture, [](const KWPreviewPrimitive& p) {
@@ -194,9 +195,30 @@ TEST(KWKerningPreview, BothHalvesSetThePairAsEachVersionKernsIt) {
 
   // Anything but a kerning pair first leaves the view white.
   preview.setDifferenceObjects({differenceOf(Value(), Value()), group});
-  picture = preview.draw({{0, 0}, {1000, 260}});
+  picture = preview.draw({{0, 0}, {1400, 260}});
   ASSERT_EQ(picture.primitives.size(), 1u);
   EXPECT_EQ(picture.primitives[0].color, KWKerningPreview::backgroundColor);
+}
+
+TEST(KWKerningPreview, ASampleWiderThanItsHalfIsDrawnSmallerNotCut) {
+  auto font = makeFont();
+  addCased(*font, "H", {"0048"}, true, 700);
+  addCased(*font, "T", {"0054"}, true, 600);
+  addCased(*font, "V", {"0056"}, true, 650);
+  KWKerningPreview preview;
+  preview.setFonts(font, font);
+  preview.setMasters(font->fontMasters()[0], font->fontMasters()[0]);
+  preview.setDifferenceObjects({pair("id-T", "id-V", "id-T", "id-V")});
+  const double byHeight = 260 / (1000 * 1.2999999523162842);
+  for (double width : {1400.0, 1000.0, 600.0, 300.0}) {
+    KWPreviewPicture picture = preview.draw({{0, 0}, {width, 260}});
+    // H T V H: 2650 units a side; the height's scale while it fits its half with a margin.
+    EXPECT_NEAR(preview.scale(), std::min(byHeight, width / 2 * 0.92 / 2650), 1e-12) << width;
+    auto glyphs = primitivesWhere(picture, [](const KWPreviewPrimitive& p) {
+      return p.kind == KWPreviewPrimitive::FillPath && p.color == KWKerningPreview::glyphColor;
+    });
+    EXPECT_EQ(glyphs.size(), 8u) << width;
+  }
 }
 
 TEST(KWKerningPreview, AMissingGlyphIsAnEmptySignCentredAsDrawn) {

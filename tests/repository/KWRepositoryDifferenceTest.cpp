@@ -57,7 +57,7 @@ protected:
   void TearDown() override { difference.setDelegate(nullptr); }
 };
 
-TEST_F(KWRepositoryDifferenceTest, FiltersCaseSensitivelyWithSharedLeaves) {
+TEST_F(KWRepositoryDifferenceTest, FiltersIgnoringCaseWithSharedLeaves) {
   auto results = difference.setRepositoryDocument(head, work, std::nullopt);
   ASSERT_TRUE(results);
   ASSERT_EQ(delegate.received.back()->size(), 2u);
@@ -69,7 +69,11 @@ TEST_F(KWRepositoryDifferenceTest, FiltersCaseSensitivelyWithSharedLeaves) {
   EXPECT_NE(shown[0], (*results)[1]);                           // a copy of the group...
   EXPECT_EQ(*shown[0]->children(), *(*results)[1]->children()); // ...with the same leaves
 
-  difference.setFilter("kern"); // no title match; one leaf's title contains it
+  difference.setFilter("KERN"); // case is ignored, as in every search field
+  ASSERT_TRUE(delegate.received.back());
+  EXPECT_EQ(*(*delegate.received.back())[0]->children(), *(*results)[1]->children());
+
+  difference.setFilter("av"); // no group title matches; one leaf's title does ("kern AV")
   shown = *delegate.received.back();
   ASSERT_EQ(shown.size(), 1u);
   ASSERT_EQ(shown[0]->children()->size(), 1u);

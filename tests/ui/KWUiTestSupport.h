@@ -26,3 +26,6 @@ std::shared_ptr<Alert> answerNextAlert(const QString& button);
 int KWRunDetailOutlineTests(int argc, char** argv);
 // The window's actions in busy states (KWWindowActionsTest.cpp).
 int KWRunWindowActionsTests(int argc, char** argv);
+// What the window shows: previews, row texts, long lines, search, credits
+// (KWWindowDisplayTest.cpp).
+int KWRunWindowDisplayTests(int argc, char** argv);

@@ -372,6 +372,7 @@ int main(int argc, char** argv) {
   }
   status |= KWRunDetailOutlineTests(argc, argv);
   status |= KWRunWindowActionsTests(argc, argv);
+  status |= KWRunWindowDisplayTests(argc, argv);
   return status;
 }
 

@@ -153,6 +153,44 @@ TEST(KWDetailCellsTest, ValueTextsAndMarkers) {
   EXPECT_TRUE(KWKerningValueMarkers(false, false, left, right).empty());
 }
 
+TEST(KWDetailCellsTest, ValuesComeBeforeTitlesAndNeitherIsCutWhileTheRowHoldsThem) {
+  struct Case {
+    const char* name;
+    double available, preferred, titleNeed, valueNeed;
+    double title, field;
+  };
+  const Case cases[] = {
+      {"room for all: fields line up at the preferred width", 400, 120, 80, 50, 160, 120},
+      {"a long title narrows the fields", 300, 120, 150, 50, 150, 75},
+      {"a wide value widens its fields", 400, 120, 50, 160, 80, 160},
+      {"values win over the title", 300, 120, 250, 100, 100, 100},
+      {"too narrow for the values: they share the row", 100, 120, 50, 80, 0, 50},
+      {"no room at all", -10, 120, 50, 80, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const KWDetailFieldWidths widths =
+        KWDetailFieldWidthsFor(c.available, c.preferred, c.titleNeed, c.valueNeed);
+    EXPECT_DOUBLE_EQ(widths.title, c.title) << c.name;
+    EXPECT_DOUBLE_EQ(widths.field, c.field) << c.name;
+  }
+}
+
+TEST(KWDetailCellsTest, ValueFieldsShowNoObjectDescriptions) {
+  auto missingGlyph = value("Bold", Value(), Value(), KWChangeMissingGlyph);
+  missingGlyph->setLeftDisplay(std::string("<KWFontMaster \"Bold\">"));
+  const KWDetailValueTexts texts =
+      KWDetailValueTextsFor(*missingGlyph, KWDetailCellKind::SimpleValue);
+  EXPECT_FALSE(texts.left);
+  ASSERT_TRUE(texts.right);
+  EXPECT_EQ(texts.right->text, "N/A");
+
+  auto pair = std::make_shared<KWDifferenceKerning>();
+  pair->setLeftValue(Value(-40));
+  const KWDetailValueTexts kerning = KWDetailValueTextsFor(*pair, KWDetailCellKind::KerningValue);
+  EXPECT_EQ(kerning.left->text, "-40");
+  EXPECT_EQ(kerning.right->text, ""); // the marker points at the empty side
+}
+
 struct Preview : KWDifferencePreviewView {
   std::vector<std::string> calls;
   void setDifferenceObjects(const KWDifferenceList& nodes) override {

@@ -127,6 +127,24 @@ TEST(KWSplitLayoutTest, SaveAndRestore) {
   EXPECT_EQ(layout.frames(), saved.views);
 }
 
+TEST(KWSplitLayoutTest, APaneCollapsedWhenSavedComesBackAtItsEarlierSize) {
+  // As when the window closes with the pane collapsed and opens again in the next session.
+  KWSplitLayout layout = twoPanes();
+  layout.collapse();
+  layout.layout(800, 600);
+  ASSERT_DOUBLE_EQ(layout.frames()[0].width, 0);
+  const KWSplitGeometryRecord saved = layout.savePositionsOfHandles();
+  EXPECT_TRUE(layout.isCollapsed()); // saving does not change the live layout
+  EXPECT_DOUBLE_EQ(layout.frames()[0].width, 0);
+
+  KWSplitLayout next(2, 0);
+  next.restorePositionsOfHandlesWithDictionary(saved);
+  next.layout(800, 600);
+  EXPECT_FALSE(next.isCollapsed());
+  EXPECT_DOUBLE_EQ(next.frames()[0].width, 200);
+  EXPECT_DOUBLE_EQ(next.frames()[1].width, 599);
+}
+
 TEST(KWSplitLayoutTest, StackedPanesDragAlongY) {
   KWSplitLayout layout(2, 1);
   layout.restorePositionsOfHandlesWithDictionary(

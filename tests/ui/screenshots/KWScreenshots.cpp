@@ -1,7 +1,11 @@
 // Drives the real window on a demo repository through a few states and saves what the screen
 // shows as PNG files, for people to review the look. Run by scripts/screenshots.sh under Xvfb.
 //
-//   kw_screenshots REPOSITORY OUTPUT_FOLDER [--dark]
+//   kw_screenshots REPOSITORY OUTPUT_FOLDER [--dark] [--prefix NAME] [--default-size]
+//                  [--big FILE]
+//
+// --default-size keeps the window's own first size (it fits the screen, at any scale factor);
+// --big FILE only selects FILE (a large font) and saves its tree and a glyph.
 
 #include "app/KWApplicationIcon.h"
 #include "ui/KWDetailOutlineModel.h"
@@ -21,6 +25,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
+#include <QSettings>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -85,21 +90,45 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool dark = arguments.contains("--dark");
+  const bool defaultSize = arguments.contains("--default-size");
+  auto option = [&](const QString& name) {
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+  };
+  const QString big = option("--big");
   QCoreApplication::setOrganizationName("KernwrightScreenshots");
+  // Each run starts as a first start: no window or pane geometry from the one before.
+  QSettings().clear();
   QApplication::setWindowIcon(KWApplicationIcon());
   if (dark) {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QApplication::setPalette(darkPalette());
   }
   const QString output = arguments[2];
-  const QString prefix = dark ? "dark-" : "";
+  const QString prefix = option("--prefix") + (dark ? "dark-" : "");
 
   auto* window = new KWRepositoryWindow(arguments[1].toStdString());
-  window->resize(1180, 720);
+  if (!defaultSize)
+    window->resize(1180, 720);
   window->move(0, 0);
   window->show();
   if (!QTest::qWaitForWindowExposed(window))
     return 1;
+
+  if (!big.isEmpty()) {
+    window->selectFile(big.toStdString());
+    if (!waitForLoaded(*window))
+      return 1;
+    save(output, prefix + "big-loaded");
+    KWDifferenceTreeModel* model = window->fileOutlineModel();
+    QModelIndex glyphs = dazura(model);
+    if (glyphs.isValid() && model->rowCount(glyphs) > 0)
+      window->fileOutlineView()->selectionModel()->select(
+          model->index(0, 0, glyphs), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    save(output, prefix + "big-glyph");
+    delete window;
+    return 0;
+  }
   save(output, prefix + "1-opened");
 
   window->selectFile("Demo.kernwright");
@@ -179,6 +208,18 @@ int main(int argc, char** argv) {
       selection->select(model->index(row, 0),
                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   save(output, prefix + "8-feature-code");
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->index(row, 0).data().toString() == "Kerning")
+      selection->select(model->index(row, 0),
+                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  save(output, prefix + "9-kerning");
+  // Maximised with the panes at their default widths: every title and value still reads.
+  window->showMaximized();
+  QTest::qWait(200);
+  selection->select(model->index(1, 0, glyphs),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  save(output, prefix + "10-maximized");
+  window->showNormal();
   selection->select(model->index(1, 0, glyphs),
                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   QTest::qWait(50);
