@@ -16,8 +16,12 @@ namespace {
 
 void printItems(const KWRepositoryItemList& items, size_t depth, std::ostream& out) {
   for (const KWRepositoryItemRef& item : items) {
-    // Folders stand for the files below them; only files carry a letter.
-    const std::string letter = item->isLeaf() ? KWStatusLetterForDeltaType(item->deltaType()) : "";
+    // Folders stand for the files below them; only files carry a letter. A type change (a file
+    // replaced by a link), which the window leaves without one, gets git's "T" here.
+    const std::string letter = !item->isLeaf() ? ""
+                               : item->deltaType() == KWGitDeltaTypeChange
+                                   ? "T"
+                                   : KWStatusLetterForDeltaType(item->deltaType());
     out << letter << std::string(3 - letter.size(), ' ') << std::string(2 * depth, ' ')
         << item->fileName();
     if (!item->isLeaf())

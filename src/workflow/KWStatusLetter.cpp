@@ -16,8 +16,6 @@ std::string KWStatusLetterForDeltaType(KWGitDeltaType type) {
     return "C";
   case KWGitDeltaUntracked:
     return "?";
-  case KWGitDeltaTypeChange:
-    return "T";
   default:
     return "";
   }
