@@ -26,6 +26,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -268,15 +270,22 @@ private slots:
     QVERIFY(glyphs.size() >= 4);
     const QString aimed = glyphs[2];
     KWOutlineView* view = window->fileOutlineView();
-    const QRect box = view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
-    QVERIFY(box.isValid());
+    const QRect cell = view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
+    QVERIFY(cell.isValid());
+    // Where the check box is drawn in that cell.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = cell;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
 
     // Another file appears: the listing is refreshed and the font loads again.
     writeText(fs::path(folder.toStdString()) / "notes.txt", "new\n");
     window->workflow().repositoryOutline().updateChangedFilesList();
     QVERIFY(window->isLoading());
     QVERIFY(window->progressLabel()->isVisible());
-    QCOMPARE(view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn)), box);
+    QCOMPARE(view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn)), cell);
     // A click aimed at the box while the rows are being replaced ticks nothing.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
     QTest::keyClick(view, Qt::Key_Space);
@@ -289,7 +298,8 @@ private slots:
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
     QTRY_COMPARE(rows.box(rows.glyph(aimed)), int(Qt::Checked));
     QCOMPARE(rows.box(rows.glyph(glyphs[1])), int(Qt::Unchecked));
-    QTRY_VERIFY(window->messageField()->isEnabled() || rows.box(rows.glyph(aimed)));
+    rows.select(rows.glyph(aimed));
+    QTRY_VERIFY(window->messageField()->isEnabled());
     window->workflow().commit().controlTextDidChange("One glyph");
     window->workflow().commit().handleCommit();
     QCOMPARE(git(folder, {"log", "-1", "--format=%s"}), "One glyph");
@@ -315,8 +325,9 @@ private slots:
     rows.select(rows.top("Font"));
     KWOutlineView* detailView = window->differenceView()->detailOutlineView();
     QTRY_VERIFY(rows.detail()->rowCount(rows.detail()->index(0, 0)) > 1);
-    const QModelIndex font = rows.detail()->index(0, 0);
-    const QModelIndex detailRow = rows.detail()->index(rows.detail()->rowCount(font) - 1, 0, font);
+    const QModelIndex shown = rows.detail()->index(0, 0);
+    const QModelIndex detailRow =
+        rows.detail()->index(rows.detail()->rowCount(shown) - 1, 0, shown);
     const QString detailTitle = detailRow.data().toString();
     detailView->selectionModel()->select(detailRow, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
@@ -448,6 +459,9 @@ private slots:
     QVERIFY(readFile(font) != before);
 
     // Ctrl+Z where no text field has the focus.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->fileOutlineView()->setFocus();
     QTest::keyClick(window->fileOutlineView(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(readFile(font), before);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading() && rows.glyphs().contains(glyph), 20000);
@@ -520,7 +534,7 @@ private slots:
           alert = answerNextAlert("OK");
         dialog->setDirectory(QFileInfo(folder).absolutePath());
         dialog->selectFile(folder);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       }
     });
     chooser.start();
