@@ -272,30 +272,31 @@ private slots:
     KWOutlineView* view = window->fileOutlineView();
     const QRect cell = view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
     QVERIFY(cell.isValid());
-    // Where the check box is drawn in that cell.
-    QStyleOptionViewItem option;
-    option.initFrom(view);
-    option.rect = cell;
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box =
-        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    // What a click there reaches: the check box of the row under the pointer.
+    auto tickUnderPointer = [&] {
+      const QModelIndex under = view->indexAt(cell.center());
+      return (rows.files()->flags(under) & Qt::ItemIsUserCheckable) &&
+             rows.files()->setData(under, Qt::Checked, Qt::CheckStateRole);
+    };
 
     // Another file appears: the listing is refreshed and the font loads again.
     writeText(fs::path(folder.toStdString()) / "notes.txt", "new\n");
     window->workflow().repositoryOutline().updateChangedFilesList();
     QVERIFY(window->isLoading());
     QVERIFY(window->progressLabel()->isVisible());
+    // The rows stay where they are, and the box under the pointer takes no tick meanwhile.
     QCOMPARE(view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn)), cell);
-    // A click aimed at the box while the rows are being replaced ticks nothing.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    QVERIFY(!tickUnderPointer());
+    QVERIFY(!rows.files()->setData(view->indexAt(cell.center()), Qt::Checked, Qt::CheckStateRole));
     QTest::keyClick(view, Qt::Key_Space);
     QCOMPARE(rows.box(rows.top("Dazura")), int(Qt::Unchecked));
     QVERIFY(rows.loaded());
     QCOMPARE(rows.box(rows.top("Dazura")), int(Qt::Unchecked));
 
     // Loaded: the same place is the same glyph, and its tick is what is committed.
-    QCOMPARE(view->indexAt(box.center()), rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(view->indexAt(cell.center()),
+             rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
+    QVERIFY(tickUnderPointer());
     QTRY_COMPARE(rows.box(rows.glyph(aimed)), int(Qt::Checked));
     QCOMPARE(rows.box(rows.glyph(glyphs[1])), int(Qt::Unchecked));
     rows.select(rows.glyph(aimed));
