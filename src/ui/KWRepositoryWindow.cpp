@@ -122,8 +122,9 @@ KWRepositoryWindow::KWRepositoryWindow(const fs::path& folder, QWidget* parent)
 }
 
 KWRepositoryWindow::~KWRepositoryWindow() {
-  // In order: no more watcher callbacks or loading answers, then the controllers let go of the
+  // In order: no more focus, watcher or loading callbacks, then the controllers let go of the
   // views before the widgets go.
+  disconnect(qApp, nullptr, this, nullptr);
   delete watcherNotifier_;
   watcherNotifier_ = nullptr;
   loader_.reset();
@@ -684,8 +685,8 @@ void KWRepositoryWindow::setOtherStagedPaths(const std::vector<std::string>& pat
 }
 
 void KWRepositoryWindow::updateActions() {
-  if (!discardFileAction_)
-    return; // still building the window
+  if (!discardFileAction_ || !workflow_)
+    return; // still building the window, or taking it apart
   const bool loading = isLoading();
   KWRepositoryItemRef item = workflow_->repositoryOutline().selectedItem();
   discardFileAction_->setEnabled(!loading && item && item->differences());

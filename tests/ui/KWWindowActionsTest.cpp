@@ -26,6 +26,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -268,28 +270,37 @@ private slots:
     QVERIFY(glyphs.size() >= 4);
     const QString aimed = glyphs[2];
     KWOutlineView* view = window->fileOutlineView();
-    const QRect box = view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
-    QVERIFY(box.isValid());
+    const QRect cell = view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
+    QVERIFY(cell.isValid());
+    // What a click there reaches: the check box of the row under the pointer.
+    auto tickUnderPointer = [&] {
+      const QModelIndex under = view->indexAt(cell.center());
+      return (rows.files()->flags(under) & Qt::ItemIsUserCheckable) &&
+             rows.files()->setData(under, Qt::Checked, Qt::CheckStateRole);
+    };
 
     // Another file appears: the listing is refreshed and the font loads again.
     writeText(fs::path(folder.toStdString()) / "notes.txt", "new\n");
     window->workflow().repositoryOutline().updateChangedFilesList();
     QVERIFY(window->isLoading());
     QVERIFY(window->progressLabel()->isVisible());
-    QCOMPARE(view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn)), box);
-    // A click aimed at the box while the rows are being replaced ticks nothing.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    // The rows stay where they are, and the box under the pointer takes no tick meanwhile.
+    QCOMPARE(view->visualRect(rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn)), cell);
+    QVERIFY(!tickUnderPointer());
+    QVERIFY(!rows.files()->setData(view->indexAt(cell.center()), Qt::Checked, Qt::CheckStateRole));
     QTest::keyClick(view, Qt::Key_Space);
     QCOMPARE(rows.box(rows.top("Dazura")), int(Qt::Unchecked));
     QVERIFY(rows.loaded());
     QCOMPARE(rows.box(rows.top("Dazura")), int(Qt::Unchecked));
 
     // Loaded: the same place is the same glyph, and its tick is what is committed.
-    QCOMPARE(view->indexAt(box.center()), rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    QCOMPARE(view->indexAt(cell.center()),
+             rows.glyph(aimed, KWDifferenceTreeModel::CheckboxColumn));
+    QVERIFY(tickUnderPointer());
     QTRY_COMPARE(rows.box(rows.glyph(aimed)), int(Qt::Checked));
     QCOMPARE(rows.box(rows.glyph(glyphs[1])), int(Qt::Unchecked));
-    QTRY_VERIFY(window->messageField()->isEnabled() || rows.box(rows.glyph(aimed)));
+    rows.select(rows.glyph(aimed));
+    QTRY_VERIFY(window->messageField()->isEnabled());
     window->workflow().commit().controlTextDidChange("One glyph");
     window->workflow().commit().handleCommit();
     QCOMPARE(git(folder, {"log", "-1", "--format=%s"}), "One glyph");
@@ -315,8 +326,9 @@ private slots:
     rows.select(rows.top("Font"));
     KWOutlineView* detailView = window->differenceView()->detailOutlineView();
     QTRY_VERIFY(rows.detail()->rowCount(rows.detail()->index(0, 0)) > 1);
-    const QModelIndex font = rows.detail()->index(0, 0);
-    const QModelIndex detailRow = rows.detail()->index(rows.detail()->rowCount(font) - 1, 0, font);
+    const QModelIndex shown = rows.detail()->index(0, 0);
+    const QModelIndex detailRow =
+        rows.detail()->index(rows.detail()->rowCount(shown) - 1, 0, shown);
     const QString detailTitle = detailRow.data().toString();
     detailView->selectionModel()->select(detailRow, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
@@ -448,6 +460,9 @@ private slots:
     QVERIFY(readFile(font) != before);
 
     // Ctrl+Z where no text field has the focus.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->fileOutlineView()->setFocus();
     QTest::keyClick(window->fileOutlineView(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(readFile(font), before);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading() && rows.glyphs().contains(glyph), 20000);
@@ -520,7 +535,7 @@ private slots:
           alert = answerNextAlert("OK");
         dialog->setDirectory(QFileInfo(folder).absolutePath());
         dialog->selectFile(folder);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       }
     });
     chooser.start();

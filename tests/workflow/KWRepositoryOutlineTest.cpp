@@ -1,3 +1,4 @@
+#include "base/KWDesktopServices.h"
 #include "base/KWLog.h"
 #include "documents/KWDocument.h"
 #include "model/KWNotificationCenter.h"
@@ -162,6 +163,34 @@ TEST_F(KWRepositoryOutlineTest, RefreshKeepsTheTicksOfFilesComparedBefore) {
   EXPECT_EQ(outline.itemAtIndexPath(*outline.indexPathForPath("sub/readme.txt"))->markedState(),
             KWMarkedStateOn);
   EXPECT_EQ(outline.selectedItem()->path(), "notes.txt");
+}
+
+// A desktop where no program can show or open anything.
+struct NoPrograms : KWDesktopServices {
+  std::vector<fs::path> asked;
+  bool revealFile(const fs::path& file) override {
+    asked.push_back(file);
+    return false;
+  }
+  bool openPath(const fs::path& path) override {
+    asked.push_back(path);
+    return false;
+  }
+};
+
+TEST_F(KWRepositoryOutlineTest, DesktopActionsSaySoWhenNoProgramCouldDoThem) {
+  writeFile(folder / "notes.txt", "two\n");
+  ASSERT_TRUE(outline.repositoryForURL(folder));
+  NoPrograms desktop;
+  outline.setDesktopServices(&desktop);
+  const KWRepositoryItemRef item = outline.itemAtIndexPath(*outline.indexPathForPath("notes.txt"));
+  EXPECT_FALSE(outline.showInFinder(*item));
+  EXPECT_FALSE(outline.openInKernwright(*item));
+  ASSERT_EQ(alerts.errors.size(), 2u);
+  EXPECT_EQ(alerts.errors[0].localizedDescription, "No file manager could show this item.");
+  EXPECT_EQ(alerts.errors[1].localizedDescription, "No program could open this item.");
+  EXPECT_EQ(alerts.errors[1].failureReason, (outline.repositoryURL() / "notes.txt").string());
+  EXPECT_EQ(desktop.asked.size(), 2u);
 }
 
 TEST_F(KWRepositoryOutlineTest, HeadCopyHoldsTheCommittedBytes) {

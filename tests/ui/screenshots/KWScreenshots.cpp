@@ -57,8 +57,9 @@ QPalette darkPalette() {
   return p;
 }
 
-void save(const QString& folder, const QString& name) {
-  QTest::qWait(300);
+// `settle`: how long the window may finish what it is doing first.
+void save(const QString& folder, const QString& name, int settle = 300) {
+  QTest::qWait(settle);
   QApplication::processEvents();
   QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
   const QString path = folder + "/" + name + ".png";
@@ -242,8 +243,7 @@ int main(int argc, char** argv) {
     notes.write("Spacing to check\n");
   notes.close();
   window->workflow().repositoryOutline().updateChangedFilesList();
-  QTest::qWait(30);
-  save(output, prefix + "9-reload");
+  save(output, prefix + "9-reload", 0);
   if (!waitForLoaded(*window))
     return 1;
 
