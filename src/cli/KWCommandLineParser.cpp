@@ -185,7 +185,7 @@ KWCommandLine KWParseCommandLine(const std::vector<std::string>& words) {
   for (auto& [key, option] : declared)
     if (key == "-C") {
       app.remove_option(option);
-      option = app.add_option("-C", directories);
+      option = app.add_option("-C", directories)->allow_extra_args(false);
     }
   std::vector<std::string> positional;
   std::vector<std::string> toParse = global;

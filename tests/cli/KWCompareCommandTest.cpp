@@ -94,7 +94,7 @@ TEST_F(CompareCommand, JsonCarriesTheSameTree) {
   Result r = run({"--json", path("head.kernwright"), path("work.kernwright")});
   EXPECT_EQ(r.status, 1);
   for (const char* fragment :
-       {"{\"differences\": [", "\"title\": \"Kerning\"", "\"class\": \"KWDifferenceKerning\"",
+       {"\"differences\": [", "\"title\": \"Kerning\"", "\"class\": \"KWDifferenceKerning\"",
         "\"changeName\": \"change\"", "\"left\": \"-40\", \"right\": null",
         "\"firstName\": \"A\", \"secondName\": \"V\", \"master\": \"Regular\"",
         "\"status\": \"added\"", "\"left\": \"line one\\nline two\"", "\"title\": \"Width\""})

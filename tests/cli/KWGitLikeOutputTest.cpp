@@ -194,9 +194,15 @@ TEST_F(KWGitLikeOutputTest, AnyTwoRevisionsCompareFromTheObjectDatabase) {
            {{"compare", "v1:Demo.kernwright", "HEAD:../Demo.kernwright"}, folder / "sub"}}) {
     Outcome revisions = kwcommit(run.first, run.second);
     EXPECT_EQ(revisions.status, 1) << revisions.err;
-    // The same tree; the header names the arguments as given.
-    EXPECT_EQ(revisions.out.substr(revisions.out.find("\n", revisions.out.find("+++"))),
-              files.out.substr(files.out.find("\n", files.out.find("+++"))))
+    // The same tree; the header and the rows of one side name the arguments as given.
+    auto tree = [](std::string text, const std::string& older) {
+      text = text.substr(text.find('\n', text.find("+++")));
+      for (size_t at; (at = text.find("only in " + older)) != std::string::npos;)
+        text.replace(at, 8 + older.size(), "only in OLD");
+      return text;
+    };
+    EXPECT_EQ(tree(revisions.out, run.first[1]),
+              tree(files.out, (scratch / "old.kernwright").string()))
         << run.first[1];
     EXPECT_THAT(revisions.out,
                 ::testing::StartsWith("--- " + run.first[1] + "\n+++ " + run.first[2] + "\n"));

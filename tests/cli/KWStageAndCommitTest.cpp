@@ -39,7 +39,9 @@ TEST_F(KWStageAndCommitTest, StagedRowsOfTwoFontsAndATextFileCommitTogether) {
   git(folder, {"add", "Second.kernwright", "notes.txt"});
   git(folder, {"commit", "-qm", "Second font"});
   test::writeFile(folder / "Second.kernwright", workingBytes);
-  test::writeFile(folder / "notes.txt", "two\n");
+  // A different size: an edit of the same size within the index's timestamp granularity is
+  // racily clean to libgit2's index writer (see the report), which is not what this checks.
+  test::writeFile(folder / "notes.txt", "two lines\n");
 
   Outcome all = kwcommit({"stage", "Demo.kernwright", "--all"}, folder);
   ASSERT_EQ(all.status, 0) << all.err;
