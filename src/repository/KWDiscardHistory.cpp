@@ -4,7 +4,6 @@
 #include "base/KWSignalDeferral.h"
 #include "base/KWTestStopPoint.h"
 #include "model/format/KWAtomicFile.h"
-#include "model/format/KWFontFormat.h"
 #include "repository/KWGitHandles.h"
 #include "repository/KWLooseObject.h"
 #include "repository/KWRepositorySupport.h"
@@ -535,21 +534,6 @@ std::optional<KWDiscardEntry> KWDiscardHistory::undo(const std::filesystem::path
     if (git_tree_walk(reinterpret_cast<const git_tree*>(kept.get()), GIT_TREEWALK_PRE, visit,
                       &walk) < 0) {
       setGitError(error, walk.failure ? walk.failure : -1);
-      return std::nullopt;
-    }
-  }
-  // A font file is put back only when it reads back: the kept bytes are the user's own, read
-  // by the discard, so this guards against damage to the history, not against the font.
-  if (files.size() == 1 && files[0].first.empty() &&
-      fs::path(entry.path).extension() == ".kernwright") {
-    KWError readError;
-    if (!KWFontFromJSON(files[0].second, entry.path, &readError)) {
-      kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
-                 "The version discard " + std::to_string(number) +
-                     " kept does not read as a font (" + readError.localizedDescription +
-                     "); nothing was changed.",
-                 "Its bytes are still there: 'git show " + entry.commitSHA + ":" + entry.path +
-                     "' prints them.");
       return std::nullopt;
     }
   }

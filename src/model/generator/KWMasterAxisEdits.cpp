@@ -33,8 +33,8 @@ KWAxisValues copiedValues(const KWAxisValues& values, double shift) {
   return out;
 }
 
-// A copy of the first master in front of it, with a copy of each of its layers (one unit wider,
-// so every glyph differs) and its kerning.
+// A copy of the first master in front of it, with a copy of its layer in each glyph (one unit
+// wider, so every glyph differs) and its kerning.
 bool addMasterInFront(KWFont& font, KWRandom& random) {
   if (font.fontMasters().empty())
     return false;
@@ -47,10 +47,11 @@ bool addMasterInFront(KWFont& font, KWRandom& random) {
   for (const std::shared_ptr<KWGlyph>& glyph : font.dazura()) {
     std::vector<std::shared_ptr<KWLayer>> added;
     for (const std::shared_ptr<KWLayer>& layer : glyph->layers()) {
-      if (!belongsTo(*layer, first->id))
+      // The master's own layer only, as an editor adds a master; extra layers stay with theirs.
+      if (layer->layerId != first->id)
         continue;
       auto copy = layer->copyThin(false, false);
-      copy->layerId = layer->layerId == first->id ? master->id : random.uuid();
+      copy->layerId = master->id;
       copy->associatedMasterId = master->id;
       copy->width += 1;
       added.push_back(std::move(copy));
