@@ -55,7 +55,7 @@ TEST_F(KWGitHabitsTest, OptionsAreWrittenAsInGit) {
   // "--opt=value" and attached short options reach the command: commits with their messages.
   for (const std::vector<std::string>& commit :
        {std::vector<std::string>{"-C", dir, "commit", "-mAttached", "Demo.kernwright", "Font"},
-        {"commit", "-C" + dir, "--message=Long form", "Demo.kernwright", "Dazura"}}) {
+        {"commit", "-C" + dir, "--message=Long form", "Demo.kernwright", "Dazura/X"}}) {
     Outcome r = kwcommit(commit);
     ASSERT_EQ(r.status, 0) << r.err;
   }

@@ -67,7 +67,7 @@ TEST_F(KWStageAndCommitTest, StagedRowsOfTwoFontsAndATextFileCommitTogether) {
 }
 
 TEST_F(KWStageAndCommitTest, StagingRefusesToDropStagedWorkOrUseStaleRows) {
-  ASSERT_EQ(kwcommit({"stage", "Demo.kernwright", "Dazura"}, folder).status, 0);
+  ASSERT_EQ(kwcommit({"stage", "Demo.kernwright", "Dazura/X"}, folder).status, 0);
   const std::string staged = indexBlob("Demo.kernwright");
   const std::string before = test::repositoryState(folder);
   // Staging other rows would replace what is staged: refused, nothing changes.
@@ -109,23 +109,23 @@ TEST_F(KWStageAndCommitTest, MessagesAndHooksAsGitCommitHasThem) {
   ASSERT_EQ(fromFile.status, 0) << fromFile.err;
   EXPECT_EQ(git(folder, {"log", "-1", "--format=%B"}), "From a file\n\nWith a body.\n\n");
 
-  Outcome empty = kwcommit({"commit", "--no-verify", "Demo.kernwright", "Dazura/x"}, folder,
+  Outcome empty = kwcommit({"commit", "--no-verify", "Demo.kernwright", "Dazura/X"}, folder,
                            {{"GIT_EDITOR", (scratch / "empty-editor").string()}});
   EXPECT_EQ(empty.status, 1);
   EXPECT_THAT(empty.err, HasSubstr("empty commit message"));
-  Outcome edited = kwcommit({"commit", "--no-verify", "Demo.kernwright", "Dazura/x"}, folder,
+  Outcome edited = kwcommit({"commit", "--no-verify", "Demo.kernwright", "Dazura/X"}, folder,
                             {{"GIT_EDITOR", (scratch / "editor").string()}});
   ASSERT_EQ(edited.status, 0) << edited.err;
   EXPECT_EQ(git(folder, {"log", "-1", "--format=%B"}), "Edited\n\n");
-  EXPECT_THAT(readFile(scratch / "seen"), HasSubstr("# Chosen rows:\n#\tDazura/x\n"));
+  EXPECT_THAT(readFile(scratch / "seen"), HasSubstr("# Chosen rows:\n#\tDazura/X\n"));
 
   // Without a terminal Git's fallback editor is not started.
-  Outcome noEditor = kwcommit({"commit", "Demo.kernwright", "Dazura"}, folder,
+  Outcome noEditor = kwcommit({"commit", "Demo.kernwright", "Dazura/X"}, folder,
                               {{"GIT_EDITOR", ""}, {"VISUAL", ""}, {"EDITOR", ""}});
   EXPECT_EQ(noEditor.status, 1);
   EXPECT_THAT(noEditor.err, HasSubstr("give it with -m or -F"));
-  EXPECT_EQ(kwcommit({"commit", "-m", "x", "-F", "f", "Demo.kernwright", "Dazura"}, folder).status,
-            2);
+  EXPECT_EQ(
+      kwcommit({"commit", "-m", "x", "-F", "f", "Demo.kernwright", "Dazura/X"}, folder).status, 2);
 }
 
 } // namespace
