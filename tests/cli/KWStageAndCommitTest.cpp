@@ -120,12 +120,12 @@ TEST_F(KWStageAndCommitTest, MessagesAndHooksAsGitCommitHasThem) {
   EXPECT_THAT(readFile(scratch / "seen"), HasSubstr("# Chosen rows:\n#\tDazura/X\n"));
 
   // Without a terminal Git's fallback editor is not started.
-  Outcome noEditor = kwcommit({"commit", "Demo.kernwright", "Dazura/X"}, folder,
+  Outcome noEditor = kwcommit({"commit", "Demo.kernwright", "Dazura/G"}, folder,
                               {{"GIT_EDITOR", ""}, {"VISUAL", ""}, {"EDITOR", ""}});
   EXPECT_EQ(noEditor.status, 1);
   EXPECT_THAT(noEditor.err, HasSubstr("give it with -m or -F"));
   EXPECT_EQ(
-      kwcommit({"commit", "-m", "x", "-F", "f", "Demo.kernwright", "Dazura/X"}, folder).status, 2);
+      kwcommit({"commit", "-m", "x", "-F", "f", "Demo.kernwright", "Dazura/G"}, folder).status, 2);
 }
 
 } // namespace
