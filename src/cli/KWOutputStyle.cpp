@@ -147,6 +147,7 @@ void KWProgress::show(const std::string& what) {
     shown_ = true;
   }
   KWProgressCounter::setCurrent(&counter_);
+  shownNow_.store(this);
   if (!ticker_.joinable())
     ticker_ = std::thread([this] { tick(); });
 }
@@ -169,6 +170,18 @@ void KWProgress::done() {
   stopping_ = false;
   if (KWProgressCounter::current() == &counter_)
     KWProgressCounter::setCurrent(nullptr);
+  KWProgress* self = this;
+  shownNow_.compare_exchange_strong(self, nullptr);
+}
+
+void KWProgress::hideForQuestion() {
+  KWProgress* progress = shownNow_.load();
+  if (!progress)
+    return;
+  std::lock_guard<std::mutex> lock(progress->mutex_);
+  if (progress->shown_)
+    std::cerr << "\r\033[K" << std::flush;
+  progress->shown_ = false; // the ticker draws nothing until the next step
 }
 
 void KWProgress::tick() {

@@ -7,6 +7,7 @@
 #include "base/KWProgressCounter.h"
 #include "cli/KWDifferenceRowText.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -56,6 +57,9 @@ public:
   ~KWProgress();
   void show(const std::string& what);
   void done();
+  // Erases the line of the progress being shown, if any, until its next step: before a question
+  // on the terminal, which the line would otherwise overwrite.
+  static void hideForQuestion();
 
 private:
   void tick();
@@ -70,6 +74,7 @@ private:
   std::condition_variable wake_;
   bool stopping_ = false;
   std::thread ticker_;
+  static inline std::atomic<KWProgress*> shownNow_{nullptr};
 };
 
 } // namespace kw
