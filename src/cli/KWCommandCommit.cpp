@@ -4,6 +4,7 @@
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWCommitMessage.h"
+#include "cli/KWOutputStyle.h"
 #include "cli/KWRepositoryCommandSupport.h"
 #include "repository/KWRepository.h"
 #include "workflow/KWDifferenceRows.h"
@@ -42,7 +43,12 @@ int runCommit(const KWArguments& arguments, std::ostream& out) {
   if (!pane.isCommitButtonEnabled())
     throw KWCommandFailure(message->empty() ? "the commit message is empty"
                                             : "the chosen rows hold no change to commit");
-  pane.handleCommit();
+  {
+    // Merging the rows into HEAD's font and writing it takes as long as reading it.
+    KWProgress progress(true);
+    progress.show("Committing " + path);
+    pane.handleCommit();
+  }
   alerts.throwIfFailed();
   const std::optional<KWGitCommit>& commit = pane.lastCommit();
   if (!commit)

@@ -45,6 +45,8 @@ int runDiscard(const KWArguments& arguments, std::ostream& out) {
 
   KWDifferenceRows rows(*results);
   bool discarded = false;
+  // Hidden while the question is asked; shown again for --yes.
+  progress.show("Discarding in " + path);
   if (line.has("--all")) {
     discarded = session.workflow().repositoryOutline().discardFileChanges();
   } else {
@@ -54,6 +56,7 @@ int runDiscard(const KWArguments& arguments, std::ostream& out) {
         KWDiscardSelectedChanges(rows.nodesToApplyForRows(numbers),
                                  session.workflow().repositoryDifference(), &alerts, &session);
   }
+  progress.done();
   alerts.throwIfFailed();
   if (!discarded)
     throw KWCommandFailure("cancelled; nothing was discarded");

@@ -6,6 +6,7 @@
 #include "cli/KWProcessExit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,14 +124,7 @@ std::string KWSizeOfFile(const std::string& path) {
 }
 
 std::string KWCountText(size_t count, const char* noun) {
-  // Thousands grouped, as people read large counts: "65,000".
-  std::string digits = std::to_string(count), grouped;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0)
-      grouped += ',';
-    grouped += digits[i];
-  }
-  return " (" + grouped + " " + noun + ")";
+  return " (" + KWGroupedNumber(count) + " " + noun + ")";
 }
 
 KWProgress::KWProgress(bool enabled) : enabled_(enabled && ::isatty(STDERR_FILENO)) {}
@@ -142,14 +136,71 @@ KWProgress::~KWProgress() {
 void KWProgress::show(const std::string& what) {
   if (!enabled_)
     return;
-  std::cerr << "\r\033[K" << what << "..." << std::flush;
-  shown_ = true;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (shown_)
+      drawCount();
+    what_ = what;
+    drawn_.clear();
+    counter_.start(0, nullptr);
+    std::cerr << "\r\033[K" << what_ << "..." << std::flush;
+    shown_ = true;
+  }
+  KWProgressCounter::setCurrent(&counter_);
+  shownNow_.store(this);
+  if (!ticker_.joinable())
+    ticker_ = std::thread([this] { tick(); });
 }
 
 void KWProgress::done() {
-  if (enabled_ && shown_)
+  if (!enabled_)
+    return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (shown_) {
+      drawCount(); // where the step ended, before the line goes
+      std::cerr << "\r\033[K" << std::flush;
+    }
+    shown_ = false;
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (ticker_.joinable())
+    ticker_.join();
+  stopping_ = false;
+  if (KWProgressCounter::current() == &counter_)
+    KWProgressCounter::setCurrent(nullptr);
+  KWProgress* self = this;
+  shownNow_.compare_exchange_strong(self, nullptr);
+}
+
+void KWProgress::hideForQuestion() {
+  KWProgress* progress = shownNow_.load();
+  if (!progress)
+    return;
+  std::lock_guard<std::mutex> lock(progress->mutex_);
+  if (progress->shown_)
     std::cerr << "\r\033[K" << std::flush;
-  shown_ = false;
+  progress->shown_ = false; // the ticker draws nothing until the next step
+}
+
+void KWProgress::tick() {
+  // Often enough to look alive, rarely enough to cost nothing.
+  constexpr std::chrono::milliseconds kInterval(150);
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!stopping_) {
+    wake_.wait_for(lock, kInterval, [this] { return stopping_; });
+    if (!stopping_ && shown_)
+      drawCount();
+  }
+}
+
+void KWProgress::drawCount() {
+  const std::string count = KWProgressText(counter_.done(), counter_.total(), counter_.noun());
+  if (count.empty() || count == drawn_)
+    return;
+  std::cerr << "\r\033[K" << what_ << "... " << count << std::flush;
+  drawn_ = count;
 }
 
 } // namespace kw

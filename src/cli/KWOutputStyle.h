@@ -4,9 +4,14 @@
 // GIT_PAGER`, pager.kwcommit) only when standard output is a terminal, and progress lines on a
 // terminal's stderr only.
 
+#include "base/KWProgressCounter.h"
 #include "cli/KWDifferenceRowText.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kw {
@@ -42,18 +47,34 @@ struct KWColors {
 std::string KWSizeOfFile(const std::string& path);
 std::string KWCountText(size_t count, const char* noun);
 
-// A line of progress on stderr ("Loading Font.kernwright (292 MB)..."), only when stderr is a
-// terminal and `enabled`; the line is erased when the work is done or the next one starts.
+// A line of progress on stderr ("Loading Font.kernwright (292 MB)... 43%"), only when stderr is
+// a terminal and `enabled`. While a step runs, a ticker thread redraws the line with the count
+// the core reports to this object's counter (installed as the current one); the line is erased
+// when the work is done or the next step starts.
 class KWProgress {
 public:
   explicit KWProgress(bool enabled);
   ~KWProgress();
   void show(const std::string& what);
   void done();
+  // Erases the line of the progress being shown, if any, until its next step: before a question
+  // on the terminal, which the line would otherwise overwrite.
+  static void hideForQuestion();
 
 private:
+  void tick();
+  void drawCount(); // with mutex_ held
+
   bool enabled_;
   bool shown_ = false;
+  std::string what_;
+  std::string drawn_; // the count on the line now
+  KWProgressCounter counter_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread ticker_;
+  static inline std::atomic<KWProgress*> shownNow_{nullptr};
 };
 
 } // namespace kw

@@ -91,6 +91,7 @@ bool KWCommandAlerts::confirmDestructiveCommand(const KWConfirmation& confirmati
   // Only a person at a terminal can confirm; anything else declines.
   if (!isatty(STDIN_FILENO))
     return false;
+  KWProgress::hideForQuestion();
   std::cerr << confirmation.messageText << "\n"
             << confirmation.informativeText << "\n"
             << "Type '" << confirmation.confirmButton << "' to proceed, anything else to "

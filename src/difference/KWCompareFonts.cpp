@@ -1,6 +1,7 @@
 #include "difference/KWCompareFonts.h"
 
 #include "base/KWLocalization.h"
+#include "base/KWProgressCounter.h"
 #include "difference/KWDifferenceAxes.h"
 #include "difference/KWDifferenceBackground.h"
 #include "difference/KWDifferenceDictionary.h"
@@ -286,7 +287,9 @@ KWDifferenceList KWCompareFonts::compareFont(
   const bool restrict = left.fontMasters().size() != right.fontMasters().size() && dazura;
   const bool skipIdentical = skipsIdentical && sameMasterIds(leftMasters, rightMasters);
   KWDifferenceList glyphEntries;
+  KWProgressReporter progress(left.countOfDazura(), "glyphs", KWProgressRecordStride);
   for (size_t i = 0; i < left.countOfDazura(); ++i) {
+    progress.reach(i);
     std::shared_ptr<KWGlyph> g1 = left.glyphAtIndex(i);
     std::shared_ptr<KWGlyph> g2 = pairing.rightFor(g1.get());
     if (!g2) {
@@ -307,6 +310,7 @@ KWDifferenceList KWCompareFonts::compareFont(
     group->setRightValue(Value(g2));
     glyphEntries.push_back(std::move(group));
   }
+  progress.finish();
   for (size_t i = 0; i < right.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g2 = right.glyphAtIndex(i);
     if (!pairing.leftFor(g2.get()))

@@ -144,6 +144,39 @@ TEST_F(KWGitLikeOutputTest, ColourAndPagerOnlyWhereGitUsesThem) {
               Not(HasSubstr("\033[3")));
 }
 
+// Each long step's line counts as it goes: a percentage of the bytes read, or glyphs compared or
+// written of the total; it is redrawn with where the step ended before it is erased. Pipes get
+// none of it.
+TEST_F(KWGitLikeOutputTest, ProgressCountsOnATerminalOnly) {
+  const std::string kB = "\\([0-9]+ kB\\)\\.\\.\\. ";
+  const std::string allGlyphs = "([0-9]+) of \\1 glyphs\r\033\\[K";
+  const struct {
+    std::vector<std::string> words;
+    std::string line; // a regular expression
+  } steps[] = {
+      {{"summary", "Demo.kernwright"}, "Loading Demo\\.kernwright " + kB + "100%\r\033\\[K"},
+      {{"diff", "--no-pager", "Demo.kernwright"}, "Comparing Demo\\.kernwright " + kB + allGlyphs},
+      {{"commit", "Demo.kernwright", "--all", "-m", "Everything"},
+       "Committing Demo\\.kernwright\\.\\.\\. " + allGlyphs},
+      {{"generate", "--from", "Demo.kernwright", "-o", "Demo.kernwright"},
+       "Writing Demo\\.kernwright \\([0-9]+ glyphs\\)\\.\\.\\. " + allGlyphs},
+      {{"discard", "Demo.kernwright", "--all", "--yes"},
+       "Discarding in Demo\\.kernwright\\.\\.\\. " + allGlyphs},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.words[0]);
+    Outcome shown = kwcommitOnTerminal(step.words, folder);
+    EXPECT_EQ(shown.status, 0) << shown.out;
+    EXPECT_TRUE(std::regex_search(shown.out, std::regex(step.line))) << shown.out;
+  }
+  for (const auto& words : {std::vector<std::string>{"summary", "Demo.kernwright"},
+                            std::vector<std::string>{"diff", "Demo.kernwright"}}) {
+    Outcome piped = kwcommit(words, folder);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "") << words[0];
+  }
+}
+
 // Git's settings decide where the environment does not: core.pager, pager.kwcommit, color.ui
 // and color.diff, as `git diff` reads them in the same repository.
 TEST_F(KWGitLikeOutputTest, GitsPagerAndColourSettingsHold) {

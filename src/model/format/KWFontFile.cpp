@@ -1,3 +1,4 @@
+#include "base/KWProgressCounter.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -40,8 +41,13 @@ std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
   simdjson::ondemand::parser parser;
   format::KWRecordReader reader(text, fileName, error);
   std::optional<format::KWParserIndexRelease> index;
-  if (text.size() >= kReleasedIndexSize)
+  const bool releases = text.size() >= kReleasedIndexSize;
+  KWProgressReporter progress(text.size(), nullptr, KWProgressByteStride);
+  if (releases || progress)
     reader.recordDone = [&, file](const char* position) {
+      progress.reach(uint64_t(position - text.data()));
+      if (!releases)
+        return;
       if (!index) // the index exists once the reader has begun
         index.emplace(parser, text.data());
       index->releaseBefore(position);
@@ -52,6 +58,7 @@ std::shared_ptr<KWFont> readSingleFile(simdjson::padded_string_view text,
     explainForeignContent(std::string_view(text.data(), text.size()), error);
     return nullptr;
   }
+  progress.finish();
   return font;
 }
 

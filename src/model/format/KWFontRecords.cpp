@@ -1,5 +1,6 @@
 #include "model/format/KWFontRecords.h"
 
+#include "base/KWProgressCounter.h"
 #include "model/KWField.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
@@ -179,15 +180,27 @@ struct Writer {
   }
 
   template <class T>
-  void list(const char* key, const std::vector<std::shared_ptr<T>>& items) {
+  void list(const char* key, const std::vector<std::shared_ptr<T>>& items,
+            KWProgressReporter* progress = nullptr) {
     if (items.empty())
       return;
     w.key(key);
     w.beginArray();
-    for (const auto& item : items)
+    uint64_t written = 0;
+    for (const auto& item : items) {
       if (item)
         record(*item);
+      if (progress)
+        progress->reach(++written);
+    }
     w.endArray();
+  }
+
+  // The glyphs, the bulk of a font's text, counted for a progress display.
+  void glyphs(const std::vector<std::shared_ptr<KWGlyph>>& items) {
+    KWProgressReporter progress(items.size(), "glyphs", KWProgressRecordStride);
+    list("glyphs", items, progress ? &progress : nullptr);
+    progress.finish();
   }
 
   void axesValues(const KWAxisValues& values) {
@@ -276,7 +289,7 @@ struct Writer {
     }
     if (auto* font = dynamic_cast<const KWFont*>(&o)) {
       if (name == "glyphs")
-        return everything ? list("glyphs", font->dazura()) : void();
+        return everything ? glyphs(font->dazura()) : void();
       for (const auto& [key, direction] : kKerningKeys)
         if (name == key)
           return everything ? kerning(*font, key, direction) : void();
