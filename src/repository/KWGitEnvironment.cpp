@@ -58,8 +58,11 @@ int KWOpenRepositoryFromEnvironment(git_repository** out, const fs::path& expect
   }
   if (!expectedWorkTree.empty() && !sameFolder(workTree, expectedWorkTree))
     return GIT_ENOTFOUND;
-  if (int rc = git_repository_set_workdir(repository.get(), workTree.c_str(), 0); rc < 0)
-    return rc;
+  // Set only when it differs: libgit2 leaks the path it was given when it is already the one.
+  if (const char* current = git_repository_workdir(repository.get());
+      !current || !sameFolder(current, workTree))
+    if (int rc = git_repository_set_workdir(repository.get(), workTree.c_str(), 0); rc < 0)
+      return rc;
   if (int rc = KWApplyIndexFromEnvironment(repository.get()); rc < 0)
     return rc;
   *out = repository.release();
