@@ -120,7 +120,7 @@ TEST_F(KWGitStatesTest, ContentThatIsNoFontTextSaysWhatItIs) {
   for (const Case& c :
        {Case{"byte order mark", "\xEF\xBB\xBF" + workingBytes, "byte order mark"},
         Case{"LFS pointer",
-             "version https://git-lfs.github.com/spec/v1\noid sha256:"
+             "version https://git-lfs.github.com/v1\noid sha256:"
              "4d7a214614ab2935c943f9e0ff69d22eadbb8f32b1258daaa5e2ca24d17e2393\nsize 12345\n",
              "Git LFS pointer"}}) {
     SCOPED_TRACE(c.name);

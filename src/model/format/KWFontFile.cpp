@@ -29,7 +29,8 @@ void explainForeignContent(std::string_view text, KWError* error) {
   if (text.starts_with("\xEF\xBB\xBF"))
     error->failureReason = "The file begins with a UTF-8 byte order mark, which a font file "
                            "does not have; save it without one.";
-  else if (text.starts_with("version https://git-lfs.github.com/spec/"))
+  // A pointer's first line names the LFS format version by its address on git-lfs's site.
+  else if (text.starts_with("version https://git-lfs."))
     error->failureReason = "The file is a Git LFS pointer, not the font; fetch the font with "
                            "'git lfs pull'.";
 }
