@@ -2,6 +2,7 @@
 // stages files, a font renamed with plain mv, line-ending conversion, and kwcommit run with
 // git's environment from a hook or an alias.
 
+#include "cli/KWDemoRepositoryTest.h"
 #include "cli/KWStoppedRun.h"
 #include "repository/KWGitTestSupport.h"
 
@@ -18,23 +19,9 @@ using test::readFile;
 using test::StoppedRun;
 using ::testing::HasSubstr;
 
-class KWCommitEdgesTest : public ::testing::Test {
+class KWCommitEdgesTest : public test::KWDemoRepositoryTest {
 protected:
-  fs::path folder = test::makeTemporaryFolder() / "demo";
-  fs::path fontFile = folder / "Demo.kernwright";
-  std::string headBytes, workingBytes;
-
-  void SetUp() override {
-    Outcome demo = kwcommit({"demo", folder.string()});
-    ASSERT_EQ(demo.status, 0) << demo.err;
-    headBytes = git(folder, {"show", "HEAD:Demo.kernwright"});
-    workingBytes = readFile(fontFile);
-  }
-
-  std::vector<std::string> with(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin() + 1, {"-C", folder.string()});
-    return arguments;
-  }
+  void SetUp() override { makeDemo(); }
 
   bool indexMatchesHead() {
     return test::runGit(folder, {"diff", "--cached", "--quiet"}).status == 0;

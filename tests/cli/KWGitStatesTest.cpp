@@ -2,7 +2,7 @@
 // submodule, a sparse checkout, a type change, index stages, an expired discard log, and
 // contents that are no font text (a byte order mark, an LFS pointer).
 
-#include "cli/KWCliRun.h"
+#include "cli/KWDemoRepositoryTest.h"
 #include "repository/KWGitTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -17,23 +17,9 @@ using test::Outcome;
 using test::readFile;
 using ::testing::HasSubstr;
 
-class KWGitStatesTest : public ::testing::Test {
+class KWGitStatesTest : public test::KWDemoRepositoryTest {
 protected:
-  fs::path folder = test::makeTemporaryFolder() / "demo";
-  fs::path fontFile = folder / "Demo.kernwright";
-  std::string headBytes, workingBytes;
-
-  void SetUp() override {
-    Outcome demo = kwcommit({"demo", folder.string()});
-    ASSERT_EQ(demo.status, 0) << demo.err;
-    headBytes = git(folder, {"show", "HEAD:Demo.kernwright"});
-    workingBytes = readFile(fontFile);
-  }
-
-  std::vector<std::string> with(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin() + 1, {"-C", folder.string()});
-    return arguments;
-  }
+  void SetUp() override { makeDemo(); }
 };
 
 TEST_F(KWGitStatesTest, AFontInASubmoduleIsReferredToTheSubmodule) {

@@ -2,6 +2,7 @@
 // leaves the repository and the working copy as they were, or as the operation leaves them
 // with the entry that undoes it; git fsck stays clean and nothing the user made is lost.
 
+#include "cli/KWDemoRepositoryTest.h"
 #include "cli/KWStoppedRun.h"
 #include "repository/KWGitTestSupport.h"
 
@@ -18,27 +19,8 @@ using test::readFile;
 using test::StoppedRun;
 using ::testing::HasSubstr;
 
-class KWInterruptedOperationsTest : public ::testing::Test {
+class KWInterruptedOperationsTest : public test::KWDemoRepositoryTest {
 protected:
-  fs::path folder;
-  fs::path fontFile;
-  std::string headBytes, workingBytes;
-
-  // A fresh demo repository for each case of a table.
-  void makeDemo() {
-    folder = test::makeTemporaryFolder() / "demo";
-    fontFile = folder / "Demo.kernwright";
-    Outcome demo = kwcommit({"demo", folder.string()});
-    ASSERT_EQ(demo.status, 0) << demo.err;
-    headBytes = git(folder, {"show", "HEAD:Demo.kernwright"});
-    workingBytes = readFile(fontFile);
-  }
-
-  std::vector<std::string> with(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin() + 1, {"-C", folder.string()});
-    return arguments;
-  }
-
   size_t discardEntries() {
     test::GitResult log =
         test::runGit(folder, {"reflog", "show", "--format=%H", "refs/kernwright/discards"});
