@@ -7,6 +7,7 @@
 #include "cli/KWRepositoryCommandSupport.h"
 #include "difference/KWDifferenceKerning.h"
 #include "model/KWFont.h"
+#include "preview/KWPreviewLabels.h"
 #include "preview/KWPreviewSVG.h"
 #include "preview/KWPreviewSubjects.h"
 
@@ -48,7 +49,8 @@ int runPreview(const KWArguments& arguments, std::ostream& out) {
                                               : KWCompareFontFiles(positional[0], positional[1]);
 
   KWPreviewPicture picture;
-  std::string title;
+  KWPreviewSVGOptions options;
+  const KWPreviewSides sides{compared.leftName, compared.rightName};
   if (pairText) {
     const auto [first, second] = parsePair(*pairText);
     const KWSize size{KWPictureDimension(line, "--width", KWKerningPreviewDefaultSize.width),
@@ -56,7 +58,9 @@ int runPreview(const KWArguments& arguments, std::ostream& out) {
     auto pair =
         KWKerningPairForNames(compared.roots, first, second, *compared.left, *compared.right);
     picture = KWKerningPreviewPicture(compared.left, compared.right, pair, size);
-    title =
+    options.labels =
+        KWKerningPreviewLabels(picture.bounds, compared.left, compared.right, pair, sides);
+    options.title =
         "Kerning " + first + " " + second + ": " + compared.leftLabel + " | " + compared.rightLabel;
   } else {
     const std::string& glyph = positional.back();
@@ -64,12 +68,12 @@ int runPreview(const KWArguments& arguments, std::ostream& out) {
       throw KWCommandFailure("no glyph named '" + glyph + "' in either version");
     const KWSize size{KWPictureDimension(line, "--width", KWGlyphPreviewDefaultSize.width),
                       KWPictureDimension(line, "--height", KWGlyphPreviewDefaultSize.height)};
-    picture = KWGlyphPreviewPicture(compared.left, compared.right, glyph, compared.roots, size,
-                                    line.text("--master").value_or(""));
-    title = "Glyph " + glyph + ": " + compared.leftLabel + " | " + compared.rightLabel;
+    const KWGlyphPreviewLayers layers = KWPreviewLayersForGlyph(
+        *compared.left, *compared.right, glyph, compared.roots, line.text("--master").value_or(""));
+    picture = KWLayersPreviewPicture(layers.left, layers.right, compared.roots, glyph, size);
+    options.labels = KWGlyphPreviewLabels(picture.bounds, layers.left, layers.right, sides);
+    options.title = "Glyph " + glyph + ": " + compared.leftLabel + " | " + compared.rightLabel;
   }
-  KWPreviewSVGOptions options;
-  options.title = title;
   KWWriteCommandOutput(line, KWPreviewSVG(picture, options), out);
   return 0;
 }
@@ -81,7 +85,7 @@ extern const KWCommand KWCommandPreview = {
     "PATH GLYPH | LEFT RIGHT GLYPH",
     "an SVG picture of a glyph (working copy | overlay | HEAD) or, with --pair, a kerning pair",
     "One PATH is a font of the repository, its working copy against HEAD; LEFT RIGHT are two "
-    "font files. With --pair the GLYPH is left out.",
+    "font files, either of them may be REV:PATH. With --pair the GLYPH is left out.",
     {{"-o,--output", "FILE.svg", "write the picture to FILE.svg instead of standard output",
       KWCompletion::file},
      {"--pair", "\"A V\"", "the kerning pair to show"},

@@ -4,6 +4,7 @@
 #include "cli/KWDifferenceRowText.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWDifferenceStatistics.h"
 #include "difference/KWModelSemantics.h"
 #include "model/format/KWJsonWriter.h"
 #include "workflow/KWDifferenceRows.h"
@@ -144,72 +145,13 @@ void KWWriteDifferenceTreeJSON(const KWDifferenceList& roots, const std::string&
 } // namespace kw
 
 namespace kw {
-namespace {
-
-struct KWStatCounts {
-  size_t added = 0, removed = 0, changed = 0, renamed = 0;
-  void count(KWRowChange change) {
-    if (change == KWRowChange::added)
-      ++added;
-    else if (change == KWRowChange::removed)
-      ++removed;
-    else if (change == KWRowChange::changed)
-      ++changed;
-  }
-  size_t total() const { return added + removed + changed + renamed; }
-};
-
-// The changed values below `node` (settings are leaves; their groups only gather them).
-void countLeaves(const KWDifferenceBase& node, KWStatCounts& counts) {
-  if (!node.children() || node.children()->empty()) {
-    counts.count(KWRowChangeOf(node));
-    return;
-  }
-  for (const KWDifferenceRef& child : *node.children())
-    countLeaves(*child, counts);
-}
-
-} // namespace
 
 void KWWriteDifferenceStat(const KWDifferenceList& roots, std::ostream& out,
                            const KWColors& colors) {
-  std::vector<std::pair<std::string, KWStatCounts>> lines;
-  size_t glyphs = 0, pairs = 0, settings = 0;
-  for (const KWDifferenceRef& root : roots) {
-    const std::string title = root->title().value_or("");
-    const KWDifferenceList& children = root->children() ? *root->children() : KWDifferenceList{};
-    if (title == KWLocalizedString("Dazura")) {
-      KWStatCounts counts;
-      for (const KWDifferenceRef& glyph : children) {
-        if (KWRenamedFrom(*glyph))
-          ++counts.renamed;
-        else
-          counts.count(KWRowChangeOf(*glyph));
-      }
-      glyphs += counts.total();
-      lines.emplace_back("Glyphs", counts);
-    } else if (title.ends_with(KWLocalizedString("Kerning"))) {
-      // One line per master, in the order the masters first appear.
-      std::vector<std::pair<std::string, KWStatCounts>> masters;
-      for (const KWDifferenceRef& pair : children) {
-        const std::string master = KWKerningMasterName(*pair).value_or("");
-        auto it = std::find_if(masters.begin(), masters.end(),
-                               [&](const auto& entry) { return entry.first == master; });
-        if (it == masters.end())
-          it = masters.insert(masters.end(), {master, KWStatCounts{}});
-        it->second.count(KWRowChangeOf(*pair));
-      }
-      for (auto& [master, counts] : masters) {
-        pairs += counts.total();
-        lines.emplace_back(title + (master.empty() ? "" : " (" + master + ")"), counts);
-      }
-    } else {
-      KWStatCounts counts;
-      countLeaves(*root, counts);
-      settings += counts.total();
-      lines.emplace_back(title == KWLocalizedString("Font") ? "Font settings" : title, counts);
-    }
-  }
+  const KWDifferenceStatistics statistics = KWDifferenceStatisticsOf(roots);
+  const auto& lines = statistics.parts;
+  const size_t glyphs = statistics.glyphs, pairs = statistics.kerningPairs,
+               settings = statistics.settings;
   size_t width = 0;
   for (const auto& [label, counts] : lines)
     width = std::max(width, label.size());

@@ -10,18 +10,36 @@
 #include "model/format/KWAtomicFile.h"
 
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 
 namespace kw {
 
+namespace {
+
+// A file by its name, a revision as given ("HEAD~1:Font.kernwright").
+std::string shortName(const std::string& argument) {
+  if (std::filesystem::exists(argument) || argument.find(':') == std::string::npos)
+    return std::filesystem::path(argument).filename().string();
+  return argument;
+}
+
+} // namespace
+
 KWComparedFonts KWCompareFontFiles(const std::string& leftPath, const std::string& rightPath) {
   KWComparedFonts fonts;
-  fonts.left = KWLoadFontForCommand(leftPath);
-  fonts.right = KWLoadFontForCommand(rightPath);
+  fonts.left = KWLoadFontOrRevisionForCommand(leftPath);
+  fonts.right = KWLoadFontOrRevisionForCommand(rightPath);
   fonts.roots = KWCompareFonts::compareFont(*fonts.left, *fonts.right, fonts.left->fontMasters(),
                                             fonts.right->fontMasters(), nullptr);
   fonts.leftLabel = leftPath;
   fonts.rightLabel = rightPath;
+  fonts.leftName = shortName(leftPath);
+  fonts.rightName = shortName(rightPath);
+  if (fonts.leftName == fonts.rightName) {
+    fonts.leftName = leftPath;
+    fonts.rightName = rightPath;
+  }
   return fonts;
 }
 

@@ -19,9 +19,11 @@ struct KWComparedFonts {
   std::shared_ptr<KWFont> left, right; // working copy (or LEFT), HEAD (or RIGHT)
   KWDifferenceList roots;
   std::string leftLabel, rightLabel;
+  // Short names of the versions for pictures: "working copy" and "HEAD", or the files' names.
+  std::string leftName = "working copy", rightName = "HEAD";
 };
 
-// Two font files compared.
+// Two font files compared; either may be REV:PATH of the current folder's repository.
 KWComparedFonts KWCompareFontFiles(const std::string& leftPath, const std::string& rightPath);
 // A font file of the repository that `directory` is in: its working copy against HEAD.
 KWComparedFonts KWCompareRepositoryFont(const KWArguments& line, const std::string& path);

@@ -207,6 +207,20 @@ std::string KWPreviewSVG(const KWPreviewPicture& picture, const KWPreviewSVGOpti
     }
     }
   }
+  for (const KWPreviewSVGLabel& label : options.labels) {
+    static const char* const anchors[] = {"start", "middle", "end"};
+    out += "<text x=\"";
+    appendNumber(out, label.at.x);
+    out += "\" y=\"";
+    appendNumber(out, flip - label.at.y);
+    out += "\" text-anchor=\"";
+    out += anchors[label.anchor];
+    out += "\" font-family=\"sans-serif\" font-size=\"13\"";
+    appendColor(out, "fill", options.palette.text);
+    out += '>';
+    KWAppendXMLEscaped(out, label.text);
+    out += "</text>\n";
+  }
   out += "</svg>\n";
   return out;
 }

@@ -5,8 +5,17 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kw {
+
+// A line of text on the picture, such as the name of a panel's side.
+struct KWPreviewSVGLabel {
+  enum Anchor : uint8_t { Start, Middle, End };
+  KWPoint at; // the text's baseline, in picture units (y grows upwards)
+  std::string text;
+  Anchor anchor = Middle;
+};
 
 struct KWPreviewSVGOptions {
   KWPreviewPalette palette = KWPreviewPalette::light();
@@ -16,6 +25,8 @@ struct KWPreviewSVGOptions {
   bool embedded = false;
   // An accessible title for the picture; none when empty.
   std::string title;
+  // Drawn over the picture, in this order.
+  std::vector<KWPreviewSVGLabel> labels;
 };
 
 std::string KWPreviewSVG(const KWPreviewPicture& picture, const KWPreviewSVGOptions& options = {});

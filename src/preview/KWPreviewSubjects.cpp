@@ -10,6 +10,7 @@
 #include "model/KWLayer.h"
 #include "preview/KWGlyphPreview.h"
 #include "preview/KWKerningPreview.h"
+#include "preview/KWPreviewMetricLines.h"
 
 #include <functional>
 #include <set>
@@ -178,19 +179,17 @@ KWKerningPairForNames(const KWDifferenceList& roots, const std::string& first,
   return pair;
 }
 
-KWPreviewPicture KWGlyphPreviewPicture(const std::shared_ptr<KWFont>& leftFont,
-                                       const std::shared_ptr<KWFont>& rightFont,
-                                       const std::string& glyphName, const KWDifferenceList& roots,
-                                       KWSize size, const std::string& master) {
-  KWGlyphPreviewLayers layers;
-  if (leftFont && rightFont)
-    layers = KWPreviewLayersForGlyph(*leftFont, *rightFont, glyphName, roots, master);
-  const auto& [left, right] = layers;
+KWPreviewPicture KWLayersPreviewPicture(const std::shared_ptr<KWLayer>& left,
+                                        const std::shared_ptr<KWLayer>& right,
+                                        const KWDifferenceList& roots, const std::string& glyphName,
+                                        KWSize size) {
   KWGlyphPreview preview;
   preview.setLeftLayer(left);
   preview.setRightLayer(right);
   preview.setDifferenceObjects(KWChangedElementsOfGlyph(roots, glyphName, left, right));
-  return preview.draw({{0, 0}, size});
+  KWPreviewPicture picture = preview.draw({{0, 0}, size});
+  KWPreviewAddMetricLines(preview, picture);
+  return picture;
 }
 
 KWPreviewPicture KWKerningPreviewPicture(const std::shared_ptr<KWFont>& leftFont,

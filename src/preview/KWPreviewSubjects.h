@@ -54,11 +54,12 @@ std::shared_ptr<KWDifferenceKerning>
 KWKerningPairForNames(const KWDifferenceList& roots, const std::string& first,
                       const std::string& second, const KWFont& leftFont, const KWFont& rightFont);
 
-KWPreviewPicture KWGlyphPreviewPicture(const std::shared_ptr<KWFont>& leftFont,
-                                       const std::shared_ptr<KWFont>& rightFont,
-                                       const std::string& glyphName, const KWDifferenceList& roots,
-                                       KWSize size = KWGlyphPreviewDefaultSize,
-                                       const std::string& master = {});
+// The glyph picture of the layers given (either may be missing), with the glyph's changed
+// elements on them marked and the metric lines drawn beneath the outlines.
+KWPreviewPicture KWLayersPreviewPicture(const std::shared_ptr<KWLayer>& left,
+                                        const std::shared_ptr<KWLayer>& right,
+                                        const KWDifferenceList& roots, const std::string& glyphName,
+                                        KWSize size = KWGlyphPreviewDefaultSize);
 KWPreviewPicture KWKerningPreviewPicture(const std::shared_ptr<KWFont>& leftFont,
                                          const std::shared_ptr<KWFont>& rightFont,
                                          const std::shared_ptr<KWDifferenceKerning>& pair,
