@@ -101,6 +101,20 @@ std::vector<std::string> filledPaths(const std::string& svg) {
   return paths;
 }
 
+// The texts (all their descendants') of the elements `xpath` finds in a page.
+std::vector<std::string> pageTexts(const std::string& html, const char* xpath) {
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(html.c_str())) << html.substr(0, 200);
+  std::vector<std::string> texts;
+  for (pugi::xpath_node n : document.select_nodes(xpath)) {
+    std::string text;
+    for (pugi::xpath_node t : n.node().select_nodes(".//text()"))
+      text += t.node().value();
+    texts.push_back(text);
+  }
+  return texts;
+}
+
 bool contains(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -151,7 +165,7 @@ TEST_F(PreviewCommand, GlyphOfARepositoryFileWorkingCopyAgainstHEAD) {
   r = run({"report", "-C", path("repo"), "Font.kernwright"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Font.kernwright (working copy)"), std::string::npos);
-  EXPECT_NE(r.out.find("<h3>a</h3>"), std::string::npos);
+  EXPECT_EQ(pageTexts(r.out, "//section[@id='changed-glyphs']//li"), std::vector<std::string>{"a"});
 
   r = run({"preview", "-C", path("repo"), "Font.kernwright", "--pair", "T V"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -211,24 +225,22 @@ TEST_F(PreviewCommand, ReportIsOneSelfContainedPage) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string html = readFile(path("report.html"));
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-  EXPECT_NE(html.find("Changed glyphs</a></td><td class=\"n\">1</td>"), std::string::npos);
-  EXPECT_NE(html.find("Changed kerning pairs</a></td><td class=\"n\">1</td>"), std::string::npos);
-  EXPECT_NE(html.find("<h3>a</h3>"), std::string::npos);
-  EXPECT_NE(html.find("<h3>T V (Regular): <span class=\"left\">-90</span>"), std::string::npos);
-  EXPECT_EQ(html.find("src="), std::string::npos) << "nothing loaded from elsewhere";
-  EXPECT_EQ(html.find("href=\"http"), std::string::npos);
-  // Each embedded picture is well-formed on its own.
-  size_t pictures = 0;
-  for (size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
-    size_t end = html.find("</svg>", at);
-    ASSERT_NE(end, std::string::npos);
-    pugi::xml_document svg;
-    EXPECT_TRUE(svg.load_string(html.substr(at, end + 6 - at).c_str()));
-    ++pictures;
-  }
-  EXPECT_EQ(pictures, 2u);
+  EXPECT_EQ(pageTexts(html, "//section[@id='changed-glyphs']//li"), std::vector<std::string>{"a"});
+  EXPECT_EQ(pageTexts(html, "//section[@id='kerning']/article/h3"),
+            std::vector<std::string>{"~ T V (Regular)"});
+  EXPECT_EQ(pageTexts(html, "//section[@id='kerning']//figcaption"),
+            std::vector<std::string>{"-40 → -90"});
+  // Self-contained: nothing is loaded from elsewhere.
+  pugi::xml_document page;
+  ASSERT_TRUE(page.load_string(html.c_str())) << "the whole page is well-formed";
+  EXPECT_TRUE(page.select_nodes("//*[@src]").empty());
+  for (pugi::xpath_node link : page.select_nodes("//*[@href]"))
+    EXPECT_TRUE(std::string(link.node().attribute("href").value()).starts_with("#"));
+  EXPECT_EQ(page.select_nodes("//*[local-name()='svg']").size(), 2u);
 
   r = run({"report", path("head.kernwright"), path("head.kernwright")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("The two fonts have no differences."), std::string::npos);
+  EXPECT_EQ(pageTexts(r.out, "//section[@id='summary']/p"),
+            std::vector<std::string>{"The two fonts have no differences."});
+  EXPECT_TRUE(pageTexts(r.out, "//figure").empty());
 }
