@@ -3,8 +3,8 @@
 #  - `kwcommit preview` SVGs of a few changed glyphs and kerning pairs, rendered to PNG with
 #    rsvg-convert;
 #  - the preview widget painted offscreen (light and dark colour scheme);
-#  - `kwcommit report` of the working copy against HEAD, screenshotted by headless Chromium
-#    (skipped with --no-browser).
+#  - `kwcommit report` of the working copy against HEAD, screenshotted screen by screen by
+#    headless Chromium (skipped with --no-browser), and of the working copy against HEAD:PATH.
 # Installs librsvg2-bin and chromium when missing (review only; CI does not need them).
 # PNGs go to BUILD/preview-review/. Usage: scripts/preview-review.sh [BUILD] [--no-browser]
 set -euo pipefail
@@ -26,8 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake --build "$build" --target kwcommit kw_preview_screenshots
-kwcommit="$build/kwcommit"
-out="$build/preview-review"
+kwcommit="$(realpath "$build/kwcommit")"
+out="$(realpath "$build")/preview-review"
 rm -rf "$out"
 mkdir -p "$out"
 workspace=$(mktemp -d "${TMPDIR:-/tmp}/kernwright-preview.XXXXXX")
@@ -58,9 +58,19 @@ done < "$workspace/pairs"
 QT_QPA_PLATFORM=offscreen "$build/tests/kw_preview_screenshots" "$work" \
   "$workspace/head.kernwright" "$out" > /dev/null
 
-"$kwcommit" report "$work" "$workspace/head.kernwright" -o "$out/report.html"
+# The review page of the repository's font (working copy against HEAD), and of two revisions.
+"$kwcommit" report -C "$workspace/demo" Demo.kernwright -o "$out/report.html"
+"$kwcommit" report -C "$workspace/demo" Demo.kernwright HEAD:Demo.kernwright \
+  -o "$out/report-revision.html"
 if [ "$browser" = 1 ]; then
-  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1200,2400 \
-    --screenshot="$out/report.png" "file://$(realpath "$out/report.html")" 2> /dev/null
+  # The page screen by screen: each copy is shifted up by one more screen's height.
+  screen=1600
+  for part in 0 1 2 3 4 5 6 7 8 9 10 11; do
+    shifted="$workspace/report-$part.html"
+    sed "s|</head>|<style>body { position: relative; top: -$((part * screen))px; }</style></head>|" \
+      "$out/report.html" > "$shifted"
+    chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,$screen \
+      --screenshot="$out/report-$part.png" "file://$shifted" 2> /dev/null
+  done
 fi
 ls "$out"/*.png

@@ -66,8 +66,10 @@ KWKerningPreviewLabels(const KWRect& bounds, const std::shared_ptr<KWFont>& left
     std::string text = name;
     if (master)
       text += " · " + master->nameUI();
-    if (pair)
-      text += ": " + KWShownValue(display).value_or("no kerning");
+    if (pair) {
+      const std::optional<std::string> value = KWShownValue(display);
+      text += ": " + (value && *value != "[not set]" ? *value : std::string("no kerning"));
+    }
     return text;
   };
   const double half = bounds.size.width / 2;

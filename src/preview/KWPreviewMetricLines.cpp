@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace kw {
@@ -27,14 +28,16 @@ void vertical(double x, double y0, double y1, const KWPreviewColor& color,
   lines.strokePath(std::move(path), color, 1);
 }
 
-// The vertical metrics of one layer across `panel`, the baseline last so it stays on top.
-void metrics(const KWGlyphMetrics& m, KWPoint origin, double scale, const KWRect& panel,
-             KWPreviewPicture& lines) {
+// The vertical metrics of the layers across `panel`, each height once, the baseline last so it
+// stays on top.
+void metrics(std::initializer_list<const KWGlyphMetrics*> layers, KWPoint origin, double scale,
+             const KWRect& panel, KWPreviewPicture& lines) {
   const double x0 = panel.origin.x, x1 = panel.origin.x + panel.size.width;
   std::vector<double> heights;
-  for (double v : {m.ascender, m.descender, m.capHeight, m.xHeight})
-    if (v != 0 && std::find(heights.begin(), heights.end(), v) == heights.end())
-      heights.push_back(v);
+  for (const KWGlyphMetrics* m : layers)
+    for (double v : {m->ascender, m->descender, m->capHeight, m->xHeight})
+      if (v != 0 && std::find(heights.begin(), heights.end(), v) == heights.end())
+        heights.push_back(v);
   for (double v : heights)
     horizontal(origin.y + v * scale, x0, x1, KWPreviewMetricLineColor, lines);
   horizontal(origin.y, x0, x1, KWPreviewBaselineColor, lines);
@@ -66,21 +69,20 @@ void KWPreviewAddMetricLines(const KWGlyphPreview& preview, KWPreviewPicture& pi
   KWGlyphMetrics leftMetrics, rightMetrics;
   if (left) {
     leftMetrics = left->glyphMetrics();
-    metrics(leftMetrics, preview.leftOrigin(), scale, panel(0), lines);
+    metrics({&leftMetrics}, preview.leftOrigin(), scale, panel(0), lines);
     advance(leftMetrics, left->width, preview.leftOrigin(), scale, KWGlyphPreview::leftColor,
             lines);
   }
   if (right) {
     rightMetrics = right->glyphMetrics();
-    metrics(rightMetrics, preview.rightOrigin(), scale, panel(2), lines);
+    metrics({&rightMetrics}, preview.rightOrigin(), scale, panel(2), lines);
     advance(rightMetrics, right->width, preview.rightOrigin(), scale, KWGlyphPreview::rightColor,
             lines);
   }
   if (left && right) {
     // The overlay lays the HEAD outline on the working copy's origin, a third further right.
     const KWPoint origin{preview.leftOrigin().x + third, preview.leftOrigin().y};
-    horizontal(origin.y, panel(1).origin.x, panel(1).origin.x + third, KWPreviewBaselineColor,
-               lines);
+    metrics({&leftMetrics, &rightMetrics}, origin, scale, panel(1), lines);
     advance(rightMetrics, right->width, origin, scale, KWGlyphPreview::rightColor, lines);
     advance(leftMetrics, left->width, origin, scale, KWGlyphPreview::leftColor, lines);
   }

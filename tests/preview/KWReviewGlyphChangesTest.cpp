@@ -133,15 +133,15 @@ TEST(ReviewGlyphChanges, MetricLinesShowBaselineMetricsAndBothAdvances) {
     EXPECT_NEAR(from.y, 58, 1e-9);
     EXPECT_NEAR(to.x - from.x, 200, 1e-9);
   }
-  // Ascender and descender on both side panels (the font has no cap or x-height).
+  // Ascender and descender on every panel (the font has no cap or x-height).
   auto metricLines = lines(KWPreviewMetricLineColor);
-  ASSERT_EQ(metricLines.size(), 4u);
+  ASSERT_EQ(metricLines.size(), 6u); // the overlay has them too
   EXPECT_NEAR(metricLines[0].first.y, 58 + 800 * scale, 1e-6);
   EXPECT_NEAR(metricLines[1].first.y, 58 - 200 * scale, 1e-6);
 
   // The working copy's advance (600) in green on the left panel and in the overlay, HEAD's (500)
   // in crimson on the right panel and in the overlay, each from descender to ascender.
-  auto xs = [](const std::vector<std::pair<KWPoint, KWPoint>>& found) {
+  auto xs = [&](const std::vector<std::pair<KWPoint, KWPoint>>& found) {
     std::vector<double> x;
     for (const auto& [from, to] : found) {
       EXPECT_NEAR(from.x, to.x, 1e-9);

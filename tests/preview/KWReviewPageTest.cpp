@@ -21,7 +21,9 @@ struct Page {
   pugi::xml_document document;
 
   explicit Page(const std::string& html) {
-    const pugi::xml_parse_result parsed = document.load_string(html.c_str());
+    // Blank text is kept: a context row's marker is a blank.
+    const pugi::xml_parse_result parsed =
+        document.load_string(html.c_str(), pugi::parse_default | pugi::parse_ws_pcdata);
     EXPECT_TRUE(parsed) << parsed.description() << " at " << parsed.offset << ": "
                         << html.substr(parsed.offset > 80 ? parsed.offset - 80 : 0, 160);
   }
@@ -213,8 +215,17 @@ TEST_F(ReviewPage, ARevisionPathGivesTheSamePage) {
   const std::string byPath = report({"Font.kernwright"});
   const std::string byRevision = report({"Font.kernwright", "HEAD:Font.kernwright"});
   Page path(byPath), revision(byRevision);
-  EXPECT_EQ(path.texts("//article/h3"), revision.texts("//article/h3"));
-  EXPECT_EQ(path.texts("//figcaption"), revision.texts("//figcaption"));
+  for (const char* part :
+       {"//section[@id='summary']//li", "//section[@id='glyphs']//figcaption",
+        "//section[@id='kerning']/article/h3", "//section[@id='kerning']//figcaption"}) {
+    std::vector<std::string> expected = path.texts(part);
+    for (std::string& text : expected)
+      if (text.ends_with("only in the working copy"))
+        text.replace(text.size() - 16, 16, "Font.kernwright");
+      else if (text.ends_with("only in HEAD"))
+        text += ":Font.kernwright";
+    EXPECT_EQ(revision.texts(part), expected) << part;
+  }
   EXPECT_EQ(path.texts("//section[@id='tree']/div/div").size(),
             revision.texts("//section[@id='tree']/div/div").size());
   const auto labels = revision.all("//*[local-name()='text']");

@@ -80,9 +80,9 @@ public:
     html_ += "</title>\n<style>";
     html_ += kStyle;
     html_ += "</style>\n</head>\n<body>\n<h1>Font changes</h1>\n<p class=\"sides\">";
-    html_ += "<span class=\"left\">Left, " + escaped(sides_.left) + ": " +
-             escaped(compared_.leftLabel) + "</span><br/><span class=\"right\">Right, " +
-             escaped(sides_.right) + ": " + escaped(compared_.rightLabel) + "</span></p>\n";
+    html_ += "<span class=\"left\">Left (green): " + escaped(compared_.leftLabel) +
+             "</span><br/><span class=\"right\">Right (crimson): " + escaped(compared_.rightLabel) +
+             "</span></p>\n";
     summary();
     glyphs();
     kerning();
@@ -242,10 +242,20 @@ private:
                escaped(KWRowLabel(*pair)) + "</h3>\n";
       picture(KWKerningPreviewPicture(compared_.left, compared_.right, pair),
               KWKerningPreviewLabels(bounds, compared_.left, compared_.right, pair, sides_),
-              "Kerning " + KWRowLabel(*pair), KWRowDetail(*pair, rowSides()));
+              "Kerning " + KWRowLabel(*pair), kerningCaption(*pair, change));
       html_ += "</article>\n";
     }
     html_ += "</section>\n";
+  }
+
+  // "-40 → -10", "-50, only in the working copy".
+  std::string kerningCaption(const KWDifferenceBase& pair, KWRowChange change) const {
+    std::string caption = KWRowDetail(pair, rowSides());
+    if (change == KWRowChange::added)
+      caption += ", only in " + rowSides().newer;
+    else if (change == KWRowChange::removed)
+      caption += ", only in " + rowSides().older;
+    return caption;
   }
 
   // As `diff` words them: "only in the working copy", "only in HEAD".
