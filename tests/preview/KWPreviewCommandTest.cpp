@@ -141,6 +141,14 @@ TEST_F(PreviewCommand, GlyphOfTwoFilesToAFile) {
   for (const auto& p : paths)
     green += p.ends_with("#46aa5f") && p.find("mask") == std::string::npos;
   EXPECT_GE(green, 4u);
+  // Each panel says what it shows; the files are named as given.
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(readFile(path("a.svg")).c_str()));
+  std::vector<std::string> labels;
+  for (pugi::xpath_node n : document.select_nodes("//text"))
+    labels.push_back(n.node().child_value());
+  EXPECT_EQ(labels, (std::vector<std::string>{"work.kernwright · Regular", "overlay",
+                                              "head.kernwright · Regular"}));
 }
 
 TEST_F(PreviewCommand, GlyphOfARepositoryFileWorkingCopyAgainstHEAD) {

@@ -117,3 +117,24 @@ TEST(KWPreviewSVG, PaletteAndTitleAreApplied) {
   EXPECT_STREQ(parsed->document.child("svg").child("rect").attribute("fill").value(), "#1a1a1a");
   EXPECT_NE(svg.find("242Z\" fill=\"#ffffff\""), std::string::npos);
 }
+
+TEST(KWPreviewSVG, LabelsAreTextAtTheirPlaceOverThePicture) {
+  KWPreviewSVGOptions options;
+  options.palette.text = {1, 1, 1, 1};
+  options.labels = {{{100, 282}, "working copy · <Light & \"Bold\">", KWPreviewSVGLabel::Middle},
+                    {{595, 10}, "HEAD", KWPreviewSVGLabel::End}};
+  const std::string svg = KWPreviewSVG(squaresPicture(), options);
+  auto parsed = parse(svg);
+  ASSERT_TRUE(parsed->ok) << svg;
+  const auto texts = all(parsed->document, "text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_STREQ(texts[0].child_value(), "working copy · <Light & \"Bold\">");
+  EXPECT_EQ(texts[0].attribute("x").as_double(), 100);
+  EXPECT_EQ(texts[0].attribute("y").as_double(), 18) << "y grows downwards in SVG";
+  EXPECT_STREQ(texts[0].attribute("text-anchor").value(), "middle");
+  EXPECT_STREQ(texts[0].attribute("fill").value(), "#ffffff") << "the palette's text colour";
+  EXPECT_STREQ(texts[1].attribute("text-anchor").value(), "end");
+  EXPECT_EQ(texts[1].attribute("y").as_double(), 290);
+  // Over the picture: after every shape.
+  EXPECT_FALSE(texts[1].next_sibling());
+}

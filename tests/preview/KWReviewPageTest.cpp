@@ -65,7 +65,7 @@ struct Page {
 
 // HEAD and working copy of one font, one change of each kind:
 //   X  advance 660 → 716 only;  G  user data added only;  a  outline moved;
-//   gone  only in HEAD;  fresh  only in the working copy;
+//   gone  only in HEAD;  fresh  only in the working copy;  r  renamed r.alt;
 //   kerning T V -40 → -90, H n added, n H removed.
 class ReviewPage : public ::testing::Test {
 protected:
@@ -80,7 +80,8 @@ protected:
                                  {"n", "006E"},
                                  {"X", "0058"},
                                  {"G", "0047"},
-                                 {"gone", "E000"}})
+                                 {"gone", "E000"},
+                                 {"r", "0072"}})
       addGlyph(*font, name, {unicode}, 500)->addShape(makeRect(100, 0, 300, 700));
     font->glyphForName("X")->layers()[0]->width = 660;
     font->setKerningForFontMasterID("m1", "id-T", "id-V", -40, 0);
@@ -96,6 +97,7 @@ protected:
     a->addShape(makeRect(150, 0, 300, 700));
     font->removeGlyph(font->glyphForName("gone").get());
     addGlyph(*font, "fresh", {"E001"}, 400)->addShape(makeRect(50, 0, 300, 300));
+    font->glyphForName("r")->setName("r.alt");
     font->setKerningForFontMasterID("m1", "id-T", "id-V", -90, 0);
     font->setKerningForFontMasterID("m1", "id-H", "id-n", -30, 0);
     font->removeKerningForFontMasterID("m1", "id-n", "id-H", 0);
@@ -123,6 +125,8 @@ TEST_F(ReviewPage, SummaryListsEveryGlyphByWhatHappenedToIt) {
   Page page(report({"Font.kernwright"}));
   EXPECT_EQ(page.texts("//section[@id='new-glyphs']//li"), std::vector<std::string>{"fresh"});
   EXPECT_EQ(page.texts("//section[@id='missing-glyphs']//li"), std::vector<std::string>{"gone"});
+  EXPECT_EQ(page.texts("//section[@id='renamed-glyphs']//li"),
+            std::vector<std::string>{"r → r.alt"});
   std::vector<std::string> changed = page.texts("//section[@id='changed-glyphs']//li");
   std::sort(changed.begin(), changed.end());
   EXPECT_EQ(changed, (std::vector<std::string>{"G", "X", "a"}));
@@ -141,7 +145,7 @@ TEST_F(ReviewPage, SummaryListsEveryGlyphByWhatHappenedToIt) {
     counts[cells.front()] = {cells.begin() + 1, cells.end()};
   }
   // changed, added, removed, renamed
-  EXPECT_EQ(counts["Glyphs"], (std::vector<std::string>{"3", "1", "1", ""}));
+  EXPECT_EQ(counts["Glyphs"], (std::vector<std::string>{"3", "1", "1", "1"}));
   EXPECT_EQ(counts["Kerning (Regular)"], (std::vector<std::string>{"1", "1", "1", ""}));
 }
 
