@@ -49,23 +49,24 @@ const char* verbFor(KWRowChange change) {
 
 // "3 nodes moved": counts kept in the order their kinds first appear.
 struct Tally {
-  std::vector<std::pair<std::string, size_t>> counts; // "node moved" → 3
+  struct Count {
+    std::string noun, verb;
+    size_t n = 0;
+  };
+  std::vector<Count> counts;
 
   void add(const std::string& noun, const std::string& verb) {
-    const std::string key = noun + "\t" + verb;
-    auto it = std::find_if(counts.begin(), counts.end(),
-                           [&](const auto& entry) { return entry.first == key; });
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const Count& count) {
+      return count.noun == noun && count.verb == verb;
+    });
     if (it == counts.end())
-      counts.emplace_back(key, 1);
+      counts.push_back({noun, verb, 1});
     else
-      ++it->second;
+      ++it->n;
   }
   void appendCaptions(std::vector<std::string>& captions) const {
-    for (const auto& [key, n] : counts) {
-      const std::string noun = key.substr(0, key.find('\t'));
-      const std::string verb = key.substr(key.find('\t') + 1);
-      captions.push_back(std::to_string(n) + " " + noun + (n == 1 ? " " : "s ") + verb);
-    }
+    for (const Count& c : counts)
+      captions.push_back(std::to_string(c.n) + " " + c.noun + (c.n == 1 ? " " : "s ") + c.verb);
   }
 };
 
