@@ -279,6 +279,25 @@ TEST_F(ReviewPageOfTheDemo, TreeHasTheRowsMarkersAndTextsOfDiff) {
     EXPECT_TRUE(headings.insert(heading).second) << heading << " appears twice";
   }
   EXPECT_FALSE(headings.empty());
+  // Each glyph and pair leads to its own row of the tree, which has its marker and label.
+  size_t references = 0;
+  for (const pugi::xpath_node& article : page.all("//article")) {
+    const std::string heading = Page::text(article.node().child("h3"));
+    const std::string target =
+        article.node().select_node("p[@class='rowref']/a").node().attribute("href").value();
+    ASSERT_TRUE(target.starts_with("#row-")) << heading;
+    const pugi::xml_node row = page.all("//div[@id='" + target.substr(1) + "']").first().node();
+    ASSERT_TRUE(row) << target;
+    std::istringstream words(heading);
+    std::string marker, label;
+    words >> marker >> label;
+    const std::string text = Page::text(row);
+    EXPECT_EQ(row.select_node("span[@class!='n']").node().child_value(), marker) << heading;
+    EXPECT_NE(text.find(label), std::string::npos) << heading << " | " << text;
+    ++references;
+  }
+  EXPECT_GT(references, 40u) << "every glyph and pair";
+
   // Each changed glyph shows either pictures or, in words, what changed.
   for (const pugi::xpath_node& a : page.all("//section[@id='glyphs']/article"))
     EXPECT_TRUE(a.node().child("figure") || a.node().select_node("div[@class='unseen']"))

@@ -43,6 +43,7 @@ table.counts td { font-variant-numeric: tabular-nums; border-top: 1px solid #eee
 figure { margin: 4px 0 14px; }
 figure svg { display: block; max-width: 100%; height: auto; border: 1px solid #ddd; }
 figcaption { color: #333; margin-top: 3px; }
+.rowref { font-size: 12px; margin: 0 0 4px; color: #777; }
 .unseen { color: #555; margin: 4px 0 10px; }
 .unseen ul { margin: 2px 0; padding-left: 18px; }
 .tree { font: 12px/1.5 ui-monospace, monospace; }
@@ -68,9 +69,12 @@ std::string marker(KWRowChange change) {
 class Page {
 public:
   explicit Page(const KWComparedFonts& compared)
-      : compared_(compared), statistics_(KWDifferenceStatisticsOf(compared.roots)) {
+      : compared_(compared), statistics_(KWDifferenceStatisticsOf(compared.roots)),
+        rows_(compared.roots) {
     sides_.left = compared.leftName;
     sides_.right = compared.rightName;
+    for (const KWDifferenceRow& row : rows_.rows())
+      rowNumbers_.emplace(row.node.get(), row.number);
   }
 
   std::string html() {
@@ -163,6 +167,17 @@ private:
     html_ += "<article class=\"glyph\" id=\"" + glyphAnchor(glyph) + "\">\n<h3>" + marker(change) +
              " " + escaped(KWRowLabel(glyph)) + " <span class=\"" + changeClass(change) + "\">" +
              escaped(state) + "</span></h3>\n";
+    rowReference(glyph);
+  }
+
+  // Where the node is in the tree: its row, numbered as `diff` numbers it.
+  void rowReference(const KWDifferenceBase& node) {
+    auto it = rowNumbers_.find(&node);
+    if (it == rowNumbers_.end())
+      return;
+    const std::string number = std::to_string(it->second);
+    html_ += "<p class=\"rowref\"><a href=\"#row-" + number + "\">row " + number +
+             " of the differences</a></p>\n";
   }
 
   void changedGlyph(const KWDifferenceBase& glyph) {
@@ -240,6 +255,7 @@ private:
       const KWRowChange change = KWRowChangeOf(*pair);
       html_ += "<article class=\"pair\">\n<h3>" + marker(change) + " " +
                escaped(KWRowLabel(*pair)) + "</h3>\n";
+      rowReference(*pair);
       picture(KWKerningPreviewPicture(compared_.left, compared_.right, pair),
               KWKerningPreviewLabels(bounds, compared_.left, compared_.right, pair, sides_),
               "Kerning " + KWRowLabel(*pair), kerningCaption(*pair, change));
@@ -265,23 +281,24 @@ private:
 
   // The rows, markers and texts of `kwcommit diff`.
   void tree() {
-    const KWDifferenceRows rows(compared_.roots);
-    if (rows.rows().empty())
+    if (rows_.rows().empty())
       return;
     html_ += "<section id=\"tree\">\n<h2>Differences</h2>\n<div class=\"tree\">\n";
     const KWSideNames sides = rowSides();
-    for (const KWDifferenceRow& row : rows.rows()) {
+    for (const KWDifferenceRow& row : rows_.rows()) {
       const KWRowChange change = KWRowChangeOf(*row.node);
-      html_ += std::string("<div class=\"row ") + changeClass(change) + "\"><span class=\"n\">" +
-               std::to_string(row.number) + "</span>" + marker(change) + " " +
-               std::string(2 * row.depth, ' ') + escaped(KWRowText(*row.node, row.title, sides)) +
-               "</div>\n";
+      html_ += "<div id=\"row-" + std::to_string(row.number) + "\" class=\"row " +
+               changeClass(change) + "\"><span class=\"n\">" + std::to_string(row.number) +
+               "</span>" + marker(change) + " " + std::string(2 * row.depth, ' ') +
+               escaped(KWRowText(*row.node, row.title, sides)) + "</div>\n";
     }
     html_ += "</div>\n</section>\n";
   }
 
   const KWComparedFonts& compared_;
   const KWDifferenceStatistics statistics_;
+  const KWDifferenceRows rows_;
+  std::map<const KWDifferenceBase*, size_t> rowNumbers_;
   KWPreviewSides sides_;
   std::map<const KWDifferenceBase*, std::string> anchors_;
   size_t pictures_ = 0;
