@@ -89,6 +89,15 @@ const PairCase kPairCases[] = {
      font(R"([{"id": "m1", "axesValues": {"a1": 400}}])", glyph("a", layer("m1", 500)), kWeight)},
 };
 
+// A case's name as a test name.
+const auto caseName = [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c)))
+      c = '_';
+  return name;
+};
+
 class MasterAxisPairs : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(MasterAxisPairs, CommitAndDiscardEverythingLeaveIdenticalReadableFiles) {
@@ -107,14 +116,7 @@ TEST_P(MasterAxisPairs, CommitAndDiscardEverythingLeaveIdenticalReadableFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Structure, MasterAxisPairs, ::testing::ValuesIn(kPairCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Structure, MasterAxisPairs, ::testing::ValuesIn(kPairCases), caseName);
 
 // The leaves of `roots` that `wanted` picks.
 template <class Wanted>
@@ -185,6 +187,55 @@ TEST(MasterAxisPartial, AnAxisRowTakesItsValuesAlong) {
       EXPECT_EQ(canonicalText(*working), canonicalText(*head)) << "no value left behind";
     }
 }
+
+// Layer ids are free: another master's layer, or a layer of no master, may carry the id a master
+// has on the other side. A master that takes a new id renames only its own layer, and a layer of
+// no master under that id gives way instead of becoming the master's layer.
+struct ForeignLayerCase {
+  const char* name;
+  std::string working;
+  std::string head;
+  bool commit;
+};
+
+const std::string kRegularBold = "[" + kRegular + ", " + kBold + "]";
+const std::string kRegularBook = "[" + kRegular + R"(, {"id": "m4", "name": "Bold"}])";
+const std::string kOfRegular = R"(, "associatedMasterId": "m1")";
+const std::string kOfBold = R"(, "associatedMasterId": "m2")";
+
+const ForeignLayerCase kForeignLayerCases[] = {
+    // HEAD stores a layer of the first master under the id the working copy gives the second.
+    {"another master's layer under the renamed master's id",
+     font(kRegularBold, glyph("a", layer("m1", 500) + ", " + layer("m2", 600))),
+     font(kRegularBook, glyph("a", layer("m1", 500) + ", " + layer("m2", 610, kOfRegular))), false},
+    {"another master's layer under the renamed master's id, committed",
+     font(kRegularBold, glyph("a", layer("m1", 500) + ", " + layer("m2", 600))),
+     font(kRegularBook, glyph("a", layer("m1", 500) + ", " + layer("m2", 610, kOfRegular))), true},
+    // HEAD keeps a layer of no master under the id the working copy gives the second master,
+    // which has only an extra layer in the glyph.
+    {"a layer of no master under the new id",
+     font(kRegularBold, glyph("a", layer("m1", 500) + ", " + layer("m3", 600, kOfBold))),
+     font(kRegularBook, glyph("a", layer("m1", 500) + ", " + layer("m2", 610, kOfBold))), true},
+};
+
+class ForeignLayers : public ::testing::TestWithParam<ForeignLayerCase> {};
+
+TEST_P(ForeignLayers, ApplyingEverythingLeavesTheSourceGlyph) {
+  const ForeignLayerCase& pair = GetParam();
+  auto working = fontFromText(pair.working);
+  auto head = fontFromText(pair.head);
+  ASSERT_TRUE(working && head);
+  const std::string expected = canonicalText(pair.commit ? *working : *head);
+  if (pair.commit)
+    test::commitEverything(*working, *head);
+  else
+    test::discardEverything(*working, *head);
+  EXPECT_EQ(countRows(compareFonts(*working, *head)), 0u);
+  EXPECT_EQ(canonicalText(pair.commit ? *head : *working), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, ForeignLayers, ::testing::ValuesIn(kForeignLayerCases),
+                         caseName);
 
 // The compare-and-apply fuzzer's rule on the inputs it once stopped on: applying every change,
 // committed or discarded, leaves no difference.
