@@ -42,6 +42,10 @@ const std::string kTopBottom =
     R"(, "anchors": [{"name": "top", "position": [250, 700]}, {"name": "bottom", "position": [250, 0]}])";
 const std::string kBottomTop =
     R"(, "anchors": [{"name": "bottom", "position": [250, 0]}, {"name": "top", "position": [250, 700]}])";
+std::string hint(int origin) {
+  return R"(, "hints": [{"type": 0, "originIndex": [0, 0], "targetIndex": [0, 1], "origin": )" +
+         std::to_string(origin) + R"(, "width": 50}])";
+}
 const std::string kWeight = R"("axes": [{"axisId": "a1", "name": "Weight", "tag": "wght"}])";
 const std::string kWidth = R"("axes": [{"axisId": "a2", "name": "Width", "tag": "wdth"}])";
 
@@ -73,6 +77,13 @@ const PairCase kPairCases[] = {
      font("[" + kRegular + ", " + kBold + "]",
           glyph("a", layer("m1", 500) + ", " + layer("m2", 600)) + ", " +
               glyph("b", layer("m1", 300) + ", " + layer("m2", 350)))},
+    // A stem hint named by its nodes compares by them alone; its position fields differ per
+    // master and no row carries them.
+    {"masters swapped, hint positions per master",
+     font("[" + kBold + ", " + kRegular + "]",
+          glyph("a", layer("m1", 500, hint(10)) + ", " + layer("m2", 600, hint(20)))),
+     font("[" + kRegular + ", " + kBold + "]",
+          glyph("a", layer("m1", 500, hint(10)) + ", " + layer("m2", 600, hint(20))))},
     {"first master deleted, anchors in another order per master",
      font("[" + kRegular + "]", glyph("a", layer("m1", 500, kBottomTop))),
      font("[" + kLight + ", " + kRegular + "]",
@@ -186,6 +197,55 @@ TEST(MasterAxisPartial, AnAxisRowTakesItsValuesAlong) {
       EXPECT_FALSE(refusal) << refusal->localizedDescription;
       EXPECT_EQ(canonicalText(*working), canonicalText(*head)) << "no value left behind";
     }
+}
+
+// Removing a glyph takes its kerning pairs along, so choosing the glyph's row alone is exact:
+// the pair rows that go with it are not rows that changed unasked.
+TEST(GlyphRemoval, ItsKerningRowsNeedNotBeChosen) {
+  const std::string withA =
+      font("[" + kRegular + "]", glyph("V", layer("m1", 600)) + ", " + glyph("a", layer("m1", 500)),
+           R"("kerningLTR": {"m1": [["id-V", "id-a", -40], ["id-a", "id-V", -30]]})");
+  const std::string withoutA = font("[" + kRegular + "]", glyph("V", layer("m1", 600)));
+  // Deleted in the working copy and committed; added in it and discarded.
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "discard");
+    auto working = fontFromText(commit ? withoutA : withA);
+    auto head = fontFromText(commit ? withA : withoutA);
+    KWDifferenceList before = compareFonts(*working, *head);
+    ASSERT_EQ(countRows(before), 3u) << "the glyph and its two pairs";
+    KWDifferenceList chosen = leavesWhere(before, [](const KWDifferenceRef& node) {
+      return dynamic_cast<KWDifferenceShape*>(node.get()) != nullptr;
+    });
+    ASSERT_EQ(chosen.size(), 1u);
+    std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
+    EXPECT_FALSE(refusal) << refusal->localizedDescription;
+    EXPECT_EQ(canonicalText(*working), canonicalText(*head));
+  }
+}
+
+// A kerning row that does not follow from a chosen removal is still refused, and the refusal
+// says which pairs need not be chosen.
+TEST(GlyphRemoval, OtherKerningRowsAreStillRefused) {
+  const std::string head =
+      font("[" + kRegular + "]", glyph("V", layer("m1", 600)) + ", " + glyph("a", layer("m1", 500)),
+           R"("kerningLTR": {"m1": [["id-V", "id-a", -40]]})");
+  const std::string working =
+      font("[" + kRegular + "]", glyph("V", layer("m1", 600)) + ", " + glyph("a", layer("m1", 500)),
+           R"("kerningLTR": {"m1": [["id-V", "id-a", -50]]})");
+  auto w = fontFromText(working);
+  auto h = fontFromText(head);
+  KWDifferenceList before = compareFonts(*w, *h);
+  ASSERT_EQ(countRows(before), 1u);
+  // The pair's row is applied but reported as not chosen.
+  for (const KWDifferenceRef& node : leavesWhere(before, [](const auto&) { return true; }))
+    node->useLeft();
+  std::optional<KWError> refusal =
+      KWCheckAppliedRows(before, KWDifferenceList{}, compareFonts(*w, *h), "committed");
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->code, KWAppliedRowsErrorOtherChanges);
+  EXPECT_NE(refusal->failureReason.find("kerning pairs of a glyph that is removed"),
+            std::string::npos)
+      << refusal->failureReason;
 }
 
 // Layer ids are free: another master's layer, or a layer of no master, may carry the id a master
