@@ -324,6 +324,13 @@ TEST(MasterAxisPartial, FuzzRegressionsConverge) {
         test::discardEverything(*working, *head);
       EXPECT_EQ(countRows(compareFonts(*working, *head)), 0u)
           << (commit ? "committing" : "discarding") << " everything left a change";
+      // As written: a font held in memory can hold what its file cannot (two layers under one
+      // id), so the files read back must agree too.
+      auto writtenWorking = fontFromText(canonicalText(*working));
+      auto writtenHead = fontFromText(canonicalText(*head));
+      ASSERT_TRUE(writtenWorking && writtenHead);
+      EXPECT_EQ(countRows(compareFonts(*writtenWorking, *writtenHead)), 0u)
+          << (commit ? "committing" : "discarding") << " everything left a change in the files";
     }
   }
   EXPECT_GT(inputs, 0u);
