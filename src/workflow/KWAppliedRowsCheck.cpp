@@ -292,8 +292,7 @@ std::optional<KWError> KWCheckAppliedRows(const KWDifferenceList& before,
     for (const Change& change : beforeChanges)
       remaining.take(change, true);
   // A row not applied that is still there with other values changed: listed once, as the row
-  // the user saw.
-  // Kerning rows of a glyph whose removal was chosen changed as they had to.
+  // the user saw. Kerning rows of a glyph whose removal was chosen changed as they had to.
   const std::unordered_set<std::string> removed = wholeGlyphNames(appliedLeaves);
   std::vector<const Change*> affected;
   for (size_t i = 0; i < beforeChanges.size(); ++i)
