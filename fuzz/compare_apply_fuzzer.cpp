@@ -1,6 +1,7 @@
 // Compares two fonts (the input split at its first NUL byte: working copy, then HEAD) and
-// applies every change in both directions. Afterwards the two sides must compare equal: a change
-// that is shown but cannot be committed or discarded would stay pending for ever.
+// applies every change in both directions. Afterwards the two sides, as written and read back,
+// must compare equal: a change that is shown but cannot be committed or discarded would stay
+// pending for ever.
 
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
@@ -44,6 +45,21 @@ std::string firstChange(const KWDifferenceList& nodes) {
   return {};
 }
 
+// `font` as its file would hold it, read back; a file that cannot be read is a finding.
+std::shared_ptr<KWFont> asWritten(const KWFont& font) {
+  std::string text;
+  KWError error;
+  std::shared_ptr<KWFont> written;
+  if (KWFontToJSON(font, text, &error))
+    written = KWFontFromJSON(text, "written", &error);
+  if (!written) {
+    std::fprintf(stderr, "a written font does not read back: %s\n",
+                 error.localizedDescription.c_str());
+    std::abort();
+  }
+  return written;
+}
+
 void applyEverything(const KWDifferenceList& roots, bool commit) {
   for (const auto& root : KWCompareFonts::rootsInApplyOrder(roots)) {
     root->setMarkedState(KWMarkedStateOn);
@@ -67,10 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!left || !right)
       return 0;
     applyEverything(compare(*left, *right), commit);
+    // Compared as written: memory can hold what a file cannot (two layers under one id).
+    left = asWritten(*left);
+    right = asWritten(*right);
     std::string left_over = firstChange(compare(*left, *right));
     if (!left_over.empty()) {
-      std::fprintf(stderr, "%s everything left a change: %s\n", commit ? "committing" : "discarding",
-                   left_over.c_str());
+      std::fprintf(stderr, "%s everything left a change: %s\n",
+                   commit ? "committing" : "discarding", left_over.c_str());
       std::abort();
     }
   }

@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceAnchors.h"
 
+#include "difference/KWFollowOrder.h"
 #include "difference/KWModelSemantics.h"
 #include "difference/KWSequenceAlignment.h"
 #include "model/KWAnchor.h"
@@ -65,32 +66,56 @@ void replaceAnchor(KWLayer& layer, const std::string& oldName, std::shared_ptr<K
     layer.addAnchor(std::move(a));
 }
 
-// `source` (an anchor of `sourceLayer`) copied into `layer`, or `otherSide`'s name removed from
-// it when there is no source. An anchor of a name the layer has replaces it in its place; a
+// Whether `layer` has the anchors of `source`, each equal, in any order.
+bool sameAnchors(const KWLayer& layer, const KWLayer& source) {
+  if (layer.anchors().size() != source.anchors().size())
+    return false;
+  for (const std::shared_ptr<KWAnchor>& anchor : source.anchors()) {
+    std::shared_ptr<KWAnchor> own = layer.anchorForName(anchor->name);
+    if (!own || !kwIsEqual(*own, *anchor))
+      return false;
+  }
+  return true;
+}
+
+// One anchor row applied to `layer`. An anchor of a name the layer has replaces it in its place; a
 // renamed anchor (a row pairing two names) replaces the old name's anchor.
+void applyAnchorRow(KWLayer& layer, const KWLayer* sourceLayer, const Value& source,
+                    const Value& otherSide) {
+  if (auto anchor = source.objectAs<KWAnchor>()) {
+    auto copy = std::static_pointer_cast<KWAnchor>(anchor->copy());
+    auto old = otherSide.objectAs<KWAnchor>();
+    if (old && old->name != anchor->name && layer.anchorForName(old->name)) {
+      if (!layer.anchorForName(anchor->name)) {
+        replaceAnchor(layer, old->name, std::move(copy));
+        return;
+      }
+      layer.removeAnchorWithName(old->name);
+    }
+    if (layer.anchorForName(anchor->name))
+      layer.addAnchor(std::move(copy));
+    else
+      insertAnchor(layer, std::move(copy), sourceLayer);
+    return;
+  }
+  if (auto anchor = otherSide.objectAs<KWAnchor>())
+    layer.removeAnchorWithName(anchor->name);
+}
+
+// `source` (an anchor of `sourceLayer`) copied into `layer`, or `otherSide`'s name removed from
+// it when there is no source. Once the layer has every anchor of the source layer (the last of
+// its anchor rows applied), it takes the source's order too: rows pair anchors by name, so an
+// order that differs (two unrelated glyphs compared after a name was taken over) would stay
+// behind where no row shows it.
 void applyAnchor(const Value& layerValue, const Value& sourceLayer, const Value& source,
                  const Value& otherSide) {
   auto layer = layerValue.objectAs<KWLayer>();
   if (!layer)
     return;
-  if (auto anchor = source.objectAs<KWAnchor>()) {
-    auto copy = std::static_pointer_cast<KWAnchor>(anchor->copy());
-    auto old = otherSide.objectAs<KWAnchor>();
-    if (old && old->name != anchor->name && layer->anchorForName(old->name)) {
-      if (!layer->anchorForName(anchor->name)) {
-        replaceAnchor(*layer, old->name, std::move(copy));
-        return;
-      }
-      layer->removeAnchorWithName(old->name);
-    }
-    if (layer->anchorForName(anchor->name))
-      layer->addAnchor(std::move(copy));
-    else
-      insertAnchor(*layer, std::move(copy), sourceLayer.objectAs<KWLayer>().get());
-    return;
-  }
-  if (auto anchor = otherSide.objectAs<KWAnchor>())
-    layer->removeAnchorWithName(anchor->name);
+  auto from = sourceLayer.objectAs<KWLayer>();
+  applyAnchorRow(*layer, from.get(), source, otherSide);
+  if (from && sameAnchors(*layer, *from))
+    KWFollowAnchorOrder(*layer, *from);
 }
 
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 // After `target` took the id of `source`, the master at the same position of the other
 // version: each glyph keeps its layers, and that master's layer its anchors, in the order the
 // source's glyph has them. A rename of a swapped id renames layers in place, which would
-// otherwise leave them in the other version's order.
+// otherwise leave them in the other version's order. The layer was the other master's: the
+// hint fields no row shows take the source's values too.
 void followSourceOrder(const KWFontMaster& target, const KWFontMaster& source) {
   std::shared_ptr<KWFont> targetFont = target.font();
   std::shared_ptr<KWFont> sourceFont = source.font();
@@ -34,8 +35,10 @@ void followSourceOrder(const KWFontMaster& target, const KWFontMaster& source) {
     KWFollowLayerOrder(*glyph, *other, mapped);
     std::shared_ptr<KWLayer> layer = glyph->layerForId(target.id);
     std::shared_ptr<KWLayer> otherLayer = other->layerForId(source.id);
-    if (layer && otherLayer)
+    if (layer && otherLayer) {
       KWFollowAnchorOrder(*layer, *otherLayer);
+      KWFollowHintFields(*layer, *otherLayer);
+    }
   }
 }
 
@@ -162,13 +165,32 @@ void KWRenameFontMasterId(KWFontMaster& master, const std::string& newId) {
       return oldId;
     return id;
   };
+  // A master's own layer is stored under the master's id; another master's layer may carry that
+  // id too (layer ids are free), and keeps it: renamed, it would become this master's layer.
+  auto isOwnLayer = [](const KWLayer& layer, const std::string& id) {
+    return layer.layerId == id &&
+           (layer.associatedMasterId.empty() || layer.associatedMasterId == id);
+  };
+  // A layer that belongs to no master of the font: nothing shows it.
+  auto isStray = [&](const KWLayer& layer) {
+    const std::string& master =
+        layer.associatedMasterId.empty() ? layer.layerId : layer.associatedMasterId;
+    return !font->fontMasterForId(master);
+  };
   for (const std::shared_ptr<KWGlyph>& glyph : font->dazura()) {
-    // A layer left under the new id by no master gives way to the master's own layer: two
-    // layers with one id cannot be stored, and the master's layer is the one shown.
-    if (!swap && glyph->layerForId(oldId) && glyph->layerForId(newId))
-      glyph->removeLayerForId(newId);
+    // A layer under the new id gives way to the master's own layer (two layers with one id cannot
+    // be stored, and the master's layer is the one shown), and so does a layer of no master: kept,
+    // it would become the master's layer, which no row showed.
+    if (!swap)
+      if (std::shared_ptr<KWLayer> taken = glyph->layerForId(newId)) {
+        std::shared_ptr<KWLayer> own = glyph->layerForId(oldId);
+        if ((own && isOwnLayer(*own, oldId)) || isStray(*taken))
+          glyph->removeLayerForId(newId);
+      }
     for (const std::shared_ptr<KWLayer>& layer : glyph->layers()) {
-      layer->layerId = renamed(layer->layerId);
+      // Exchanged ids exchange every layer id, so no two layers come to share one.
+      if (swap || isOwnLayer(*layer, oldId))
+        layer->layerId = renamed(layer->layerId);
       layer->associatedMasterId = renamed(layer->associatedMasterId);
     }
   }

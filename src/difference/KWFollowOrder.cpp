@@ -1,7 +1,9 @@
 #include "difference/KWFollowOrder.h"
 
+#include "difference/KWModelSemantics.h"
 #include "model/KWAnchor.h"
 #include "model/KWGlyph.h"
+#include "model/KWHint.h"
 #include "model/KWLayer.h"
 
 #include <algorithm>
@@ -61,6 +63,28 @@ void KWFollowAnchorOrder(KWLayer& target, const KWLayer& source) {
     target.removeAnchorWithName(anchor->name);
   for (std::shared_ptr<KWAnchor>& anchor : anchors)
     target.addAnchor(std::move(anchor));
+}
+
+void KWFollowHintFields(KWLayer& target, const KWLayer& source) {
+  const auto& hints = target.hints();
+  const auto& sourceHints = source.hints();
+  for (size_t i = 0; i < hints.size() && i < sourceHints.size(); ++i) {
+    KWHint& hint = *hints[i];
+    const KWHint& from = *sourceHints[i];
+    if (!kwIsEqual(hint, from))
+      continue;
+    hint.originIndex = from.originIndex;
+    hint.targetIndex = from.targetIndex;
+    hint.otherIndex1 = from.otherIndex1;
+    hint.otherIndex2 = from.otherIndex2;
+    hint.origin = from.origin;
+    hint.width = from.width;
+    hint.stem = from.stem;
+    hint.options = from.options;
+    hint.settings = from.settings;
+    hint.scale = from.scale;
+    hint.name = from.name;
+  }
 }
 
 } // namespace kw

@@ -1,9 +1,9 @@
 #pragma once
-// Order that travels with a commit or discard. A glyph's layers and a layer's anchors are
-// stored in the file in the order they are kept, but compared by id and name: when an applied
-// row pairs parts of two versions (a master's layer with another master's after a master was
-// added or moved), the side written into takes the order of the side copied from, so applying
-// every row gives the same bytes and no change nobody can see is left behind.
+// Order (and values no row shows) that travels with a commit or discard. A glyph's layers and a
+// layer's anchors are stored in the file in the order they are kept, but compared by id and name:
+// when an applied row pairs parts of two versions (a master's layer with another master's after a
+// master was added or moved), the side written into takes the order of the side copied from, so
+// applying every row gives the same bytes and no change nobody can see is left behind.
 
 #include <functional>
 #include <string>
@@ -21,5 +21,9 @@ void KWFollowLayerOrder(KWGlyph& target, const KWGlyph& source,
 
 // The same for the anchors of two layers, by name.
 void KWFollowAnchorOrder(KWLayer& target, const KWLayer& source);
+
+// Each hint of `target` equal to the source's hint at its place takes the source's values in
+// the fields its type does not use: equality leaves them out, so no row ever carries them.
+void KWFollowHintFields(KWLayer& target, const KWLayer& source);
 
 } // namespace kw

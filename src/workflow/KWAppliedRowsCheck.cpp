@@ -5,10 +5,12 @@
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWDifferenceMasterPresence.h"
+#include "difference/KWDifferenceShape.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
 #include "workflow/KWDifferenceRows.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -228,6 +230,36 @@ std::string listOf(const std::vector<const Change*>& changes) {
   return text;
 }
 
+// The names of the glyphs that chosen rows add or remove whole.
+std::unordered_set<std::string>
+wholeGlyphNames(const std::unordered_set<const KWDifferenceBase*>& leaves) {
+  std::unordered_set<std::string> names;
+  for (const KWDifferenceBase* leaf : leaves)
+    if (dynamic_cast<const KWDifferenceShape*>(leaf) && leaf->key())
+      names.insert(*leaf->key());
+  return names;
+}
+
+// Whether `change` is a kerning pair of a glyph that a chosen row took out of its font: its
+// pairs went with it (left behind they would belong to the next glyph given its key).
+bool followsGlyphRemoval(const Change& change, const std::unordered_set<std::string>& removed) {
+  auto* pair = dynamic_cast<const KWDifferenceKerning*>(change.node);
+  if (!pair || removed.empty())
+    return false;
+  for (bool left : {true, false})
+    for (bool first : {true, false})
+      if (const std::shared_ptr<KWGlyph>& glyph = pair->glyph(left, first))
+        if (!glyph->font() && removed.count(glyph->name()))
+          return true;
+  return false;
+}
+
+bool namesKerning(const std::vector<const Change*>& changes) {
+  return std::any_of(changes.begin(), changes.end(), [](const Change* change) {
+    return dynamic_cast<const KWDifferenceKerning*>(change->node) != nullptr;
+  });
+}
+
 } // namespace
 
 std::optional<KWError> KWCheckAppliedRows(const KWDifferenceList& before,
@@ -260,12 +292,14 @@ std::optional<KWError> KWCheckAppliedRows(const KWDifferenceList& before,
     for (const Change& change : beforeChanges)
       remaining.take(change, true);
   // A row not applied that is still there with other values changed: listed once, as the row
-  // the user saw.
+  // the user saw. Kerning rows of a glyph whose removal was chosen changed as they had to.
+  const std::unordered_set<std::string> removed = wholeGlyphNames(appliedLeaves);
   std::vector<const Change*> affected;
   for (size_t i = 0; i < beforeChanges.size(); ++i)
     if (!applied(beforeChanges[i]) && !kept[i]) {
       remaining.take(beforeChanges[i], false);
-      affected.push_back(&beforeChanges[i]);
+      if (!followsGlyphRemoval(beforeChanges[i], removed))
+        affected.push_back(&beforeChanges[i]);
     }
   for (const Change* change : remaining.unused())
     affected.push_back(change);
@@ -284,7 +318,10 @@ std::optional<KWError> KWCheckAppliedRows(const KWDifferenceList& before,
     kwSetError(&error, KWAppliedRowsErrorDomain, KWAppliedRowsErrorOtherChanges,
                "Applying the chosen changes would also change rows that were not chosen: " +
                    listOf(affected) + "; nothing was " + action + ".",
-               "Choose those rows as well, or apply the changes one at a time.");
+               std::string("Choose those rows as well, or apply the changes one at a time.") +
+                   (namesKerning(affected) ? " The kerning pairs of a glyph that is removed go "
+                                             "with it and need not be chosen."
+                                           : ""));
     return error;
   }
   return std::nullopt;

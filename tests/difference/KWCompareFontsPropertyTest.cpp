@@ -80,8 +80,14 @@ bool isChange(const KWDifferenceBase& node) {
 Signature signatureOf(const std::vector<const KWDifferenceBase*>& path) {
   const auto& leaf = static_cast<const KWDifferenceKeyValue&>(*path.back());
   std::string s;
-  for (size_t i = 0; i < path.size() && i < 2; ++i)
-    s += path[i]->title().value_or("") + " / ";
+  for (size_t i = 0; i < path.size() && i < 2; ++i) {
+    std::string title = path[i]->title().value_or("");
+    // A master's group names the master only while both sides give it the same name, so its
+    // title changes as the name row is applied; the rows in it stay the same rows.
+    if (i == 0 && title.rfind("Master (", 0) == 0)
+      title = "Master";
+    s += title + " / ";
+  }
   s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "]";
   // A glyph one side lacks shows the masters of the fonts compared, and the order row the names
   // its stretch has now: what the row is stays the same when a master's id or a glyph's name in
@@ -133,14 +139,13 @@ bool addsOrRemovesGlyphs(uint32_t kinds) {
   return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes | KWFontEditIdentities)) != 0;
 }
 
-// Masters that no longer pair with themselves by position (added in front, removed, reordered)
-// pair each glyph's layers with another master's: applying a layer row writes the fields the
-// comparison looks at, and fields it leaves out by design (hint fields a hint's type does not
-// use) keep the other master's values, so the files are not byte-identical yet. Partial commits
-// and discards of master edits are not exact yet either. Both are skipped for those kinds.
+// Masters pair by position. Once a master is added in front, removed or moved, each position
+// pairs two different masters, and the rows of a position describe one master's data against
+// another's: after a partial apply the masters pair anew and those rows are other rows (a
+// layer or kerning value against a third master), so the subset properties cannot hold for
+// these edits until masters pair by id. Applying everything is exact and is checked.
 constexpr uint32_t kMastersMove =
     KWFontEditMasterAdded | KWFontEditMasterRemoved | KWFontEditMasterOrder;
-constexpr uint32_t kMastersChange = kMastersMove | KWFontEditMasterRenamed;
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
   std::multiset<Signature> out;
@@ -210,65 +215,49 @@ std::string canonicalText(const KWFont& font) {
   return text;
 }
 
-// Anchors in name order in every layer.
-void sortAnchors(KWFont& font) {
-  for (const auto& glyph : font.dazura())
-    for (const auto& layer : glyph->layers()) {
-      auto anchors = layer->anchors();
-      std::sort(anchors.begin(), anchors.end(),
-                [](const auto& a, const auto& b) { return a->name < b->name; });
-      for (const auto& anchor : anchors)
-        layer->removeAnchorWithName(anchor->name);
-      for (const auto& anchor : anchors)
-        layer->addAnchor(anchor);
-    }
-}
-
 TEST_P(CompareFontsProperties, ApplyingEverythingMakesTheFilesIdentical) {
-  // A name taken over compares two unrelated glyphs, whose anchors may come in another order;
-  // applying does not keep the order of anchors yet, so it is left out for these edits.
-  const bool anchorOrderApart = GetParam().kinds & KWFontEditIdentities;
-  if (GetParam().kinds & kMastersMove)
-    GTEST_SKIP() << "layers paired across masters keep fields the comparison leaves out";
   for (bool commit : {true, false}) {
     for (uint64_t seed : {1, 2, 3, 4, 5}) {
       auto working = edited(seed);
       auto other = copyOf(*head);
       const std::string expected = canonicalText(commit ? *working : *other);
       applyAll(compare(*working, *other), commit);
-      KWFont& written = commit ? *other : *working;
-      if (anchorOrderApart) {
-        auto sortedExpected = copyOf(commit ? *working : *other);
-        sortAnchors(*sortedExpected);
-        sortAnchors(written);
-        EXPECT_EQ(canonicalText(written), canonicalText(*sortedExpected))
-            << (commit ? "commit, seed " : "discard, seed ") << seed;
-        continue;
-      }
-      EXPECT_EQ(canonicalText(written), expected)
+      EXPECT_EQ(canonicalText(commit ? *other : *working), expected)
           << (commit ? "commit, seed " : "discard, seed ") << seed;
     }
   }
 }
 
+// Two glyphs cannot share an id: where ids changed hands between glyphs, applying one glyph's id
+// exchanges it with the glyph that holds it. Glyph ids are ticked all or none.
+bool isGlyphId(uint32_t kinds, const Signature& signature) {
+  return (kinds & KWFontEditIdentities) && signature.rfind("Dazura / ", 0) == 0 &&
+         signature.find(" / id [") != std::string::npos;
+}
+
+// The changes a subset property compares. Kerning of a glyph that exists on one side only
+// follows the glyph (see above). A name taken over compares two unrelated drawings; their hint
+// lists pair up anew once some hints are applied (the same hints, told as other rows), so hints
+// are left out for those edits.
+std::multiset<Signature> comparable(uint32_t kinds, const std::multiset<Signature>& set) {
+  std::multiset<Signature> out = addsOrRemovesGlyphs(kinds) ? withoutKerning(set) : set;
+  if (kinds & KWFontEditIdentities)
+    std::erase_if(out, [](const Signature& s) { return s.find("Stem ") != std::string::npos; });
+  return out;
+}
+
 TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges) {
-  if (GetParam().kinds & kMastersChange)
-    GTEST_SKIP() << "partial commits of master edits are not exact yet";
+  if (GetParam().kinds & kMastersMove)
+    GTEST_SKIP() << "masters paired by position pair anew after a partial commit";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto newHead = copyOf(*head);
     KWDifferenceList roots = compare(*working, *newHead);
     std::multiset<Signature> ticked, unticked;
     KWRandom random(seed * 31 + 5);
-    // Two glyphs cannot share an id: where ids changed hands between glyphs, committing one
-    // glyph's id exchanges it with the glyph that holds it. Glyph ids are ticked all or none.
     const bool idsTicked = KWRandom(seed).chance(0.5);
-    auto isGlyphId = [&](const Signature& signature) {
-      return (GetParam().kinds & KWFontEditIdentities) && signature.rfind("Dazura / ", 0) == 0 &&
-             signature.find(" / id [") != std::string::npos;
-    };
     for (const auto& [node, signature] : changesOf(roots)) {
-      if (isGlyphId(signature) ? idsTicked : random.chance(0.5)) {
+      if (isGlyphId(GetParam().kinds, signature) ? idsTicked : random.chance(0.5)) {
         node->setMarkedState(KWMarkedStateOn);
         ticked.insert(signature);
       } else {
@@ -278,13 +267,7 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
     for (const auto& root : KWCompareFonts::rootsInApplyOrder(roots))
       root->useLeftIfMarked();
     auto filter = [&](const std::multiset<Signature>& set) {
-      std::multiset<Signature> out =
-          addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
-      // A name taken over compares two unrelated drawings; their hint lists pair up anew once
-      // some hints are applied (the same hints, told as other rows), so hints are left out.
-      if (GetParam().kinds & KWFontEditIdentities)
-        std::erase_if(out, [](const Signature& s) { return s.find("Stem ") != std::string::npos; });
-      return out;
+      return comparable(GetParam().kinds, set);
     };
     EXPECT_EQ(listed(filter(signatures(compare(*working, *newHead)))), listed(filter(unticked)))
         << "seed " << seed;
@@ -295,16 +278,15 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
 }
 
 TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges) {
-  if (GetParam().kinds & kMastersChange)
-    GTEST_SKIP() << "partial discards of master edits are not exact yet";
-  // Found with this property and not mended yet: discarding some of the node rows of a contour
-  // whose nodes were added or removed leaves other node rows changed.
-  if (GetParam().kinds & KWFontEditShapes)
-    GTEST_SKIP() << "partial discards of node rows are not exact yet";
-  // Glyph ids that changed hands must be discarded together, and the hints of two unrelated
-  // drawings pair up differently after a partial apply (as in the commit property above).
-  if (GetParam().kinds & KWFontEditIdentities)
-    GTEST_SKIP() << "partial discards of identity edits need the commit property's grouping";
+  if (GetParam().kinds & kMastersMove)
+    GTEST_SKIP() << "masters paired by position pair anew after a partial discard";
+  // Nodes of a contour whose nodes were added or removed are aligned anew after some of their
+  // rows are discarded, and the same remaining edit comes out as other node rows (an insertion
+  // and a change where there were two insertions): the rows of a node list are not stable
+  // under a partial apply until their alignment is. A name taken over compares two unrelated
+  // drawings, whose contours differ in their nodes in the same way.
+  if (GetParam().kinds & (KWFontEditShapes | KWFontEditIdentities))
+    GTEST_SKIP() << "node rows of a contour realign after a partial discard";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto other = copyOf(*head);
@@ -312,8 +294,9 @@ TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges)
     KWDifferenceList chosen;
     std::multiset<Signature> unticked;
     KWRandom random(seed * 17 + 3);
+    const bool idsChosen = KWRandom(seed).chance(0.5);
     for (const auto& [node, signature] : changesOf(roots)) {
-      if (random.chance(0.5))
+      if (isGlyphId(GetParam().kinds, signature) ? idsChosen : random.chance(0.5))
         chosen.push_back(node);
       else
         unticked.insert(signature);
@@ -321,10 +304,8 @@ TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges)
     // As a discard of chosen rows applies them.
     for (const auto& node : KWCompareFonts::rootsInApplyOrder(chosen))
       node->useRight();
-    auto filter = [&](const std::multiset<Signature>& set) {
-      return addsOrRemovesGlyphs(GetParam().kinds) ? withoutKerning(set) : set;
-    };
-    EXPECT_EQ(listed(filter(signatures(compare(*working, *head)))), listed(filter(unticked)))
+    EXPECT_EQ(listed(comparable(GetParam().kinds, signatures(compare(*working, *head)))),
+              listed(comparable(GetParam().kinds, unticked)))
         << "seed " << seed;
     canonicalText(*working);
   }

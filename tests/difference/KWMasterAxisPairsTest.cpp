@@ -42,6 +42,10 @@ const std::string kTopBottom =
     R"(, "anchors": [{"name": "top", "position": [250, 700]}, {"name": "bottom", "position": [250, 0]}])";
 const std::string kBottomTop =
     R"(, "anchors": [{"name": "bottom", "position": [250, 0]}, {"name": "top", "position": [250, 700]}])";
+std::string hint(int origin) {
+  return R"(, "hints": [{"type": 0, "originIndex": [0, 0], "targetIndex": [0, 1], "origin": )" +
+         std::to_string(origin) + R"(, "width": 50}])";
+}
 const std::string kWeight = R"("axes": [{"axisId": "a1", "name": "Weight", "tag": "wght"}])";
 const std::string kWidth = R"("axes": [{"axisId": "a2", "name": "Width", "tag": "wdth"}])";
 
@@ -73,6 +77,13 @@ const PairCase kPairCases[] = {
      font("[" + kRegular + ", " + kBold + "]",
           glyph("a", layer("m1", 500) + ", " + layer("m2", 600)) + ", " +
               glyph("b", layer("m1", 300) + ", " + layer("m2", 350)))},
+    // A stem hint named by its nodes compares by them alone; its position fields differ per
+    // master and no row carries them.
+    {"masters swapped, hint positions per master",
+     font("[" + kBold + ", " + kRegular + "]",
+          glyph("a", layer("m1", 500, hint(10)) + ", " + layer("m2", 600, hint(20)))),
+     font("[" + kRegular + ", " + kBold + "]",
+          glyph("a", layer("m1", 500, hint(10)) + ", " + layer("m2", 600, hint(20))))},
     {"first master deleted, anchors in another order per master",
      font("[" + kRegular + "]", glyph("a", layer("m1", 500, kBottomTop))),
      font("[" + kLight + ", " + kRegular + "]",
@@ -87,6 +98,15 @@ const PairCase kPairCases[] = {
     {"axis deleted, another added",
      font(R"([{"id": "m1", "axesValues": {"a2": 100}}])", glyph("a", layer("m1", 500)), kWidth),
      font(R"([{"id": "m1", "axesValues": {"a1": 400}}])", glyph("a", layer("m1", 500)), kWeight)},
+};
+
+// A case's name as a test name.
+const auto caseName = [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c)))
+      c = '_';
+  return name;
 };
 
 class MasterAxisPairs : public ::testing::TestWithParam<PairCase> {};
@@ -107,14 +127,7 @@ TEST_P(MasterAxisPairs, CommitAndDiscardEverythingLeaveIdenticalReadableFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Structure, MasterAxisPairs, ::testing::ValuesIn(kPairCases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c)))
-                               c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Structure, MasterAxisPairs, ::testing::ValuesIn(kPairCases), caseName);
 
 // The leaves of `roots` that `wanted` picks.
 template <class Wanted>
@@ -186,6 +199,104 @@ TEST(MasterAxisPartial, AnAxisRowTakesItsValuesAlong) {
     }
 }
 
+// Removing a glyph takes its kerning pairs along, so choosing the glyph's row alone is exact:
+// the pair rows that go with it are not rows that changed unasked.
+TEST(GlyphRemoval, ItsKerningRowsNeedNotBeChosen) {
+  const std::string withA =
+      font("[" + kRegular + "]", glyph("V", layer("m1", 600)) + ", " + glyph("a", layer("m1", 500)),
+           R"("kerningLTR": {"m1": [["id-V", "id-a", -40], ["id-a", "id-V", -30]]})");
+  const std::string withoutA = font("[" + kRegular + "]", glyph("V", layer("m1", 600)));
+  // Deleted in the working copy and committed; added in it and discarded.
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "commit" : "discard");
+    auto working = fontFromText(commit ? withoutA : withA);
+    auto head = fontFromText(commit ? withA : withoutA);
+    KWDifferenceList before = compareFonts(*working, *head);
+    ASSERT_EQ(countRows(before), 3u) << "the glyph and its two pairs";
+    KWDifferenceList chosen = leavesWhere(before, [](const KWDifferenceRef& node) {
+      return dynamic_cast<KWDifferenceShape*>(node.get()) != nullptr;
+    });
+    ASSERT_EQ(chosen.size(), 1u);
+    std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
+    EXPECT_FALSE(refusal) << refusal->localizedDescription;
+    EXPECT_EQ(canonicalText(*working), canonicalText(*head));
+  }
+}
+
+// A kerning row that does not follow from a chosen removal is still refused, and the refusal
+// says which pairs need not be chosen.
+TEST(GlyphRemoval, OtherKerningRowsAreStillRefused) {
+  const std::string head =
+      font("[" + kRegular + "]", glyph("V", layer("m1", 600)) + ", " + glyph("a", layer("m1", 500)),
+           R"("kerningLTR": {"m1": [["id-V", "id-a", -40]]})");
+  const std::string working =
+      font("[" + kRegular + "]", glyph("V", layer("m1", 600)) + ", " + glyph("a", layer("m1", 500)),
+           R"("kerningLTR": {"m1": [["id-V", "id-a", -50]]})");
+  auto w = fontFromText(working);
+  auto h = fontFromText(head);
+  KWDifferenceList before = compareFonts(*w, *h);
+  ASSERT_EQ(countRows(before), 1u);
+  // The pair's row is applied but reported as not chosen.
+  for (const KWDifferenceRef& node : leavesWhere(before, [](const auto&) { return true; }))
+    node->useLeft();
+  std::optional<KWError> refusal =
+      KWCheckAppliedRows(before, KWDifferenceList{}, compareFonts(*w, *h), "committed");
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->code, KWAppliedRowsErrorOtherChanges);
+  EXPECT_NE(refusal->failureReason.find("kerning pairs of a glyph that is removed"),
+            std::string::npos)
+      << refusal->failureReason;
+}
+
+// Layer ids are free: another master's layer, or a layer of no master, may carry the id a master
+// has on the other side. A master that takes a new id renames only its own layer, and a layer of
+// no master under that id gives way instead of becoming the master's layer.
+struct ForeignLayerCase {
+  const char* name;
+  std::string working;
+  std::string head;
+  bool commit;
+};
+
+const std::string kRegularBold = "[" + kRegular + ", " + kBold + "]";
+const std::string kRegularBook = "[" + kRegular + R"(, {"id": "m4", "name": "Bold"}])";
+const std::string kOfRegular = R"(, "associatedMasterId": "m1")";
+const std::string kOfBold = R"(, "associatedMasterId": "m2")";
+
+const ForeignLayerCase kForeignLayerCases[] = {
+    // HEAD stores a layer of the first master under the id the working copy gives the second.
+    {"another master's layer under the renamed master's id",
+     font(kRegularBold, glyph("a", layer("m1", 500) + ", " + layer("m2", 600))),
+     font(kRegularBook, glyph("a", layer("m1", 500) + ", " + layer("m2", 610, kOfRegular))), false},
+    {"another master's layer under the renamed master's id, committed",
+     font(kRegularBold, glyph("a", layer("m1", 500) + ", " + layer("m2", 600))),
+     font(kRegularBook, glyph("a", layer("m1", 500) + ", " + layer("m2", 610, kOfRegular))), true},
+    // HEAD keeps a layer of no master under the id the working copy gives the second master,
+    // which has only an extra layer in the glyph.
+    {"a layer of no master under the new id",
+     font(kRegularBold, glyph("a", layer("m1", 500) + ", " + layer("m3", 600, kOfBold))),
+     font(kRegularBook, glyph("a", layer("m1", 500) + ", " + layer("m2", 610, kOfBold))), true},
+};
+
+class ForeignLayers : public ::testing::TestWithParam<ForeignLayerCase> {};
+
+TEST_P(ForeignLayers, ApplyingEverythingLeavesTheSourceGlyph) {
+  const ForeignLayerCase& pair = GetParam();
+  auto working = fontFromText(pair.working);
+  auto head = fontFromText(pair.head);
+  ASSERT_TRUE(working && head);
+  const std::string expected = canonicalText(pair.commit ? *working : *head);
+  if (pair.commit)
+    test::commitEverything(*working, *head);
+  else
+    test::discardEverything(*working, *head);
+  EXPECT_EQ(countRows(compareFonts(*working, *head)), 0u);
+  EXPECT_EQ(canonicalText(pair.commit ? *head : *working), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, ForeignLayers, ::testing::ValuesIn(kForeignLayerCases),
+                         caseName);
+
 // The compare-and-apply fuzzer's rule on the inputs it once stopped on: applying every change,
 // committed or discarded, leaves no difference.
 TEST(MasterAxisPartial, FuzzRegressionsConverge) {
@@ -213,6 +324,13 @@ TEST(MasterAxisPartial, FuzzRegressionsConverge) {
         test::discardEverything(*working, *head);
       EXPECT_EQ(countRows(compareFonts(*working, *head)), 0u)
           << (commit ? "committing" : "discarding") << " everything left a change";
+      // As written: a font held in memory can hold what its file cannot (two layers under one
+      // id), so the files read back must agree too.
+      auto writtenWorking = fontFromText(canonicalText(*working));
+      auto writtenHead = fontFromText(canonicalText(*head));
+      ASSERT_TRUE(writtenWorking && writtenHead);
+      EXPECT_EQ(countRows(compareFonts(*writtenWorking, *writtenHead)), 0u)
+          << (commit ? "committing" : "discarding") << " everything left a change in the files";
     }
   }
   EXPECT_GT(inputs, 0u);
