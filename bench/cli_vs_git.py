@@ -208,11 +208,18 @@ def main():
     if wanted("discard"):
         discard = measure([kw, "discard", "-C", repo, "font.kernwright", row, "--yes"], r,
                           setup=restore_working_copy)
+        # What Git pays to keep the overwritten bytes before writing the file: hashing them
+        # into the object database.
+        ghash = measure(["git", "hash-object", "-w", "font.kernwright"], r, cwd=repo,
+                        setup=restore_working_copy)
         restore_working_copy()
         write = Figure(norm.wall - load.wall, norm.cpu - load.cpu, 0)
         add(f"discard of one row ({row})", discard,
             f"{discard.wall / write.wall:.2f}x (wall), {discard.cpu / write.cpu:.2f}x (CPU) "
             f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU)")
+        add("git hash-object -w", ghash,
+            f"discard/(hash-object -w + one write) {discard.wall / (ghash.wall + write.wall):.2f}x "
+            f"(wall), {discard.cpu / (ghash.cpu + write.cpu):.2f}x (CPU)")
 
 
 def convert_real_font(kw, shape, font):
