@@ -215,9 +215,13 @@ def main():
         restore_working_copy()
         write = Figure(norm.wall - load.wall, norm.cpu - load.cpu, 0)
         if write.wall <= 0 or write.cpu <= 0:
-            # On a loaded machine the two medians can cross: no usable estimate of one write.
-            sys.exit("normalize was not slower than loading: too much other work on the machine "
-                     "for the write estimate; run again with more --runs")
+            # On a loaded machine the two medians can cross: then no write estimate is usable.
+            add(f"discard of one row ({row})", discard, "no write estimate: normalize was not "
+                "slower than loading (other work on the machine); run again with more --runs")
+            add("git hash-object -w", ghash,
+                f"discard/hash-object -w {discard.wall / ghash.wall:.2f}x (wall), "
+                f"{discard.cpu / ghash.cpu:.2f}x (CPU)")
+            return
         add(f"discard of one row ({row})", discard,
             f"{discard.wall / write.wall:.2f}x (wall), {discard.cpu / write.cpu:.2f}x (CPU) "
             f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU)")
