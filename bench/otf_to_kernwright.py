@@ -74,8 +74,8 @@ class NodePen(BasePen):
         self.shapes.append(shape)
 
 
-def open_font(spec):
-    path, _, index = spec.partition(":")
+def open_font(source):
+    path, _, index = source.partition(":")
     return TTFont(path, fontNumber=int(index) if index else 0, lazy=True)
 
 
@@ -151,12 +151,12 @@ class Kerning:
         return ("@MMK_L_" if side == "L" else "@MMK_R_") + name
 
 
-def convert(specs, family):
-    fonts = [open_font(s) for s in specs]
+def convert(sources, family):
+    fonts = [open_font(s) for s in sources]
     order = fonts[0].getGlyphOrder()
-    for spec, font in zip(specs[1:], fonts[1:]):
+    for source, font in zip(sources[1:], fonts[1:]):
         if font.getGlyphOrder() != order:
-            sys.exit(f"{spec}: its glyphs differ from the first font's; masters need one glyph set")
+            sys.exit(f"{source}: its glyphs differ from the first font's; masters need one glyph set")
     masters = [f"M{i + 1}" for i in range(len(fonts))]
     glyph_ids = {name: str(uuid.uuid5(uuid.NAMESPACE_URL, "glyph:" + name)).upper()
                  for name in order}
