@@ -6,10 +6,15 @@ shows medians of wall time and of CPU time (user + system) and the peak resident
 machines are shared, so wall time can include waiting for a core: compare CPU times too, and
 compare figures only within one run (ratios are computed from the same run).
 
-    bench/cli_vs_git.py BUILD [--shape cjk|kerning] [--glyphs N] [--runs N] [--data DIR]
+    bench/cli_vs_git.py BUILD [--shape cjk|kerning|noto-cjk|dejavu] [--glyphs N] [--runs N]
+                        [--data DIR]
 
 --glyphs makes a smaller font of the same shape for quick iterations (e.g. --glyphs 16000).
 Generated fonts are kept in DIR (default /tmp/kw-bench) and reused by later runs.
+
+The shapes noto-cjk (Noto Sans CJK Regular: 65,535 glyphs) and dejavu (DejaVu Sans) are real
+fonts: the Debian font package is installed with apt when missing (with python3-fonttools) and
+its OpenType font converted by otf_to_kernwright.py. --glyphs does not apply to them.
 """
 
 import argparse
@@ -26,12 +31,25 @@ GIT_ENV = dict(os.environ, GIT_AUTHOR_NAME="Bench", GIT_AUTHOR_EMAIL="bench@exam
                GIT_CONFIG_NOSYSTEM="1", HOME="/nonexistent")
 
 
+# Real fonts: shape -> (Debian packages, OpenType font in them).
+REAL_FONTS = {
+    "noto-cjk": (["fonts-noto-cjk"], "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"),
+    "dejavu": (["fonts-dejavu-core"], "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+}
+# Debian's fontTools is seen by the system Python only (not by a pyenv one).
+SYSTEM_PYTHON = "/usr/bin/python3"
+
+
 class Figure:
     def __init__(self, wall, cpu, rss):
         self.wall, self.cpu, self.rss = wall, cpu, rss
 
 
 def run_once(argv, cwd=None, ok=(0,)):
+    # A user's file was saved a while before: its pages are on the disk, and no write of the
+    # setup or of an earlier run is still pending (a file copied just before loads at half the
+    # rate, and the next fsync would wait for them).
+    os.sync()
     start = time.perf_counter()
     p = subprocess.Popen(argv, cwd=cwd, env=GIT_ENV, stdout=subprocess.DEVNULL,
                          stderr=subprocess.PIPE)
@@ -78,8 +96,11 @@ def main():
     edited = os.path.join(data, "edited.kernwright")
     copy = os.path.join(data, "copy.kernwright")
     if not os.path.exists(edited):
-        sh([kw, "generate", "--shape", a.shape, "-o", font] +
-           (["--glyphs", str(a.glyphs)] if a.glyphs else []))
+        if a.shape in REAL_FONTS:
+            convert_real_font(kw, a.shape, font)
+        else:
+            sh([kw, "generate", "--shape", a.shape, "-o", font] +
+               (["--glyphs", str(a.glyphs)] if a.glyphs else []))
         sh([kw, "generate", "--from", font, "--edit-percent", "1", "--edit-seed", "7", "-o",
             edited])
         shutil.copyfile(font, copy)
@@ -187,11 +208,40 @@ def main():
     if wanted("discard"):
         discard = measure([kw, "discard", "-C", repo, "font.kernwright", row, "--yes"], r,
                           setup=restore_working_copy)
+        # What Git pays to keep the overwritten bytes before writing the file: hashing them
+        # into the object database.
+        ghash = measure(["git", "hash-object", "-w", "font.kernwright"], r, cwd=repo,
+                        setup=restore_working_copy)
         restore_working_copy()
         write = Figure(norm.wall - load.wall, norm.cpu - load.cpu, 0)
+        if write.wall <= 0 or write.cpu <= 0:
+            # On a loaded machine the two medians can cross: then no write estimate is usable.
+            add(f"discard of one row ({row})", discard, "no write estimate: normalize was not "
+                "slower than loading (other work on the machine); run again with more --runs")
+            add("git hash-object -w", ghash,
+                f"discard/hash-object -w {discard.wall / ghash.wall:.2f}x (wall), "
+                f"{discard.cpu / ghash.cpu:.2f}x (CPU)")
+            return
         add(f"discard of one row ({row})", discard,
             f"{discard.wall / write.wall:.2f}x (wall), {discard.cpu / write.cpu:.2f}x (CPU) "
             f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU)")
+        add("git hash-object -w", ghash,
+            f"discard/(hash-object -w + one write) {discard.wall / (ghash.wall + write.wall):.2f}x "
+            f"(wall), {discard.cpu / (ghash.cpu + write.cpu):.2f}x (CPU)")
+
+
+def convert_real_font(kw, shape, font):
+    packages, source = REAL_FONTS[shape]
+    missing = subprocess.run([SYSTEM_PYTHON, "-c", "import fontTools"],
+                             stderr=subprocess.DEVNULL).returncode != 0 or not os.path.exists(source)
+    if missing:
+        # Bench-only dependencies: CI never installs them.
+        sh(["apt-get", "install", "-y", "-q", "python3-fonttools"] + packages)
+    converter = os.path.join(os.path.dirname(os.path.abspath(__file__)), "otf_to_kernwright.py")
+    print(f"converting {source} ...", flush=True)
+    sh([SYSTEM_PYTHON, converter, source, "-o", font])
+    # Canonical bytes, as a save by the application leaves them.
+    sh([kw, "normalize", font, "-o", font])
 
 
 def compare(kw, edited, font, copy, load, r, add):

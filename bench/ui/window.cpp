@@ -7,6 +7,7 @@
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "model/KWFont.h"
+#include "model/KWHugePageMalloc.h"
 #include "model/format/KWFontFormat.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
@@ -200,4 +201,13 @@ BENCHMARK(BM_OutlineMemoryBesideTree)->Iterations(1)->Unit(benchmark::kMilliseco
 } // namespace
 } // namespace kw
 
-BENCHMARK_MAIN();
+// The heap as the application has it (huge pages where the system offers them).
+int main(int argc, char** argv) {
+  kw::KWRestartWithHugePageMalloc(argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

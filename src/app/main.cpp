@@ -4,6 +4,7 @@
 #include "app/KWApplicationDelegate.h"
 #include "app/KWApplicationIcon.h"
 #include "app/KWApplicationInfo.h"
+#include "model/KWHugePageMalloc.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 int main(int argc, char** argv) {
+  // Before anything else: it may start the program again.
+  kw::KWRestartWithHugePageMalloc(argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName("CommitKernwright");
   QApplication::setOrganizationName("Kernwright");
