@@ -6,12 +6,29 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kw {
 
 class KWFont;
 
+// Where a package's files come from: a folder on disk, or a tree of a revision. Parts are named
+// relative to the package ("fontinfo.json", "glyphs/a.json").
+class KWPackageSource {
+public:
+  enum class Read { found, missing, failed };
+  virtual ~KWPackageSource() = default;
+  // The part's name in messages ("Font.kernwrightpackage/glyphs/a.json").
+  virtual std::string nameOf(const std::string& part) const = 0;
+  // The part's bytes, as the working copy holds them; `missing` when there is no such file.
+  virtual Read read(const std::string& part, std::string& bytes, KWError* error) = 0;
+  // The names of the JSON files in "glyphs/" (none when the folder is missing).
+  virtual bool glyphFiles(std::vector<std::string>& names, KWError* error) = 0;
+};
+
 std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* error);
+// Reads a package from any source, with the same checks as from a folder.
+std::shared_ptr<KWFont> KWReadFontPackage(KWPackageSource& source, KWError* error);
 bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error);
 
 // The file name (without folder and extension) a glyph's file gets in a package: safe on every
