@@ -274,44 +274,36 @@ std::shared_ptr<KWFont> KWReadFontPackage(KWPackageSource& source, KWError* erro
   return font;
 }
 
-bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error) {
-  std::string staged;
-  if (!KWMakeSiblingTemporaryFolder(path, staged, error))
-    return false;
-  auto fail = [&] {
-    KWRemoveTree(staged);
-    return false;
-  };
-  std::string bytes;
-  auto write = [&](const std::string& name, auto&& body) {
-    bytes.clear();
+bool KWPackageFiles(const KWFont& font, std::vector<KWPackageFile>& files, KWError* error) {
+  files.clear();
+  files.reserve(font.dazura().size() + 3);
+  auto write = [&](std::string part, auto&& body) {
+    std::string bytes;
     KWJsonWriter json(bytes);
     format::KWRecordWriter writer{json, {}};
     body(writer, json);
-    return finish(json, writer, bytes, name, error) &&
-           writePlainFile(staged + "/" + name, bytes, error);
+    if (!finish(json, writer, bytes, part, error))
+      return false;
+    files.push_back({std::move(part), std::move(bytes)});
+    return true;
   };
 
   if (!write(kFontInfoFile, [&](auto& w, auto&) { w.font(font, false); }))
-    return fail();
+    return false;
   if (!write(kOrderFile, [&](auto&, KWJsonWriter& json) {
         json.beginArray();
         for (const auto& g : font.dazura())
           json.string(g->name());
         json.endArray();
       }))
-    return fail();
+    return false;
   if (!write(kKerningFile, [&](auto& w, KWJsonWriter& json) {
         json.beginObject();
         w.kerning(font);
         json.endObject();
       }))
-    return fail();
+    return false;
 
-  if (::mkdir((staged + "/" + kGlyphsFolder).c_str(), 0777) != 0) {
-    kwSetPOSIXError(error, errno, staged + "/" + kGlyphsFolder);
-    return fail();
-  }
   // Distinct names could only share a file after a cut of a very long name; refuse rather than
   // let one glyph overwrite another.
   std::unordered_map<std::string, std::string> used;
@@ -321,16 +313,66 @@ bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* er
     for (char& c : folded)
       c = char(std::tolower(static_cast<unsigned char>(c)));
     auto [it, inserted] = used.emplace(folded, g->name());
-    if (!inserted) {
-      kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorDuplicate,
-                 "The font cannot be saved: glyphs \"" + it->second + "\" and \"" + g->name() +
-                     "\" would share the file " + file,
-                 "two glyphs would share one file");
-      return fail();
-    }
+    if (!inserted)
+      return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorDuplicate,
+                        "The font cannot be saved: glyphs \"" + it->second + "\" and \"" +
+                            g->name() + "\" would share the file " + file,
+                        "two glyphs would share one file");
     if (!write(std::string(kGlyphsFolder) + "/" + file, [&](auto& w, auto&) { w.glyph(*g); }))
-      return fail();
+      return false;
   }
+  return true;
+}
+
+std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,
+                                          const std::string& name, KWError* error) {
+  class Memory final : public KWPackageSource {
+  public:
+    Memory(const std::vector<KWPackageFile>& files, const std::string& name) : name_(name) {
+      for (const KWPackageFile& file : files)
+        byPart_.emplace(file.part, &file.bytes);
+    }
+    std::string nameOf(const std::string& part) const override { return name_ + "/" + part; }
+    Read read(const std::string& part, std::string& bytes, KWError*) override {
+      auto found = byPart_.find(part);
+      if (found == byPart_.end())
+        return Read::missing;
+      bytes = *found->second;
+      return Read::found;
+    }
+    bool glyphFiles(std::vector<std::string>& names, KWError*) override {
+      const std::string prefix = std::string(kGlyphsFolder) + "/";
+      for (const auto& [part, bytes] : byPart_)
+        if (part.starts_with(prefix))
+          names.push_back(part.substr(prefix.size()));
+      return true;
+    }
+
+  private:
+    std::string name_;
+    std::unordered_map<std::string, const std::string*> byPart_;
+  } source(files, name);
+  return KWReadFontPackage(source, error);
+}
+
+bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error) {
+  std::vector<KWPackageFile> files;
+  if (!KWPackageFiles(font, files, error))
+    return false;
+  std::string staged;
+  if (!KWMakeSiblingTemporaryFolder(path, staged, error))
+    return false;
+  auto fail = [&] {
+    KWRemoveTree(staged);
+    return false;
+  };
+  if (::mkdir((staged + "/" + kGlyphsFolder).c_str(), 0777) != 0) {
+    kwSetPOSIXError(error, errno, staged + "/" + kGlyphsFolder);
+    return fail();
+  }
+  for (const KWPackageFile& file : files)
+    if (!writePlainFile(staged + "/" + file.part, file.bytes, error))
+      return fail();
   if (!KWReplaceFolderAtomically(staged, path, error))
     return fail();
   return true;

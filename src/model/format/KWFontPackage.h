@@ -31,6 +31,19 @@ std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* erro
 std::shared_ptr<KWFont> KWReadFontPackage(KWPackageSource& source, KWError* error);
 bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error);
 
+// One file of a package as the writer makes it: its part name and bytes.
+struct KWPackageFile {
+  std::string part;
+  std::string bytes;
+};
+// Every file of `font` as a package, in memory ("fontinfo.json", "order.json", "kerning.json",
+// then "glyphs/..." in glyph order). Fails as a save would (an unstorable value, glyphs that
+// would share a file).
+bool KWPackageFiles(const KWFont& font, std::vector<KWPackageFile>& files, KWError* error);
+// Reads package files held in memory, named in errors as parts of `name`.
+std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,
+                                          const std::string& name, KWError* error);
+
 // The file name (without folder and extension) a glyph's file gets in a package: safe on every
 // common file system, and distinct for names that differ only in case ("A" -> "A_", "a" -> "a").
 std::string KWGlyphFileName(std::string_view glyphName);

@@ -1,0 +1,124 @@
+// A package font (`.kernwrightpackage` folder) through the commands, with git as the oracle:
+// listed as one font, compared, committed and discarded as a single file is, and a commit
+// changing only the package files whose content changed.
+
+#include "cli/KWCliRun.h"
+#include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
+#include "repository/KWGitTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kw {
+namespace {
+namespace fs = std::filesystem;
+using test::git;
+using test::kwcommit;
+using test::Outcome;
+using test::readFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+void convertToPackage(const std::string& singleFileBytes, const fs::path& package) {
+  KWError error;
+  std::string bytes = singleFileBytes;
+  auto font = KWFontFromJSONInPlace(bytes, "font", &error);
+  ASSERT_TRUE(font) << error.message();
+  ASSERT_TRUE(KWWriteFont(*font, package.string(), KWFontFileTypePackage, &error))
+      << error.message();
+}
+
+// The demo repository with its font as a package: HEAD holds the demo's HEAD version, the
+// working copy the demo's changes.
+class KWPackageFontCommandTest : public ::testing::Test {
+protected:
+  fs::path folder = test::makeTemporaryFolder() / "demo";
+  const std::string package = "Demo.kernwrightpackage";
+  std::string singleFileDiff;
+  std::string working; // the demo's working-copy font, single-file form
+
+  void SetUp() override {
+    Outcome demo = kwcommit({"demo", folder.string()});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    singleFileDiff = kwcommit({"diff", "Demo.kernwright", "--no-color"}, folder).out;
+    working = readFile(folder / "Demo.kernwright");
+    convertToPackage(git(folder, {"show", "HEAD:Demo.kernwright"}), folder / package);
+    git(folder, {"rm", "-q", "--cached", "Demo.kernwright"});
+    fs::remove(folder / "Demo.kernwright");
+    git(folder, {"add", package});
+    git(folder, {"commit", "-qm", "As a package"});
+    convertToPackage(working, folder / package);
+  }
+
+  std::string workingTreeMinusHEAD() { return git(folder, {"status", "--porcelain", "-uall"}); }
+};
+
+TEST_F(KWPackageFontCommandTest, IsListedAndComparedAsOneFont) {
+  Outcome status = kwcommit({"status"}, folder);
+  ASSERT_EQ(status.status, 0) << status.err;
+  EXPECT_EQ(status.out, "M  " + package + "\n");
+
+  // The same rows as the single file with the same content.
+  Outcome diff = kwcommit({"diff", package, "--no-color"}, folder);
+  ASSERT_EQ(diff.status, 0) << diff.err;
+  std::string expected = singleFileDiff;
+  for (size_t at; (at = expected.find("Demo.kernwright")) != std::string::npos &&
+                  expected.compare(at, package.size(), package) != 0;)
+    expected.replace(at, std::string("Demo.kernwright").size(), package);
+  EXPECT_EQ(diff.out, expected);
+
+  // Any revision names the package too.
+  Outcome against = kwcommit({"diff", package, "--against", "HEAD", "--no-color"}, folder);
+  ASSERT_EQ(against.status, 0) << against.err;
+  EXPECT_THAT(against.out, HasSubstr("Dazura"));
+  Outcome compare = kwcommit({"compare", "HEAD:" + package, package, "--no-color"}, folder);
+  ASSERT_EQ(compare.status, 0) << compare.err;
+  EXPECT_THAT(compare.out, HasSubstr("Dazura"));
+}
+
+TEST_F(KWPackageFontCommandTest, AOneGlyphCommitChangesThatGlyphFileOnly) {
+  const std::string before = readFile(folder / package / "glyphs/m.json");
+  Outcome commit = kwcommit({"commit", package, "-m", "m", "Dazura/m"}, folder);
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_EQ(git(folder, {"show", "--format=", "--name-only", "HEAD"}),
+            package + "/glyphs/m.json\n");
+  EXPECT_EQ(git(folder, {"show", "HEAD:" + package + "/glyphs/m.json"}), before);
+  // The working copy is untouched, and the glyph no longer differs from HEAD.
+  EXPECT_EQ(readFile(folder / package / "glyphs/m.json"), before);
+  EXPECT_THAT(git(folder, {"status", "--porcelain", "-uall"}), Not(HasSubstr("glyphs/m.json")));
+  EXPECT_THAT(kwcommit({"diff", package, "--no-color"}, folder).out, Not(HasSubstr("Dazura/m")));
+}
+
+TEST_F(KWPackageFontCommandTest, CommitAllAndDiscardAllLeaveGitStatusClean) {
+  // Every change committed: HEAD holds exactly the working copy's files.
+  Outcome commit = kwcommit({"commit", package, "-m", "all", "--all"}, folder);
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  EXPECT_EQ(kwcommit({"status"}, folder).out, "No changes against HEAD.\n");
+
+  // The same changes again, discarded: the working copy is HEAD's again, and the discard is
+  // kept in the history.
+  git(folder, {"reset", "-q", "--hard", "HEAD~1"});
+  convertToPackage(working, folder / package);
+  ASSERT_EQ(kwcommit({"status"}, folder).out, "M  " + package + "\n");
+  Outcome discard = kwcommit({"discard", package, "--all", "--yes"}, folder);
+  ASSERT_EQ(discard.status, 0) << discard.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  Outcome discards = kwcommit({"discards"}, folder);
+  EXPECT_THAT(discards.out, HasSubstr(package));
+}
+
+TEST_F(KWPackageFontCommandTest, APackageMovedWithGitMvCommitsAsTheMove) {
+  git(folder, {"mv", package, "Moved.kernwrightpackage"});
+  Outcome status = kwcommit({"status"}, folder);
+  ASSERT_EQ(status.status, 0) << status.err;
+  EXPECT_EQ(status.out, "R  Moved.kernwrightpackage  (was " + package + ")\n");
+  Outcome commit = kwcommit({"commit", "Moved.kernwrightpackage", "-m", "all", "--all"}, folder);
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  EXPECT_EQ(git(folder, {"ls-tree", "--name-only", "HEAD"}).find(package), std::string::npos);
+}
+
+} // namespace
+} // namespace kw
