@@ -184,7 +184,8 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
       git_index_entry entry;
       std::memset(&entry, 0, sizeof entry);
       entry.path = change.path.c_str();
-      entry.mode = snapshots[i].present ? entryModeFor(index, change.path) : GIT_FILEMODE_BLOB;
+      entry.mode = snapshots[i].present ? entryModeFor(index, change.path)
+                                        : std::uint32_t{GIT_FILEMODE_BLOB};
       entry.id = *change.id;
       recordStatLikeGitAdd(entry, repository.fileURL() / change.path, files[change.dataIndex].bytes,
                            change.storedSize);
