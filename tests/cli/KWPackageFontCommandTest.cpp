@@ -7,6 +7,7 @@
 #include "model/format/KWFontFormat.h"
 #include "repository/KWGitTestSupport.h"
 
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,18 @@ TEST_F(KWPackageFontCommandTest, APackageMovedWithGitMvCommitsAsTheMove) {
   ASSERT_EQ(commit.status, 0) << commit.err;
   EXPECT_EQ(workingTreeMinusHEAD(), "");
   EXPECT_EQ(git(folder, {"ls-tree", "--name-only", "HEAD"}).find(package), std::string::npos);
+}
+
+TEST_F(KWPackageFontCommandTest, GitDiffShowsEachChangedFileAsFontRows) {
+  ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
+  std::ofstream(folder / ".git/info/attributes", std::ios::app)
+      << "**/*.kernwrightpackage/** diff=kernwright\n";
+  const std::string diff = git(folder, {"diff", "--no-color"});
+  const std::string glyph = package + "/glyphs/m.json";
+  EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + glyph + " b/" + glyph + "\n"));
+  EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + package + "/kerning.json"));
+  EXPECT_THAT(diff, Not(HasSubstr("Git's text diff follows")));
+  EXPECT_THAT(diff, Not(HasSubstr("no differences in the font")));
 }
 
 } // namespace

@@ -324,6 +324,30 @@ bool KWPackageFiles(const KWFont& font, std::vector<KWPackageFile>& files, KWErr
   return true;
 }
 
+bool KWReadPackagePart(const std::string& part, std::string bytes, const std::string& name,
+                       KWFont& font, KWError* error) {
+  bytes.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
+  simdjson::ondemand::parser parser;
+  format::KWRecordReader reader(padded(bytes), name, error);
+  if (part == kFontInfoFile)
+    return reader.document(parser, [&](auto root) { return reader.font(root, font, false); });
+  if (part == kKerningFile)
+    return reader.document(parser, [&](auto root) { return reader.kerningFile(root, font); });
+  if (part == kOrderFile) {
+    std::vector<std::string> order;
+    if (!reader.document(parser,
+                         [&](auto root) { return reader.stringList(root, order, nullptr); }))
+      return false;
+    for (const std::string& glyphName : order)
+      font.addGlyph(std::make_shared<KWGlyph>(glyphName));
+    return true;
+  }
+  if (part.starts_with(std::string(kGlyphsFolder) + "/") && part.ends_with(".json"))
+    return reader.document(parser, [&](auto root) { return reader.glyph(root, font); });
+  return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
+                    name + ":1:1: not a file of a package", "not a file of a package");
+}
+
 std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,
                                           const std::string& name, KWError* error) {
   class Memory final : public KWPackageSource {

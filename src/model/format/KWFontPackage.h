@@ -40,6 +40,13 @@ struct KWPackageFile {
 // then "glyphs/..." in glyph order). Fails as a save would (an unstorable value, glyphs that
 // would share a file).
 bool KWPackageFiles(const KWFont& font, std::vector<KWPackageFile>& files, KWError* error);
+// Reads one file of a package into `font`: "fontinfo.json" its font-wide data, "kerning.json"
+// its kerning, "order.json" empty glyphs of the listed names, "glyphs/<file>.json" that glyph
+// (the font may already hold the package's font-wide data, for the glyph's masters). `name`
+// names the file in errors.
+bool KWReadPackagePart(const std::string& part, std::string bytes, const std::string& name,
+                       KWFont& font, KWError* error);
+
 // Reads package files held in memory, named in errors as parts of `name`.
 std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,
                                           const std::string& name, KWError* error);
