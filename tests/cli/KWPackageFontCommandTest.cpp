@@ -8,6 +8,7 @@
 #include "repository/KWGitTestSupport.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -119,6 +120,48 @@ TEST_F(KWPackageFontCommandTest, APackageMovedWithGitMvCommitsAsTheMove) {
   ASSERT_EQ(commit.status, 0) << commit.err;
   EXPECT_EQ(workingTreeMinusHEAD(), "");
   EXPECT_EQ(git(folder, {"ls-tree", "--name-only", "HEAD"}).find(package), std::string::npos);
+}
+
+TEST_F(KWPackageFontCommandTest, InconsistentPackagesAreRefusedNamingThePartAndNothingIsWritten) {
+  const std::string glyphs = package + "/glyphs/";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    const char* named;
+  } cases[] = {
+      {"working copy: a glyph file not listed",
+       [&] {
+         test::writeFile(folder / (glyphs + "zz.json"), readFile(folder / (glyphs + "m.json")));
+       },
+       "glyphs/zz.json:1:1: the glyph file is not listed in order.json"},
+      {"working copy: a listed glyph without its file",
+       [&] { fs::remove(folder / (glyphs + "m.json")); },
+       "is listed but its file \"glyphs/m.json\" is missing"},
+      {"HEAD: a listed glyph without its file",
+       [&] {
+         git(folder, {"rm", "-q", "--cached", glyphs + "m.json"});
+         git(folder, {"commit", "-qm", "damaged"});
+       },
+       "HEAD:Demo.kernwrightpackage/order.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    git(folder, {"reset", "-q", "--hard", "HEAD"});
+    convertToPackage(working, folder / package);
+    c.damage();
+    const std::string before = test::repositoryState(folder);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"diff", package},
+          std::vector<std::string>{"commit", package, "-m", "m", "--all"},
+          std::vector<std::string>{"discard", package, "--all", "--yes"}}) {
+      Outcome refused = kwcommit(command, folder);
+      EXPECT_NE(refused.status, 0) << command[0];
+      EXPECT_THAT(refused.err, HasSubstr(c.named)) << command[0];
+      EXPECT_EQ(test::repositoryState(folder), before) << command[0];
+    }
+    if (std::string(c.what).starts_with("HEAD"))
+      git(folder, {"reset", "-q", "--hard", "HEAD~1"});
+  }
 }
 
 TEST_F(KWPackageFontCommandTest, GitDiffShowsEachChangedFileAsFontRows) {
