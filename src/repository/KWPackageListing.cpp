@@ -30,25 +30,43 @@ KWJoinPackageDeltas(std::vector<KWGitDelta> deltas,
   std::vector<KWGitDelta> joined;
   joined.reserve(deltas.size());
   std::map<std::string, PackageChange> packages;
+  auto changeOf = [&](const std::string& package) -> PackageChange& {
+    auto [found, isNew] = packages.try_emplace(package);
+    if (isNew) {
+      found->second.position = joined.size();
+      joined.push_back({package, package, KWGitDeltaModified});
+    }
+    return found->second;
+  };
   for (KWGitDelta& delta : deltas) {
-    const bool deleted = delta.type == KWGitDeltaDeleted;
-    std::optional<std::string> package =
-        KWPackageContaining(deleted ? delta.oldPath : delta.newPath);
-    if (!package || delta.submodule) {
+    if (delta.submodule) {
       joined.push_back(std::move(delta));
       continue;
     }
-    auto [found, isNew] = packages.try_emplace(*package);
-    PackageChange& change = found->second;
-    if (isNew) {
-      change.position = joined.size();
-      joined.push_back({*package, *package, KWGitDeltaModified});
+    const bool deleted = delta.type == KWGitDeltaDeleted;
+    std::optional<std::string> package =
+        KWPackageContaining(deleted ? delta.oldPath : delta.newPath);
+    std::optional<std::string> from =
+        delta.oldPath != delta.newPath ? KWPackageContaining(delta.oldPath) : package;
+    if (!package && !from) {
+      joined.push_back(std::move(delta));
+      continue;
     }
+    // A file moved into, out of or between packages: each side changes on its own.
+    if (from != package) {
+      if (from)
+        changeOf(*from).allUntracked = false;
+      else
+        joined.push_back({delta.oldPath, delta.oldPath, KWGitDeltaDeleted});
+      if (!package) {
+        joined.push_back({delta.newPath, delta.newPath, KWGitDeltaAdded});
+        continue;
+      }
+    }
+    PackageChange& change = changeOf(*package);
     change.allUntracked = change.allUntracked && delta.type == KWGitDeltaUntracked;
-    if (delta.oldPath != delta.newPath)
-      if (std::optional<std::string> from = KWPackageContaining(delta.oldPath);
-          from && *from != *package)
-        change.renamedFrom.insert(*from);
+    if (from && *from != *package)
+      change.renamedFrom.insert(*from);
   }
 
   std::set<std::string> absorbed;
