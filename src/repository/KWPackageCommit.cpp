@@ -144,6 +144,25 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
   if (!lock)
     return refuse(local);
   git_index* index = lock->index();
+  // Files the index holds in the package beyond HEAD's (moved there by `git mv`, or added) that
+  // the font does not write leave it too; staged work among them is refused below.
+  {
+    std::set<std::string> listed;
+    for (const Change& change : changes)
+      listed.insert(change.path);
+    const std::string prefix = path + "/";
+    size_t at = 0;
+    if (git_index_find_prefix(&at, index, prefix.c_str()) == 0)
+      for (size_t n = git_index_entrycount(index); at < n; ++at) {
+        const git_index_entry* entry = git_index_get_byindex(index, at);
+        if (!std::string_view(entry->path).starts_with(prefix))
+          break;
+        if (git_index_entry_stage(entry) == 0 && !written.count(entry->path) &&
+            !listed.count(entry->path))
+          changes.push_back({entry->path, std::nullopt, 0, 0});
+      }
+    git_error_clear();
+  }
   std::vector<Snapshot> snapshots;
   snapshots.reserve(changes.size());
   for (const Change& change : changes) {

@@ -92,10 +92,8 @@ TEST(KWRevisionPackage, ReadsThroughLineEndingFilters) {
   git(folder, {"add", "."});
   git(folder, {"commit", "-q", "-m", "package"});
   // Checked out with CRLF, stored with LF: both sides read as the same font.
-  git(folder, {"rm", "-q", "-r", "--cached", "Font.kernwrightpackage"});
   fs::remove_all(folder / "Font.kernwrightpackage");
-  git(folder, {"checkout", "-q", "--", "."});
-  git(folder, {"reset", "-q"});
+  git(folder, {"checkout", "-q", "--", "Font.kernwrightpackage"});
   const std::string order = readFile(folder / "Font.kernwrightpackage/order.json");
   ASSERT_NE(order.find("\r\n"), std::string::npos);
   EXPECT_EQ(git(folder, {"show", "HEAD:Font.kernwrightpackage/order.json"}).find('\r'),
@@ -148,7 +146,7 @@ TEST(KWRevisionPackage, InconsistentPackagesInARevisionAreRefusedNamingThePart) 
   };
   const std::vector<Case> cases = {
       {"listed glyph without its file",
-       {"rm", "-q", "--cached", "Font.kernwrightpackage/glyphs/con.json"},
+       {"rm", "-q", "--cached", "Font.kernwrightpackage/glyphs/a.json"},
        KWFontFormatErrorMissingFile,
        "HEAD:Font.kernwrightpackage/order.json"},
       {"no kerning file",
