@@ -112,7 +112,10 @@ TEST_F(KWPackageFontCommandTest, CommitAllAndDiscardAllLeaveGitStatusClean) {
 }
 
 TEST_F(KWPackageFontCommandTest, APackageMovedWithGitMvCommitsAsTheMove) {
+  // Moved as git moves it (HEAD's files), then edited in its new place.
+  git(folder, {"reset", "-q", "--hard"});
   git(folder, {"mv", package, "Moved.kernwrightpackage"});
+  convertToPackage(working, folder / "Moved.kernwrightpackage");
   Outcome status = kwcommit({"status"}, folder);
   ASSERT_EQ(status.status, 0) << status.err;
   EXPECT_EQ(status.out, "R  Moved.kernwrightpackage  (was " + package + ")\n");
