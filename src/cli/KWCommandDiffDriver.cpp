@@ -178,6 +178,14 @@ int runDiffDriver(const KWArguments& arguments, std::ostream& out) {
   }
   KWDifferenceList roots = KWCompareFonts::compareFont(
       *newerFont, *olderFont, newerFont->fontMasters(), olderFont->fontMasters(), nullptr);
+  // A part of a package whose rows need the rest of it (kerning needs the glyphs and their
+  // groups) compares as empty on its own: its text says more than "no differences".
+  if (roots.empty() && KWPackageContaining(newPath)) {
+    out << "kwcommit: " << newPath << " shows no rows without the rest of its package; Git's "
+        << "text diff follows\n";
+    writeTextDiff(older, newer, color, out);
+    return 0;
+  }
   if (roots.empty())
     out << "no differences in the font (only in how it is written)\n";
   KWWriteDifferenceTreeText(roots, out, colors, KWSideNames{newer.name, older.name});

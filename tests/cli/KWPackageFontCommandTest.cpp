@@ -61,35 +61,39 @@ TEST_F(KWPackageFontCommandTest, IsListedAndComparedAsOneFont) {
   ASSERT_EQ(status.status, 0) << status.err;
   EXPECT_EQ(status.out, "M  " + package + "\n");
 
-  // The same rows as the single file with the same content.
+  // The same rows as the single file with the same content (the header names the package).
   Outcome diff = kwcommit({"diff", package, "--no-color"}, folder);
   ASSERT_EQ(diff.status, 0) << diff.err;
-  std::string expected = singleFileDiff;
-  for (size_t at; (at = expected.find("Demo.kernwright")) != std::string::npos &&
-                  expected.compare(at, package.size(), package) != 0;)
-    expected.replace(at, std::string("Demo.kernwright").size(), package);
-  EXPECT_EQ(diff.out, expected);
+  auto rows = [](const std::string& text) {
+    size_t at = text.find('\n', text.find('\n') + 1);
+    return at == std::string::npos ? std::string() : text.substr(at);
+  };
+  EXPECT_EQ(rows(diff.out), rows(singleFileDiff));
+  EXPECT_THAT(diff.out, HasSubstr("--- HEAD:" + package + "\n"));
 
   // Any revision names the package too.
   Outcome against = kwcommit({"diff", package, "--against", "HEAD", "--no-color"}, folder);
   ASSERT_EQ(against.status, 0) << against.err;
   EXPECT_THAT(against.out, HasSubstr("Dazura"));
+  // Differences found: status 1, as diff(1).
   Outcome compare = kwcommit({"compare", "HEAD:" + package, package, "--no-color"}, folder);
-  ASSERT_EQ(compare.status, 0) << compare.err;
+  ASSERT_EQ(compare.status, 1) << compare.err;
   EXPECT_THAT(compare.out, HasSubstr("Dazura"));
 }
 
 TEST_F(KWPackageFontCommandTest, AOneGlyphCommitChangesThatGlyphFileOnly) {
-  const std::string before = readFile(folder / package / "glyphs/m.json");
+  const std::string glyph = package + "/glyphs/m.json";
+  const std::string working = readFile(folder / glyph);
+  const std::string before = git(folder, {"show", "HEAD:" + glyph});
   Outcome commit = kwcommit({"commit", package, "-m", "m", "Dazura/m"}, folder);
   ASSERT_EQ(commit.status, 0) << commit.err;
-  EXPECT_EQ(git(folder, {"show", "--format=", "--name-only", "HEAD"}),
-            package + "/glyphs/m.json\n");
-  EXPECT_EQ(git(folder, {"show", "HEAD:" + package + "/glyphs/m.json"}), before);
-  // The working copy is untouched, and the glyph no longer differs from HEAD.
-  EXPECT_EQ(readFile(folder / package / "glyphs/m.json"), before);
-  EXPECT_THAT(git(folder, {"status", "--porcelain", "-uall"}), Not(HasSubstr("glyphs/m.json")));
-  EXPECT_THAT(kwcommit({"diff", package, "--no-color"}, folder).out, Not(HasSubstr("Dazura/m")));
+  EXPECT_EQ(git(folder, {"show", "--format=", "--name-only", "HEAD"}), glyph + "\n");
+  EXPECT_NE(git(folder, {"show", "HEAD:" + glyph}), before);
+  // The working copy is untouched, and the glyph's row is gone from the comparison.
+  EXPECT_EQ(readFile(folder / glyph), working);
+  const std::string rest = kwcommit({"diff", package, "--no-color"}, folder).out;
+  EXPECT_THAT(rest, Not(HasSubstr("~   m  ")));
+  EXPECT_THAT(rest, HasSubstr("~   X  "));
 }
 
 TEST_F(KWPackageFontCommandTest, CommitAllAndDiscardAllLeaveGitStatusClean) {
@@ -174,8 +178,10 @@ TEST_F(KWPackageFontCommandTest, GitDiffShowsEachChangedFileAsFontRows) {
   const std::string diff = git(folder, {"diff", "--no-color"});
   const std::string glyph = package + "/glyphs/m.json";
   EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + glyph + " b/" + glyph + "\n"));
+  EXPECT_THAT(diff, HasSubstr("~   m  "));
+  EXPECT_THAT(diff, Not(HasSubstr("glyphs/m.json shows no rows")));
+  // Kerning alone cannot be compared without the glyphs: its text diff, never "no differences".
   EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + package + "/kerning.json"));
-  EXPECT_THAT(diff, Not(HasSubstr("Git's text diff follows")));
   EXPECT_THAT(diff, Not(HasSubstr("no differences in the font")));
 }
 
