@@ -46,6 +46,18 @@ std::map<std::string, git_oid> headFiles(git_repository* repository, const std::
   return files;
 }
 
+// Whether Git's clean filters (line endings, attributes) apply to `path`.
+bool hasFilters(git_repository* repository, const std::string& path) {
+  git_filter_list* filters = nullptr;
+  if (git_filter_list_load(&filters, repository, nullptr, path.c_str(), GIT_FILTER_TO_ODB,
+                           GIT_FILTER_DEFAULT) < 0) {
+    git_error_clear();
+    return true;
+  }
+  git_filter_list_free(filters);
+  return filters != nullptr;
+}
+
 struct Snapshot {
   std::string path;
   bool present = false;
@@ -119,9 +131,17 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
   for (size_t i = 0; i < files.size(); ++i) {
     Change change{path + "/" + files[i].part, git_oid{}, i, 0};
     written.insert(change.path);
+    // A file no filter changes is only hashed: one HEAD already holds needs no writing.
+    auto found = head.find(change.path);
+    if (found != head.end() && !hasFilters(git, change.path)) {
+      git_oid id;
+      if (git_odb_hash(&id, files[i].bytes.data(), files[i].bytes.size(), GIT_OBJECT_BLOB) == 0 &&
+          same(id, found->second))
+        continue;
+    }
     if (!writeBlobForPath(git, change.path, files[i].bytes, *change.id, change.storedSize, &local))
       return refuse(local);
-    if (auto found = head.find(change.path); found != head.end() && same(found->second, *change.id))
+    if (found != head.end() && same(found->second, *change.id))
       continue;
     changes.push_back(std::move(change));
   }
