@@ -14,6 +14,7 @@
 #include "model/format/KWJsonWriter.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRevisionFile.h"
+#include "repository/KWRevisionPackage.h"
 #include "workflow/KWDifferenceRows.h"
 
 #include <cstdio>
@@ -80,11 +81,8 @@ KWDifferenceList compareWithRevision(KWRepositorySession& session, const std::st
   const std::string revisionPath = revision + ":" + path;
   progress.show("Loading " + revisionPath);
   KWError error;
-  std::optional<std::string> data =
-      KWDataForRevisionPath(repository.gitRepository(), revisionPath, &error);
-  if (!data)
-    throw KWCommandFailure(KWOneLineMessage(error));
-  std::shared_ptr<KWFont> right = KWFontFromJSONInPlace(*data, revisionPath, &error);
+  std::shared_ptr<KWFont> right =
+      KWFontForRevisionPath(repository.gitRepository(), revisionPath, &error);
   if (!right)
     throw KWCommandFailure(KWOneLineMessage(error));
   progress.show("Comparing" + KWCountText(left->countOfDazura(), "glyphs"));

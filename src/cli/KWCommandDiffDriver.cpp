@@ -1,7 +1,8 @@
-// kwcommit diff-driver: what git runs for a *.kernwright file once `kwcommit git-setup` named it
-// the diff driver: PATH OLD-FILE OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE [NEW-PATH INFO].
-// Prints the difference tree under a header naming both versions, values old → new. It never
-// stops git: a version it cannot read is shown as Git's own text diff, with a note saying why.
+// kwcommit diff-driver: what git runs for a *.kernwright file (or a file inside a
+// .kernwrightpackage folder) once `kwcommit git-setup` named it the diff driver: PATH OLD-FILE
+// OLD-HEX OLD-MODE NEW-FILE NEW-HEX NEW-MODE [NEW-PATH INFO]. Prints the difference tree under a
+// header naming both versions, values old → new. It never stops git: a version it cannot read is
+// shown as Git's own text diff, with a note saying why.
 
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
@@ -10,9 +11,14 @@
 #include "cli/KWFontSummary.h"
 #include "cli/KWGitSettings.h"
 #include "cli/KWOutputStyle.h"
+#include "cli/KWProcessExit.h"
+#include "cli/KWRepositoryCommandSupport.h"
 #include "difference/KWCompareFonts.h"
 #include "model/KWFont.h"
+#include "model/format/KWAtomicFile.h"
+#include "model/format/KWFontPackage.h"
 #include "repository/KWChildProcess.h"
+#include "repository/KWPackageListing.h"
 
 #include <cstdlib>
 #include <ostream>
@@ -87,6 +93,30 @@ void writeTextDiff(const KWDriverSide& older, const KWDriverSide& newer, bool co
   }
 }
 
+// A file inside a package is read as the part of the font it is: a glyph file as that glyph, with
+// the package's font-wide data from the working copy so that its layers find their masters.
+std::shared_ptr<KWFont> loadSide(const std::string& path, const std::string& file) {
+  std::optional<std::string> package = KWPackageContaining(path);
+  if (!package)
+    return KWLoadFontForCommand(file);
+  const std::string part = path.substr(package->size() + 1);
+  auto font = std::make_shared<KWFont>();
+  if (std::string info;
+      part.starts_with("glyphs/") && KWReadWholeFile(*package + "/fontinfo.json", info, nullptr)) {
+    auto withInfo = std::make_shared<KWFont>();
+    if (KWReadPackagePart("fontinfo.json", std::move(info), *package + "/fontinfo.json", *withInfo,
+                          nullptr))
+      font = withInfo;
+  }
+  KWError error;
+  std::string bytes;
+  if (!KWReadWholeFile(file, bytes, &error) ||
+      !KWReadPackagePart(part, std::move(bytes), path, *font, &error))
+    throw KWCommandFailure(KWOneLineMessage(error));
+  KWKeepUntilExit(font);
+  return font;
+}
+
 int runDiffDriver(const KWArguments& arguments, std::ostream& out) {
   const std::vector<std::string>& rest = arguments.positional();
   if (rest.size() != 7 && rest.size() != 9)
@@ -133,9 +163,9 @@ int runDiffDriver(const KWArguments& arguments, std::ostream& out) {
   std::shared_ptr<KWFont> newerFont, olderFont;
   try {
     if (!newer.missing())
-      newerFont = KWLoadFontForCommand(newer.file);
+      newerFont = loadSide(newPath, newer.file);
     if (!older.missing())
-      olderFont = KWLoadFontForCommand(older.file);
+      olderFont = loadSide(oldPath, older.file);
   } catch (const std::exception& failure) {
     out << "kwcommit: " << failure.what() << "; Git's text diff follows\n";
     writeTextDiff(older, newer, color, out);
@@ -148,6 +178,14 @@ int runDiffDriver(const KWArguments& arguments, std::ostream& out) {
   }
   KWDifferenceList roots = KWCompareFonts::compareFont(
       *newerFont, *olderFont, newerFont->fontMasters(), olderFont->fontMasters(), nullptr);
+  // A part of a package whose rows need the rest of it (kerning needs the glyphs and their
+  // groups) compares as empty on its own: its text says more than "no differences".
+  if (roots.empty() && KWPackageContaining(newPath)) {
+    out << "kwcommit: " << newPath << " shows no rows without the rest of its package; Git's "
+        << "text diff follows\n";
+    writeTextDiff(older, newer, color, out);
+    return 0;
+  }
   if (roots.empty())
     out << "no differences in the font (only in how it is written)\n";
   KWWriteDifferenceTreeText(roots, out, colors, KWSideNames{newer.name, older.name});

@@ -7,6 +7,7 @@
 #include "model/format/KWFontFormat.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRevisionFile.h"
+#include "repository/KWRevisionPackage.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -59,11 +60,7 @@ std::shared_ptr<KWFont> KWLoadFontOrRevisionForCommand(const std::string& argume
     revisionPath = revisionPath.substr(0, colon + 1) +
                    (here / path).lexically_normal().lexically_relative(top).generic_string();
   }
-  std::optional<std::string> data =
-      KWDataForRevisionPath(repository->gitRepository(), revisionPath, &error);
-  if (!data)
-    throw KWCommandFailure(oneLine(error));
-  auto font = KWFontFromJSONInPlace(*data, argument, &error);
+  auto font = KWFontForRevisionPath(repository->gitRepository(), revisionPath, &error);
   if (!font)
     throw KWCommandFailure(oneLine(error));
   KWKeepUntilExit(font);

@@ -11,6 +11,7 @@
 #include "model/format/KWFontFormat.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRepositoryDifference.h"
+#include "repository/KWRevisionPackage.h"
 #include "workflow/KWDifferenceRows.h"
 
 #include <algorithm>
@@ -227,6 +228,15 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
   alerts_.throwIfFailed();
   const std::optional<KWDifferenceList>& results = outline.currentComparisonResults();
   const std::string headPath = item->oldPath().value_or(path);
+  if (!results && KWIsPackagePath(headPath) && item->deltaType() != KWGitDeltaUntracked) {
+    // Why the package in HEAD cannot be read: missing, or incomplete or inconsistent there.
+    KWError why;
+    if (!KWHEADVersionOfPackage(*workflow_.commit().repository(), headPath, &why))
+      throw KWCommandFailure(why.domain == KWRepositoryErrorDomain
+                                 ? "'" + headPath + "' has no version in HEAD to compare with"
+                                 : "the HEAD version of '" + headPath +
+                                       "' cannot be read as a font: " + KWOneLineMessage(why));
+  }
   if (!results) {
     if (item->deltaType() == KWGitDeltaUntracked &&
         workflow_.commit().repository()->dataForHEADVersionOfFile(headPath))

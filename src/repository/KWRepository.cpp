@@ -6,7 +6,9 @@
 #include "repository/KWGitEnvironment.h"
 #include "repository/KWGitHandles.h"
 #include "repository/KWLooseObjectReader.h"
+#include "repository/KWPackageListing.h"
 #include "repository/KWRepositorySupport.h"
+#include "repository/KWRevisionPackage.h"
 
 #include <cstring>
 #include <functional>
@@ -558,7 +560,15 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
     rejoinTypeChanges(deltas, typeChanged, index.get());
   if (!addUntrackedCopiesOfStagedDeletions(repository_.get(), deltas, error))
     return std::nullopt;
-  return deltas;
+  return KWJoinPackageDeltas(
+      std::move(deltas),
+      [&](const std::string& package) {
+        return headTree && KWHEADPackageTree(repository_.get(), package).has_value();
+      },
+      [&](const std::string& package) {
+        std::error_code ec;
+        return std::filesystem::is_directory(fileURL_ / package, ec);
+      });
 }
 
 std::optional<std::string> KWRepository::submoduleContaining(const std::string& path) const {

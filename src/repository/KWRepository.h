@@ -186,6 +186,7 @@ public:
   // Working directory against HEAD through the index, untracked files listed one by one (also
   // inside untracked folders), ignored files left out, renames detected (copies are not).
   // Deltas come in libgit2's order. A repository without commits is compared with an empty tree.
+  // A changed `.kernwrightpackage` folder is one delta (its files' changes combined).
   std::optional<std::vector<KWGitDelta>> changeListing(KWError* error = nullptr) const;
 
   // The submodule `path` lies in (its folder), when it lies in one: its files belong to the

@@ -1,10 +1,12 @@
 #include "repository/KWRepositorySupport.h"
 
 #include "base/KWLog.h"
+#include "model/format/KWAtomicFile.h"
 #include "repository/KWLooseObject.h"
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace kw::detail {
 
@@ -228,6 +230,37 @@ std::uint32_t entryModeFor(const git_index* index, const std::string& path) {
   if (entry && entry->mode == GIT_FILEMODE_BLOB_EXECUTABLE)
     return GIT_FILEMODE_BLOB_EXECUTABLE;
   return GIT_FILEMODE_BLOB;
+}
+
+// The stat data of the new entry, as `git add` would record it. When the working copy holds
+// exactly the committed bytes (every change chosen), the file's own stat, so that git sees it
+// unmodified without reading it. Otherwise the size is only recorded when no filter (line
+// endings) changed it: git takes an entry whose recorded size differs from the file's as
+// modified without looking, and a zero size makes it compare the cleaned content instead.
+void recordStatLikeGitAdd(git_index_entry& entry, const std::filesystem::path& file,
+                          std::string_view data, std::size_t storedSize) {
+  entry.file_size = data.size() == storedSize ? static_cast<std::uint32_t>(storedSize) : 0;
+  struct stat before {};
+  if (::stat(file.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
+      static_cast<std::size_t>(before.st_size) != data.size())
+    return;
+  std::string bytes;
+  if (!KWReadWholeFile(file.string(), bytes, nullptr) || bytes != data)
+    return;
+  struct stat after {};
+  if (::stat(file.c_str(), &after) != 0 || after.st_ino != before.st_ino ||
+      after.st_size != before.st_size || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+      after.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+    return;
+  entry.ctime.seconds = static_cast<int32_t>(after.st_ctim.tv_sec);
+  entry.ctime.nanoseconds = static_cast<uint32_t>(after.st_ctim.tv_nsec);
+  entry.mtime.seconds = static_cast<int32_t>(after.st_mtim.tv_sec);
+  entry.mtime.nanoseconds = static_cast<uint32_t>(after.st_mtim.tv_nsec);
+  entry.dev = static_cast<uint32_t>(after.st_dev);
+  entry.ino = static_cast<uint32_t>(after.st_ino);
+  entry.uid = after.st_uid;
+  entry.gid = after.st_gid;
+  entry.file_size = static_cast<uint32_t>(after.st_size);
 }
 
 } // namespace kw::detail

@@ -7,6 +7,7 @@
 #include "repository/KWRepository.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,10 @@ bool writeBlobForPath(git_repository* repository, const std::string& path, std::
 // The mode an index entry for `path` gets: the existing entry's (executable or not), a regular
 // file otherwise.
 std::uint32_t entryModeFor(const git_index* index, const std::string& path);
+
+// The stat data `git add` would record for `data` (working-copy form, `storedSize` bytes once
+// cleaned) at `file`, so that git sees an unchanged working file without reading it.
+void recordStatLikeGitAdd(git_index_entry& entry, const std::filesystem::path& file,
+                          std::string_view data, std::size_t storedSize);
 
 } // namespace kw::detail

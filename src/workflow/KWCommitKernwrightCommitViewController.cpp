@@ -4,7 +4,10 @@
 #include "base/KWLocalization.h"
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
+#include "repository/KWPackageCommit.h"
+#include "repository/KWPackageListing.h"
 #include "repository/KWRepositoryDifference.h"
+#include "repository/KWRevisionPackage.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
@@ -132,12 +135,26 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
           [&](KWFont& written) { return repositoryDifference_->compareDocuments(written, false); },
           message ? "committed" : "staged");
     });
-    if (message)
+    if (KWIsPackagePath(relativeFontPath_)) {
+      // A package is staged file by file from the merged font itself, once it checked out.
+      if (std::optional<KWError> refusal = check.get()) {
+        if (error)
+          *error = *refusal;
+      } else {
+        std::optional<KWGitCommit> done =
+            KWStageAndCommitPackage(*repository_, *repositoryDifference_->repositoryDoc()->font(),
+                                    relativeFontPath_, message, commitBase_, error);
+        staged = done.has_value();
+        if (message)
+          lastCommit_ = std::move(done);
+      }
+    } else if (message) {
       lastCommit_ = repository_->stageAndCommitData(*data, relativeFontPath_, *message, commitBase_,
                                                     error, [&] { return check.get(); });
-    else
+    } else {
       staged = repository_->stageDataOnBase(*data, relativeFontPath_, commitBase_, error,
                                             [&] { return check.get(); });
+    }
   }
   if (!message) {
     // The HEAD document holds the staged changes now: compare afresh before anything else.
@@ -153,13 +170,16 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
     return false;
   }
   if (auto changed = repository_->pathsChangedByCommit(lastCommit_->SHA))
-    for (std::string& path : *changed)
-      if (path == commitBase_.basePath && path != relativeFontPath_)
-        lastCommitRenamedFrom_ = path;
-      else if (path != relativeFontPath_)
+    for (std::string& path : *changed) {
+      // The files of a package are the font itself.
+      const std::string font = KWPackageContaining(path).value_or(path);
+      if (font == commitBase_.basePath && font != relativeFontPath_)
+        lastCommitRenamedFrom_ = font;
+      else if (font != relativeFontPath_)
         (std::binary_search(stagedBefore.begin(), stagedBefore.end(), path) ? lastCommitOtherPaths_
                                                                             : lastCommitHookPaths_)
             .push_back(std::move(path));
+    }
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include "repository/KWPrivateTemporaryFolder.h"
 #include "repository/KWRepositoryDifference.h"
 #include "repository/KWRepositoryTreeBuilder.h"
+#include "repository/KWRevisionPackage.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWSelectionLoading.h"
 
@@ -91,8 +92,9 @@ void KWCommitKernwrightRepositoryOutlineViewController::updateChangedFilesList()
     }
     KWRepositoryItemRef item;
     // A submodule is one entry, as git lists it: its files are another repository's.
-    if (delta.type == KWGitDeltaDeleted || delta.submodule || !readable ||
-        !fs::is_directory(status))
+    // So is a package: a folder that is one font.
+    const bool folder = readable && fs::is_directory(status) && !KWIsPackagePath(delta.newPath);
+    if (delta.type == KWGitDeltaDeleted || delta.submodule || !folder)
       item = std::make_shared<KWRepositoryFile>();
     else
       item = std::make_shared<KWRepositoryDirectory>();
@@ -102,7 +104,7 @@ void KWCommitKernwrightRepositoryOutlineViewController::updateChangedFilesList()
       item->setOldPath(delta.oldPath);
     // A file compared before keeps showing the ticks it still has (they are carried over when
     // it is compared again), not an empty box.
-    if (delta.type != KWGitDeltaDeleted && !fs::is_directory(status))
+    if (delta.type != KWGitDeltaDeleted && !folder)
       if (auto found = previousResults_.find(delta.newPath); found != previousResults_.end())
         item->setDifferences(found->second);
     items.push_back(std::move(item));
@@ -288,7 +290,9 @@ KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::st
                                                                    KWError* error) {
   std::optional<KWHEADVersion> version;
   if (repository_)
-    version = repository_->HEADVersionOfFile(relativePath, error);
+    version = KWIsPackagePath(relativePath)
+                  ? KWHEADVersionOfPackage(*repository_, relativePath, error)
+                  : repository_->HEADVersionOfFile(relativePath, error);
   if (!version) {
     KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
     return std::nullopt;
@@ -304,7 +308,10 @@ KWCommitKernwrightRepositoryOutlineViewController::fileForRepoHEAD(const std::st
 
 std::optional<KWHEADVersion> KWCommitKernwrightRepositoryOutlineViewController::readHEADVersion(
     KWRepository& repository, const std::string& relativePath) {
-  std::optional<KWHEADVersion> version = repository.HEADVersionOfFile(relativePath);
+  // A package is read file by file from HEAD's tree into one font.
+  std::optional<KWHEADVersion> version = KWIsPackagePath(relativePath)
+                                             ? KWHEADVersionOfPackage(repository, relativePath)
+                                             : repository.HEADVersionOfFile(relativePath);
   if (!version)
     KWLog(kFileForRepoHEADOperation, "No previous file data found: '" + relativePath + "'");
   return version;

@@ -29,23 +29,71 @@ bool missingFile(const std::string& path, KWError* error) {
                     "a package file is missing");
 }
 
-// Reads one JSON file of the package with `body(reader, root)`. A missing file is reported as a
-// damaged package, other file-system errors as they are.
-template <class F>
-bool readPart(const std::string& path, KWError* error, F&& body) {
-  simdjson::padded_string text;
-  KWError fileError;
-  if (!KWReadPaddedFile(path, text, &fileError)) {
-    if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
-      return missingFile(path, error);
-    if (error)
-      *error = fileError;
-    return false;
+// The part's bytes with the padding simdjson reads past the end. A missing part is reported as
+// a damaged package, other errors as they are.
+bool readBytes(KWPackageSource& source, const std::string& part, std::string& bytes,
+               KWError* error) {
+  switch (source.read(part, bytes, error)) {
+  case KWPackageSource::Read::found:
+    bytes.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
+    return true;
+  case KWPackageSource::Read::missing:
+    return missingFile(source.nameOf(part), error);
+  case KWPackageSource::Read::failed:
+    break;
   }
+  return false;
+}
+
+simdjson::padded_string_view padded(const std::string& bytes) {
+  return simdjson::padded_string_view(bytes.data(), bytes.size(), bytes.capacity());
+}
+
+// Reads one JSON part of the package with `body(reader, root)`.
+template <class F>
+bool readPart(KWPackageSource& source, const std::string& part, KWError* error, F&& body) {
+  std::string bytes;
+  if (!readBytes(source, part, bytes, error))
+    return false;
   simdjson::ondemand::parser parser;
-  format::KWRecordReader reader(text, path, error);
+  format::KWRecordReader reader(padded(bytes), source.nameOf(part), error);
   return reader.document(parser, [&](auto root) { return body(reader, root); });
 }
+
+class KWFolderPackageSource final : public KWPackageSource {
+public:
+  explicit KWFolderPackageSource(std::string path) : path_(std::move(path)) {}
+  std::string nameOf(const std::string& part) const override { return path_ + "/" + part; }
+  Read read(const std::string& part, std::string& bytes, KWError* error) override {
+    simdjson::padded_string text;
+    KWError fileError;
+    if (!KWReadPaddedFile(nameOf(part), text, &fileError)) {
+      if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
+        return Read::missing;
+      if (error)
+        *error = fileError;
+      return Read::failed;
+    }
+    bytes.assign(text.data(), text.size());
+    return Read::found;
+  }
+  bool glyphFiles(std::vector<std::string>& names, KWError* error) override {
+    const std::string glyphsPath = nameOf(kGlyphsFolder);
+    DIR* dir = ::opendir(glyphsPath.c_str());
+    if (!dir)
+      return errno == ENOENT || kwSetPOSIXError(error, errno, glyphsPath);
+    while (dirent* entry = ::readdir(dir)) {
+      std::string name = entry->d_name;
+      if (!name.starts_with('.') && name.ends_with(".json"))
+        names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return true;
+  }
+
+private:
+  std::string path_;
+};
 
 bool finish(KWJsonWriter& json, format::KWRecordWriter& writer, std::string& out,
             const std::string& what, KWError* error) {
@@ -133,28 +181,25 @@ std::string KWGlyphFileName(std::string_view glyphName) {
 }
 
 std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* error) {
+  KWFolderPackageSource source(path);
+  return KWReadFontPackage(source, error);
+}
+
+std::shared_ptr<KWFont> KWReadFontPackage(KWPackageSource& source, KWError* error) {
   auto font = std::make_shared<KWFont>();
-  if (!readPart(path + "/" + kFontInfoFile, error,
+  if (!readPart(source, kFontInfoFile, error,
                 [&](format::KWRecordReader& r, auto root) { return r.font(root, *font, false); }))
     return nullptr;
 
   // The order file lists every glyph; each must have its file.
-  simdjson::padded_string orderText;
+  std::string orderText;
+  if (!readBytes(source, kOrderFile, orderText, error))
+    return nullptr;
   std::vector<std::string> order;
-  std::vector<size_t> orderOffsets;
-  std::string orderPath = path + "/" + kOrderFile;
   std::set<std::string> expectedFiles;
   {
-    KWError fileError;
-    if (!KWReadPaddedFile(orderPath, orderText, &fileError)) {
-      if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
-        missingFile(orderPath, error);
-      else if (error)
-        *error = fileError;
-      return nullptr;
-    }
     simdjson::ondemand::parser parser;
-    format::KWRecordReader reader(orderText, orderPath, error);
+    format::KWRecordReader reader(padded(orderText), source.nameOf(kOrderFile), error);
     std::vector<const char*> positions;
     if (!reader.document(parser,
                          [&](auto root) { return reader.stringList(root, order, &positions); }))
@@ -171,28 +216,36 @@ std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* erro
                     "glyph name \"" + order[i] + "\" has the same file name as another glyph");
         return nullptr;
       }
-      orderOffsets.push_back(size_t(positions[i] - orderText.data()));
     }
 
+    std::string bytes;
     for (size_t i = 0; i < order.size(); ++i) {
-      std::string file = KWGlyphFileName(order[i]) + ".json";
-      std::string glyphPath = path + "/" + kGlyphsFolder + "/" + file;
-      struct stat info;
-      if (::stat(glyphPath.c_str(), &info) != 0) {
+      const std::string file = KWGlyphFileName(order[i]) + ".json";
+      const std::string part = std::string(kGlyphsFolder) + "/" + file;
+      bytes.clear();
+      switch (source.read(part, bytes, error)) {
+      case KWPackageSource::Read::found:
+        break;
+      case KWPackageSource::Read::missing:
         reader.fail(KWFontFormatErrorMissingFile, positions[i],
-                    "glyph \"" + order[i] + "\" is listed but its file \"" + kGlyphsFolder + "/" +
-                        file + "\" is missing");
+                    "glyph \"" + order[i] + "\" is listed but its file \"" + part +
+                        "\" is missing");
+        return nullptr;
+      case KWPackageSource::Read::failed:
         return nullptr;
       }
+      bytes.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
       size_t before = font->countOfDazura();
-      if (!readPart(glyphPath, error,
-                    [&](format::KWRecordReader& r, auto root) { return r.glyph(root, *font); }))
+      simdjson::ondemand::parser glyphParser;
+      format::KWRecordReader glyphReader(padded(bytes), source.nameOf(part), error);
+      if (!glyphReader.document(glyphParser,
+                                [&](auto root) { return glyphReader.glyph(root, *font); }))
         return nullptr;
       const std::string& name = font->glyphAtIndex(before)->name();
       if (name != order[i]) {
         kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
-                   glyphPath + ":1:1: the file holds glyph \"" + name + "\", not \"" + order[i] +
-                       "\"",
+                   source.nameOf(part) + ":1:1: the file holds glyph \"" + name + "\", not \"" +
+                       order[i] + "\"",
                    "a glyph file holds another glyph");
         return nullptr;
       }
@@ -200,73 +253,57 @@ std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* erro
   }
 
   // A glyph file that the order does not list would be dropped by the next save.
-  std::string glyphsPath = path + "/" + kGlyphsFolder;
-  if (DIR* dir = ::opendir(glyphsPath.c_str())) {
-    std::string unlisted;
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name.starts_with('.') || !name.ends_with(".json"))
-        continue;
-      if (!expectedFiles.count(name) && (unlisted.empty() || name < unlisted))
-        unlisted = name;
-    }
-    ::closedir(dir);
-    if (!unlisted.empty()) {
-      std::string file = glyphsPath + "/" + unlisted;
-      kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
-                 file + ":1:1: the glyph file is not listed in " + kOrderFile,
-                 "a glyph file is not listed in the glyph order");
-      return nullptr;
-    }
-  } else if (!order.empty() || errno != ENOENT) {
-    kwSetPOSIXError(error, errno, glyphsPath);
+  std::vector<std::string> files;
+  if (!source.glyphFiles(files, error))
+    return nullptr;
+  std::string unlisted;
+  for (const std::string& name : files)
+    if (!expectedFiles.count(name) && (unlisted.empty() || name < unlisted))
+      unlisted = name;
+  if (!unlisted.empty()) {
+    kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
+               source.nameOf(std::string(kGlyphsFolder) + "/" + unlisted) +
+                   ":1:1: the glyph file is not listed in " + kOrderFile,
+               "a glyph file is not listed in the glyph order");
     return nullptr;
   }
 
-  if (!readPart(path + "/" + kKerningFile, error,
+  if (!readPart(source, kKerningFile, error,
                 [&](format::KWRecordReader& r, auto root) { return r.kerningFile(root, *font); }))
     return nullptr;
   return font;
 }
 
-bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error) {
-  std::string staged;
-  if (!KWMakeSiblingTemporaryFolder(path, staged, error))
-    return false;
-  auto fail = [&] {
-    KWRemoveTree(staged);
-    return false;
-  };
-  std::string bytes;
-  auto write = [&](const std::string& name, auto&& body) {
-    bytes.clear();
+bool KWPackageFiles(const KWFont& font, std::vector<KWPackageFile>& files, KWError* error) {
+  files.clear();
+  files.reserve(font.dazura().size() + 3);
+  auto write = [&](std::string part, auto&& body) {
+    std::string bytes;
     KWJsonWriter json(bytes);
     format::KWRecordWriter writer{json, {}};
     body(writer, json);
-    return finish(json, writer, bytes, name, error) &&
-           writePlainFile(staged + "/" + name, bytes, error);
+    if (!finish(json, writer, bytes, part, error))
+      return false;
+    files.push_back({std::move(part), std::move(bytes)});
+    return true;
   };
 
   if (!write(kFontInfoFile, [&](auto& w, auto&) { w.font(font, false); }))
-    return fail();
+    return false;
   if (!write(kOrderFile, [&](auto&, KWJsonWriter& json) {
         json.beginArray();
         for (const auto& g : font.dazura())
           json.string(g->name());
         json.endArray();
       }))
-    return fail();
+    return false;
   if (!write(kKerningFile, [&](auto& w, KWJsonWriter& json) {
         json.beginObject();
         w.kerning(font);
         json.endObject();
       }))
-    return fail();
+    return false;
 
-  if (::mkdir((staged + "/" + kGlyphsFolder).c_str(), 0777) != 0) {
-    kwSetPOSIXError(error, errno, staged + "/" + kGlyphsFolder);
-    return fail();
-  }
   // Distinct names could only share a file after a cut of a very long name; refuse rather than
   // let one glyph overwrite another.
   std::unordered_map<std::string, std::string> used;
@@ -276,16 +313,90 @@ bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* er
     for (char& c : folded)
       c = char(std::tolower(static_cast<unsigned char>(c)));
     auto [it, inserted] = used.emplace(folded, g->name());
-    if (!inserted) {
-      kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorDuplicate,
-                 "The font cannot be saved: glyphs \"" + it->second + "\" and \"" + g->name() +
-                     "\" would share the file " + file,
-                 "two glyphs would share one file");
-      return fail();
-    }
+    if (!inserted)
+      return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorDuplicate,
+                        "The font cannot be saved: glyphs \"" + it->second + "\" and \"" +
+                            g->name() + "\" would share the file " + file,
+                        "two glyphs would share one file");
     if (!write(std::string(kGlyphsFolder) + "/" + file, [&](auto& w, auto&) { w.glyph(*g); }))
-      return fail();
+      return false;
   }
+  return true;
+}
+
+bool KWReadPackagePart(const std::string& part, std::string bytes, const std::string& name,
+                       KWFont& font, KWError* error) {
+  bytes.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
+  simdjson::ondemand::parser parser;
+  format::KWRecordReader reader(padded(bytes), name, error);
+  if (part == kFontInfoFile)
+    return reader.document(parser, [&](auto root) { return reader.font(root, font, false); });
+  if (part == kKerningFile)
+    return reader.document(parser, [&](auto root) { return reader.kerningFile(root, font); });
+  if (part == kOrderFile) {
+    std::vector<std::string> order;
+    if (!reader.document(parser,
+                         [&](auto root) { return reader.stringList(root, order, nullptr); }))
+      return false;
+    for (const std::string& glyphName : order)
+      font.addGlyph(std::make_shared<KWGlyph>(glyphName));
+    return true;
+  }
+  if (part.starts_with(std::string(kGlyphsFolder) + "/") && part.ends_with(".json"))
+    return reader.document(parser, [&](auto root) { return reader.glyph(root, font); });
+  return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorReference,
+                    name + ":1:1: not a file of a package", "not a file of a package");
+}
+
+std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,
+                                          const std::string& name, KWError* error) {
+  class Memory final : public KWPackageSource {
+  public:
+    Memory(const std::vector<KWPackageFile>& files, const std::string& name) : name_(name) {
+      for (const KWPackageFile& file : files)
+        byPart_.emplace(file.part, &file.bytes);
+    }
+    std::string nameOf(const std::string& part) const override { return name_ + "/" + part; }
+    Read read(const std::string& part, std::string& bytes, KWError*) override {
+      auto found = byPart_.find(part);
+      if (found == byPart_.end())
+        return Read::missing;
+      bytes = *found->second;
+      return Read::found;
+    }
+    bool glyphFiles(std::vector<std::string>& names, KWError*) override {
+      const std::string prefix = std::string(kGlyphsFolder) + "/";
+      for (const auto& [part, bytes] : byPart_)
+        if (part.starts_with(prefix))
+          names.push_back(part.substr(prefix.size()));
+      return true;
+    }
+
+  private:
+    std::string name_;
+    std::unordered_map<std::string, const std::string*> byPart_;
+  } source(files, name);
+  return KWReadFontPackage(source, error);
+}
+
+bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error) {
+  std::vector<KWPackageFile> files;
+  if (!KWPackageFiles(font, files, error))
+    return false;
+  std::string staged;
+  if (!KWMakeSiblingTemporaryFolder(path, staged, error))
+    return false;
+  auto fail = [&] {
+    KWRemoveTree(staged);
+    return false;
+  };
+  if (::mkdir((staged + "/" + kGlyphsFolder).c_str(), 0777) != 0) {
+    kwSetPOSIXError(error, errno, staged + "/" + kGlyphsFolder);
+    return fail();
+  }
+  for (const KWPackageFile& file : files)
+    if (!writePlainFile(staged + "/" + file.part, file.bytes, error))
+      return fail();
   if (!KWReplaceFolderAtomically(staged, path, error))
     return fail();
   return true;

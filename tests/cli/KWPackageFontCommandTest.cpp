@@ -1,0 +1,189 @@
+// A package font (`.kernwrightpackage` folder) through the commands, with git as the oracle:
+// listed as one font, compared, committed and discarded as a single file is, and a commit
+// changing only the package files whose content changed.
+
+#include "cli/KWCliRun.h"
+#include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
+#include "repository/KWGitTestSupport.h"
+
+#include <fstream>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kw {
+namespace {
+namespace fs = std::filesystem;
+using test::git;
+using test::kwcommit;
+using test::Outcome;
+using test::readFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+void convertToPackage(const std::string& singleFileBytes, const fs::path& package) {
+  KWError error;
+  std::string bytes = singleFileBytes;
+  auto font = KWFontFromJSONInPlace(bytes, "font", &error);
+  ASSERT_TRUE(font) << error.message();
+  ASSERT_TRUE(KWWriteFont(*font, package.string(), KWFontFileTypePackage, &error))
+      << error.message();
+}
+
+// The demo repository with its font as a package: HEAD holds the demo's HEAD version, the
+// working copy the demo's changes.
+class KWPackageFontCommandTest : public ::testing::Test {
+protected:
+  fs::path folder = test::makeTemporaryFolder() / "demo";
+  const std::string package = "Demo.kernwrightpackage";
+  std::string singleFileDiff;
+  std::string working; // the demo's working-copy font, single-file form
+
+  void SetUp() override {
+    Outcome demo = kwcommit({"demo", folder.string()});
+    ASSERT_EQ(demo.status, 0) << demo.err;
+    singleFileDiff = kwcommit({"diff", "Demo.kernwright", "--no-color"}, folder).out;
+    working = readFile(folder / "Demo.kernwright");
+    convertToPackage(git(folder, {"show", "HEAD:Demo.kernwright"}), folder / package);
+    git(folder, {"rm", "-q", "--cached", "Demo.kernwright"});
+    fs::remove(folder / "Demo.kernwright");
+    git(folder, {"add", package});
+    git(folder, {"commit", "-qm", "As a package"});
+    convertToPackage(working, folder / package);
+  }
+
+  std::string workingTreeMinusHEAD() { return git(folder, {"status", "--porcelain", "-uall"}); }
+};
+
+TEST_F(KWPackageFontCommandTest, IsListedAndComparedAsOneFont) {
+  Outcome status = kwcommit({"status"}, folder);
+  ASSERT_EQ(status.status, 0) << status.err;
+  EXPECT_EQ(status.out, "M  " + package + "\n");
+
+  // The same rows as the single file with the same content (the header names the package).
+  Outcome diff = kwcommit({"diff", package, "--no-color"}, folder);
+  ASSERT_EQ(diff.status, 0) << diff.err;
+  auto rows = [](const std::string& text) {
+    size_t at = text.find('\n', text.find('\n') + 1);
+    return at == std::string::npos ? std::string() : text.substr(at);
+  };
+  EXPECT_EQ(rows(diff.out), rows(singleFileDiff));
+  EXPECT_THAT(diff.out, HasSubstr("--- HEAD:" + package + "\n"));
+
+  // Any revision names the package too.
+  Outcome against = kwcommit({"diff", package, "--against", "HEAD", "--no-color"}, folder);
+  ASSERT_EQ(against.status, 0) << against.err;
+  EXPECT_THAT(against.out, HasSubstr("Dazura"));
+  // Differences found: status 1, as diff(1).
+  Outcome compare = kwcommit({"compare", "HEAD:" + package, package, "--no-color"}, folder);
+  ASSERT_EQ(compare.status, 1) << compare.err;
+  EXPECT_THAT(compare.out, HasSubstr("Dazura"));
+}
+
+TEST_F(KWPackageFontCommandTest, AOneGlyphCommitChangesThatGlyphFileOnly) {
+  const std::string glyph = package + "/glyphs/m.json";
+  const std::string working = readFile(folder / glyph);
+  const std::string before = git(folder, {"show", "HEAD:" + glyph});
+  Outcome commit = kwcommit({"commit", package, "-m", "m", "Dazura/m"}, folder);
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_EQ(git(folder, {"show", "--format=", "--name-only", "HEAD"}), glyph + "\n");
+  EXPECT_NE(git(folder, {"show", "HEAD:" + glyph}), before);
+  // The working copy is untouched, and the glyph's row is gone from the comparison.
+  EXPECT_EQ(readFile(folder / glyph), working);
+  const std::string rest = kwcommit({"diff", package, "--no-color"}, folder).out;
+  EXPECT_THAT(rest, Not(HasSubstr("~   m  ")));
+  EXPECT_THAT(rest, HasSubstr("~   X  "));
+}
+
+TEST_F(KWPackageFontCommandTest, CommitAllAndDiscardAllLeaveGitStatusClean) {
+  // Every change committed: HEAD holds exactly the working copy's files.
+  Outcome commit = kwcommit({"commit", package, "-m", "all", "--all"}, folder);
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  EXPECT_EQ(kwcommit({"status"}, folder).out, "No changes against HEAD.\n");
+
+  // The same changes again, discarded: the working copy is HEAD's again, and the discard is
+  // kept in the history.
+  git(folder, {"reset", "-q", "--hard", "HEAD~1"});
+  convertToPackage(working, folder / package);
+  ASSERT_EQ(kwcommit({"status"}, folder).out, "M  " + package + "\n");
+  Outcome discard = kwcommit({"discard", package, "--all", "--yes"}, folder);
+  ASSERT_EQ(discard.status, 0) << discard.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  Outcome discards = kwcommit({"discards"}, folder);
+  EXPECT_THAT(discards.out, HasSubstr(package));
+}
+
+TEST_F(KWPackageFontCommandTest, APackageMovedWithGitMvCommitsAsTheMove) {
+  // Moved as git moves it (HEAD's files), then edited in its new place.
+  git(folder, {"reset", "-q", "--hard"});
+  git(folder, {"mv", package, "Moved.kernwrightpackage"});
+  convertToPackage(working, folder / "Moved.kernwrightpackage");
+  Outcome status = kwcommit({"status"}, folder);
+  ASSERT_EQ(status.status, 0) << status.err;
+  EXPECT_EQ(status.out, "R  Moved.kernwrightpackage  (was " + package + ")\n");
+  Outcome commit = kwcommit({"commit", "Moved.kernwrightpackage", "-m", "all", "--all"}, folder);
+  ASSERT_EQ(commit.status, 0) << commit.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  EXPECT_EQ(git(folder, {"ls-tree", "--name-only", "HEAD"}).find(package), std::string::npos);
+}
+
+TEST_F(KWPackageFontCommandTest, InconsistentPackagesAreRefusedNamingThePartAndNothingIsWritten) {
+  const std::string glyphs = package + "/glyphs/";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    const char* named;
+  } cases[] = {
+      {"working copy: a glyph file not listed",
+       [&] {
+         test::writeFile(folder / (glyphs + "zz.json"), readFile(folder / (glyphs + "m.json")));
+       },
+       "glyphs/zz.json:1:1: the glyph file is not listed in order.json"},
+      {"working copy: a listed glyph without its file",
+       [&] { fs::remove(folder / (glyphs + "m.json")); },
+       "is listed but its file \"glyphs/m.json\" is missing"},
+      {"HEAD: a listed glyph without its file",
+       [&] {
+         git(folder, {"rm", "-q", "--cached", glyphs + "m.json"});
+         git(folder, {"commit", "-qm", "damaged"});
+       },
+       "HEAD:Demo.kernwrightpackage/order.json"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    git(folder, {"reset", "-q", "--hard", "HEAD"});
+    convertToPackage(working, folder / package);
+    c.damage();
+    const std::string before = test::repositoryState(folder);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"diff", package},
+          std::vector<std::string>{"commit", package, "-m", "m", "--all"},
+          std::vector<std::string>{"discard", package, "--all", "--yes"}}) {
+      Outcome refused = kwcommit(command, folder);
+      EXPECT_NE(refused.status, 0) << command[0];
+      EXPECT_THAT(refused.err, HasSubstr(c.named)) << command[0];
+      EXPECT_EQ(test::repositoryState(folder), before) << command[0];
+    }
+    if (std::string(c.what).starts_with("HEAD"))
+      git(folder, {"reset", "-q", "--hard", "HEAD~1"});
+  }
+}
+
+TEST_F(KWPackageFontCommandTest, GitDiffShowsEachChangedFileAsFontRows) {
+  ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
+  std::ofstream(folder / ".git/info/attributes", std::ios::app)
+      << "**/*.kernwrightpackage/** diff=kernwright\n";
+  const std::string diff = git(folder, {"diff", "--no-color"});
+  const std::string glyph = package + "/glyphs/m.json";
+  EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + glyph + " b/" + glyph + "\n"));
+  EXPECT_THAT(diff, HasSubstr("~   m  "));
+  EXPECT_THAT(diff, Not(HasSubstr("glyphs/m.json shows no rows")));
+  // Kerning alone cannot be compared without the glyphs: its text diff, never "no differences".
+  EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + package + "/kerning.json"));
+  EXPECT_THAT(diff, Not(HasSubstr("no differences in the font")));
+}
+
+} // namespace
+} // namespace kw
