@@ -36,6 +36,18 @@ bool isChange(const KWDifferenceBase& node) {
   return !leaf || leaf->change() != KWChangeCopy;
 }
 
+// A side's value at a row as a conflict shows it: a glyph one side lacks reads as present or
+// absent rather than as the object the row holds.
+std::string shownSide(const KWDifferenceBase& node, bool left) {
+  const std::optional<std::string>& title = node.title();
+  if (title == KWLocalizedString("Missing in Right"))
+    return left ? "present" : "absent";
+  if (title == KWLocalizedString("Missing in Left"))
+    return left ? "absent" : "present";
+  return KWShownValue(left ? node.leftValueDisplayString() : node.rightValueDisplayString())
+      .value_or("");
+}
+
 // A glyph row that only one side has: its single child says which.
 enum class KWGlyphPresence { both, leftOnly, rightOnly };
 KWGlyphPresence presenceOf(const KWDifferenceBase& glyph) {
@@ -158,7 +170,13 @@ void visitPlaces(const KWDifferenceList& nodes, const std::string& prefix, int d
       segment = kerningSegment(KWRowTitle(*node) + (master ? " (" + *master + ")" : ""), terms);
     } else
       segment = KWRowTitle(*node);
-    const std::string key = depth == 0 ? segment : prefix + kSeparator + segment;
+    // A glyph or master one side lacks is the place of the whole record: which side lacks it
+    // depends on the comparison, and an edit anywhere in the record meets it.
+    const bool presence = depth > 0 && (node->title() == KWLocalizedString("Missing in Right") ||
+                                        node->title() == KWLocalizedString("Missing in Left"));
+    const std::string key = depth == 0 ? segment
+                            : presence ? prefix
+                                       : prefix + kSeparator + segment;
     visit(node, key);
     if (node->children())
       visitPlaces(*node->children(), key, depth + 1, depth == 0 ? segment : rootTitle, terms,
@@ -197,7 +215,7 @@ struct KWChangedPlaces {
     auto found = leafNodes.find(key);
     if (found == leafNodes.end())
       return std::nullopt;
-    return found->second->rightValueDisplayString().value_or("");
+    return shownSide(*found->second, false);
   }
 };
 
@@ -256,8 +274,7 @@ std::optional<KWMergeResult> KWMergeFonts(KWFont& base, KWFont& ours, KWFont& th
                 result.conflicts.push_back(
                     {paths[node.get()],
                      oursPlaces.baseValue(key).value_or(theirsPlaces.baseValue(key).value_or("")),
-                     node->rightValueDisplayString().value_or(""),
-                     node->leftValueDisplayString().value_or("")});
+                     shownSide(*node, false), shownSide(*node, true)});
               });
   std::optional<std::string> text = applyTicked(theirs, ours, between, "merged", error);
   if (!text)
@@ -267,15 +284,17 @@ std::optional<KWMergeResult> KWMergeFonts(KWFont& base, KWFont& ours, KWFont& th
 }
 
 std::optional<std::string> KWTakeRows(KWFont& from, KWFont& into,
-                                      const std::vector<std::string>& paths,
+                                      const std::vector<KWMergeConflict>& rows,
                                       std::vector<std::string>* unknown, KWError* error) {
   const KWDifferenceList roots = compare(from, into);
-  const KWDifferenceRows rows(roots);
-  for (const std::string& path : paths) {
-    std::vector<const KWDifferenceRow*> found = rows.rowsForSelector(path);
-    if (found.size() != 1) {
+  const KWDifferenceRows listed(roots);
+  for (const KWMergeConflict& row : rows) {
+    std::vector<const KWDifferenceRow*> found = listed.rowsForSelector(row.path);
+    // A row whose values changed since the merge is no longer the one the user chose.
+    if (found.size() != 1 || shownSide(*found.front()->node, true) != row.theirs ||
+        shownSide(*found.front()->node, false) != row.ours) {
       if (unknown)
-        unknown->push_back(path);
+        unknown->push_back(row.path);
       continue;
     }
     found.front()->node->setMarkedState(KWMarkedStateOn);

@@ -34,11 +34,12 @@ struct KWMergeResult {
 std::optional<KWMergeResult> KWMergeFonts(KWFont& base, KWFont& ours, KWFont& theirs,
                                           KWError* error);
 
-// `into` takes the values of `from` at the rows (paths of `from` against `into`, as `kwcommit
-// diff` names them) that `paths` lists, checked as a commit checks; answers the canonical text.
-// Paths that name no row are returned in `unknown` and nothing is applied for them.
+// `into` takes the values of `from` at the conflicts' rows (rows of `from` against `into`, found
+// by path and only where both values still read as recorded, theirs left and ours right),
+// applied and checked as a commit is; answers the canonical text. The paths of conflicts whose
+// row is not found so are returned in `unknown`, and nothing is applied for them.
 std::optional<std::string> KWTakeRows(KWFont& from, KWFont& into,
-                                      const std::vector<std::string>& paths,
+                                      const std::vector<KWMergeConflict>& rows,
                                       std::vector<std::string>* unknown, KWError* error);
 
 } // namespace kw
