@@ -106,6 +106,16 @@ bool KWStoreMergeConflictRecord(const std::string& gitFolder, const KWMergeConfl
   const std::string file = KWMergeConflictRecordFile(gitFolder, record.path, record.baseId,
                                                      record.oursId, record.theirsId);
   std::error_code ec;
+  // A merge of the path supersedes the records earlier merges left (an aborted one's).
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(file).parent_path(), ec)) {
+    std::string text;
+    if (entry.path() == file || !KWReadWholeFile(entry.path().string(), text, nullptr))
+      continue;
+    if (std::optional<KWMergeConflictRecord> other = KWMergeConflictRecordFromText(text, nullptr);
+        other && other->path == record.path)
+      std::filesystem::remove(entry.path(), ec);
+  }
   if (record.conflicts.empty()) {
     std::filesystem::remove(file, ec);
     return true;

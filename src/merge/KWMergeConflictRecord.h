@@ -30,7 +30,8 @@ std::string KWMergeConflictRecordText(const KWMergeConflictRecord& record);
 std::optional<KWMergeConflictRecord> KWMergeConflictRecordFromText(std::string_view text,
                                                                    KWError* error);
 
-// Writes the record (atomically); one without conflicts is removed instead.
+// Writes the record (atomically); one without conflicts is removed instead. Records of other
+// versions of the same path go: only the latest merge of a path can still be in progress.
 bool KWStoreMergeConflictRecord(const std::string& gitFolder, const KWMergeConflictRecord& record,
                                 KWError* error);
 // None, without an error, when there is no record of these versions.
