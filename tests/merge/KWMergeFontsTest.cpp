@@ -10,6 +10,7 @@
 #include "model/KWGlyph.h"
 #include "model/KWKerning.h"
 #include "model/KWLayer.h"
+#include "model/KWPath.h"
 #include "model/generator/KWFontEdits.h"
 #include "model/generator/KWFontGenerator.h"
 
@@ -153,7 +154,17 @@ void setPair(KWFont& font, double value) {
                                  value, KWKerningDirectionLTR);
 }
 
+// The first node of the first contour of A's first layer.
+KWNodeData& firstNode(KWFont& font) {
+  for (const std::shared_ptr<KWShape>& shape : firstLayer(font, "A").shapes())
+    if (auto path = std::dynamic_pointer_cast<KWPath>(shape); path && !path->nodes.empty())
+      return path->nodes.front();
+  throw std::runtime_error("A has no contour");
+}
+
 const KWConflictCase kConflicts[] = {
+    {"nodeMovedDifferently", [](KWFont& f) { firstNode(f).x += 7; },
+     [](KWFont& f) { firstNode(f).y += 9; }, "A"},
     {"width", [](KWFont& f) { firstLayer(f, "A").width = 611; },
      [](KWFont& f) { firstLayer(f, "A").width = 622; }, "A"},
     {"kerning", [](KWFont& f) { setPair(f, -77); }, [](KWFont& f) { setPair(f, -88); }, "Kerning"},
