@@ -10,10 +10,11 @@ declare -A allowed=(
   [documents]="base model documents"
   [repository]="base model difference documents repository"
   [workflow]="base model difference documents repository workflow"
+  [merge]="base model difference documents repository workflow merge"
   [preview]="base model difference preview"
-  [cli]="base model difference documents repository workflow preview cli"
-  [ui]="base model difference documents repository workflow preview ui"
-  [app]="base model difference documents repository workflow preview ui app"
+  [cli]="base model difference documents repository workflow preview merge cli"
+  [ui]="base model difference documents repository workflow preview merge ui"
+  [app]="base model difference documents repository workflow preview ui merge app"
 )
 status=0
 for dir in */; do

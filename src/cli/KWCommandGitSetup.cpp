@@ -1,5 +1,6 @@
-// kwcommit git-setup [--global] [--undo]: makes `git diff` show fonts as difference trees by
-// naming kwcommit as the diff driver of *.kernwright files; --undo takes exactly that out again.
+// kwcommit git-setup [--global] [--undo]: makes `git diff` show fonts as difference trees and
+// `git merge` merge them by their structure, by naming kwcommit as the diff and merge driver of
+// *.kernwright files; --undo takes exactly that out again.
 // The repository's own settings (.git/config, .git/info/attributes) by default, the user's
 // (the global config and attributes files) with --global. Tracked files such as .gitattributes
 // are left to the user: they belong to the project's history.
@@ -24,8 +25,13 @@ namespace kw {
 namespace {
 namespace fs = std::filesystem;
 
-constexpr const char* kAttributeLine = "*.kernwright diff=kernwright";
+constexpr const char* kAttributeLine = "*.kernwright diff=kernwright merge=kernwright";
+// What set-ups before the merge driver wrote; --undo takes it out too.
+constexpr const char* kDiffOnlyAttributeLine = "*.kernwright diff=kernwright";
 constexpr const char* kCommandKey = "diff.kernwright.command";
+constexpr const char* kMergeDriverKey = "merge.kernwright.driver";
+constexpr const char* kMergeNameKey = "merge.kernwright.name";
+constexpr const char* kMergeName = "kwcommit: fonts merged by their structure";
 
 [[noreturn]] void failWithGit(const std::string& what) {
   const git_error* last = git_error_last();
@@ -99,6 +105,18 @@ std::string driverCommand() {
          "}; kwcommit_diff";
 }
 
+// The merge driver, wrapped likewise: without kwcommit git gets its own text merge, conflict
+// markers and all, as if no driver were set.
+std::string mergeDriverCommand() {
+  const std::string diff = driverCommand();
+  // The program as the diff driver names it: between "command -v " and " >/dev/null".
+  const size_t from = diff.find("command -v ") + 11;
+  const std::string command = diff.substr(from, diff.find(" >/dev/null") - from);
+  return "kwcommit_merge() { if command -v " + command + " >/dev/null 2>&1; then " + command +
+         " merge-driver \"$@\"; return $?; fi; git merge-file -L ours -L base -L theirs \"$2\" "
+         "\"$1\" \"$3\"; }; kwcommit_merge %O %A %B %P";
+}
+
 std::string readText(const fs::path& file) {
   std::string text;
   KWError error;
@@ -116,7 +134,7 @@ void writeText(const fs::path& file, const std::string& text) {
     throw KWCommandFailure(KWOneLineMessage(error));
 }
 
-// The attribute pattern and, when the line speaks of the diff attribute, what it says of it
+// The attribute pattern and, when the line speaks of the diff or merge attribute, what it says
 // ("diff=other", "-diff", "binary"...); "" for lines that leave it alone.
 std::string diffSettingOfLine(const std::string& line, std::string& pattern) {
   std::vector<std::string> words;
@@ -134,15 +152,18 @@ std::string diffSettingOfLine(const std::string& line, std::string& pattern) {
   pattern = words.empty() || words[0].starts_with("#") ? "" : words[0];
   for (size_t i = 1; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "diff" || word == "-diff" || word == "!diff" || word.starts_with("diff=") ||
-        word == "binary")
+    for (const char* attribute : {"diff", "merge"})
+      if (word == attribute || word == "-" + std::string(attribute) ||
+          word == "!" + std::string(attribute) || word.starts_with(std::string(attribute) + "="))
+        return word;
+    if (word == "binary")
       return word;
   }
   return "";
 }
 
-// Refuses when the file already gives *.kernwright files a diff setting of its own: ours
-// would override it.
+// Refuses when the file already gives *.kernwright files a diff or merge setting of its own:
+// ours would override it.
 void refuseOtherAttribute(const fs::path& file) {
   const std::string text = readText(file);
   size_t start = 0;
@@ -153,10 +174,11 @@ void refuseOtherAttribute(const fs::path& file) {
     const std::string line = text.substr(start, end - start);
     std::string pattern;
     const std::string setting = diffSettingOfLine(line, pattern);
-    if (line != kAttributeLine && !setting.empty() && (pattern == "*.kernwright" || pattern == "*"))
+    if (line != kAttributeLine && line != kDiffOnlyAttributeLine && !setting.empty() &&
+        (pattern == "*.kernwright" || pattern == "*"))
       throw KWCommandFailure(file.string() + " already has '" + line +
                              "'; nothing was changed. Remove that line first to use kwcommit "
-                             "as the diff driver.");
+                             "as the diff and merge driver.");
     start = end + 1;
   }
 }
@@ -164,9 +186,8 @@ void refuseOtherAttribute(const fs::path& file) {
 // Adds our line, or removes it leaving the file byte for byte as it was before the set-up
 // (a file without a final line break keeps none, a file that was not there goes). True when
 // the file changed.
-bool editAttributes(const fs::path& file, bool add) {
+bool editAttributes(const fs::path& file, bool add, const std::string& line = kAttributeLine) {
   const std::string text = readText(file);
-  const std::string line = kAttributeLine;
   size_t at = std::string::npos;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
@@ -208,9 +229,15 @@ bool isOurCommand(const std::string& command) {
          (command.ends_with("kwcommit' diff-driver") && command.starts_with("'"));
 }
 
-// git config --unset leaves the section header behind; an empty [diff "kernwright"] left by
-// the removal goes too, so the file is as before the set-up.
-void removeEmptyDriverSection(const fs::path& file) {
+bool isOurMergeCommand(const std::string& command) {
+  return command == mergeDriverCommand() || (command.find("kwcommit") != std::string::npos &&
+                                             command.ends_with("merge-driver %O %A %B %P"));
+}
+
+// git config --unset leaves the section header behind; an empty [diff "kernwright"] (or
+// `section`) left by the removal goes too, so the file is as before the set-up.
+void removeEmptyDriverSection(const fs::path& file,
+                              const std::string& section = "[diff \"kernwright\"]") {
   const std::string text = readText(file);
   std::string edited;
   size_t start = 0;
@@ -222,7 +249,7 @@ void removeEmptyDriverSection(const fs::path& file) {
     std::string trimmed = line;
     trimmed.erase(0, trimmed.find_first_not_of(" \t"));
     trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
-    if (trimmed == "[diff \"kernwright\"]") {
+    if (trimmed == section) {
       // Empty when only blank lines follow before the next section or the end.
       size_t scan = next;
       bool empty = true;
@@ -252,10 +279,10 @@ void removeEmptyDriverSection(const fs::path& file) {
     writeText(file, edited);
 }
 
-std::optional<std::string> configuredCommand(git_config* config) {
+std::optional<std::string> configuredCommand(git_config* config, const char* key = kCommandKey) {
   git_buf value = GIT_BUF_INIT;
   std::optional<std::string> result;
-  if (git_config_get_string_buf(&value, config, kCommandKey) == 0)
+  if (git_config_get_string_buf(&value, config, key) == 0)
     result.emplace(value.ptr, value.size);
   else
     git_error_clear();
@@ -307,6 +334,7 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
 
   const std::string where = global ? "your Git configuration" : "this repository";
   const std::optional<std::string> existing = configuredCommand(config.get());
+  const std::optional<std::string> existingMerge = configuredCommand(config.get(), kMergeDriverKey);
   if (undo) {
     // Only what the set-up wrote goes: the user's own driver stays.
     bool removed = false;
@@ -317,12 +345,26 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
       removeEmptyDriverSection(configFile);
       removed = rc == 0;
     }
+    if (existingMerge && isOurMergeCommand(*existingMerge)) {
+      for (const char* key : {kMergeDriverKey, kMergeNameKey}) {
+        const int rc = git_config_delete_entry(config.get(), key);
+        if (rc < 0 && rc != GIT_ENOTFOUND)
+          failWithGit("cannot remove " + std::string(key));
+        git_error_clear();
+      }
+      removeEmptyDriverSection(configFile, "[merge \"kernwright\"]");
+      removed = true;
+    }
     removed = editAttributes(attributes, false) || removed;
-    out << (removed ? "Removed the kwcommit diff driver from " + where +
+    removed = editAttributes(attributes, false, kDiffOnlyAttributeLine) || removed;
+    out << (removed ? "Removed the kwcommit diff and merge drivers from " + where +
                           "; git diff shows fonts as text again.\n"
                     : "The kwcommit diff driver was not set up in " + where + ".\n");
     if (existing && !isOurCommand(*existing))
       out << "  " << kCommandKey << " = " << *existing << " is not kwcommit's and stays.\n";
+    if (existingMerge && !isOurMergeCommand(*existingMerge))
+      out << "  " << kMergeDriverKey << " = " << *existingMerge
+          << " is not kwcommit's and stays.\n";
     return 0;
   }
   const std::string command = driverCommand();
@@ -333,6 +375,13 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
                            "; nothing was changed. Remove it first (git config " +
                            (global ? "--global " : "") + "--unset " + kCommandKey +
                            ") to use kwcommit as the diff driver.");
+  if (existingMerge && !isOurMergeCommand(*existingMerge))
+    throw KWCommandFailure(std::string(kMergeDriverKey) + " is already set to '" + *existingMerge +
+                           "' in " + configFile.string() +
+                           "; nothing was changed. Remove it first (git config " +
+                           (global ? "--global " : "") +
+                           "--remove-section merge.kernwright) to "
+                           "use kwcommit as the merge driver.");
   refuseOtherAttribute(attributes);
   if (repository) {
     // A tracked .gitattributes may name another driver; ours would override it.
@@ -347,13 +396,29 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
                                      : "=" + std::string(value)) +
           " for .kernwright files; nothing was changed. Remove that setting first to use "
           "kwcommit as the diff driver.");
+    if (git_attr_get(&value, repository->gitRepository(), 0, "font.kernwright", "merge") == 0 &&
+        !GIT_ATTR_IS_UNSPECIFIED(value) &&
+        !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
+      throw KWCommandFailure(
+          std::string("the attributes of this repository already set merge") +
+          (GIT_ATTR_IS_FALSE(value)  ? " off (-merge)"
+           : GIT_ATTR_IS_TRUE(value) ? " on"
+                                     : "=" + std::string(value)) +
+          " for .kernwright files; nothing was changed. Remove that setting first to use "
+          "kwcommit as the merge driver.");
   }
   if (!existing && git_config_set_string(config.get(), kCommandKey, command.c_str()) < 0)
     failWithGit("cannot set " + std::string(kCommandKey));
+  const std::string mergeCommand = mergeDriverCommand();
+  if (!existingMerge &&
+      (git_config_set_string(config.get(), kMergeNameKey, kMergeName) < 0 ||
+       git_config_set_string(config.get(), kMergeDriverKey, mergeCommand.c_str()) < 0))
+    failWithGit("cannot set " + std::string(kMergeDriverKey));
   editAttributes(attributes, true);
-  out << "git diff now shows *.kernwright files of " << where << " as difference trees.\n  "
-      << kCommandKey << " = " << command << "\n  " << attributes.string() << ": " << kAttributeLine
-      << "\n"
+  out << "git diff now shows *.kernwright files of " << where
+      << " as difference trees, and git merge merges them by their structure.\n  " << kCommandKey
+      << " = " << command << "\n  " << kMergeDriverKey << " = " << mergeCommand << "\n  "
+      << attributes.string() << ": " << kAttributeLine << "\n"
       << "git show and git log -p show them with --ext-diff. 'kwcommit git-setup"
       << (global ? " --global" : "") << " --undo' takes it out again.\n";
   return 0;
@@ -364,9 +429,10 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
 extern const KWCommand KWCommandGitSetup = {
     "git-setup",
     "",
-    "makes git diff show .kernwright files as difference trees (this repository, or all with "
-    "--global); --undo takes it out",
-    "Sets diff.kernwright.command and adds \"*.kernwright diff=kernwright\" to "
+    "makes git diff show .kernwright files as difference trees and git merge merge them by "
+    "their structure (this repository, or all with --global); --undo takes it out",
+    "Sets diff.kernwright.command and merge.kernwright.driver and adds \"*.kernwright "
+    "diff=kernwright merge=kernwright\" to "
     ".git/info/attributes (with --global: the global configuration and core.attributesFile, by "
     "default ~/.config/git/attributes). git show and git log -p show fonts with --ext-diff. "
     "Should kwcommit be missing or fail, git diff shows its own text diff instead.",

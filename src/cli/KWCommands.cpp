@@ -15,16 +15,20 @@ extern const KWCommand KWCommandDiscards;
 extern const KWCommand KWCommandUndoDiscard;
 extern const KWCommand KWCommandGitSetup;
 extern const KWCommand KWCommandDiffDriver;
+extern const KWCommand KWCommandMergeDriver;
+extern const KWCommand KWCommandConflicts;
+extern const KWCommand KWCommandResolve;
 extern const KWCommand KWCommandPreview;
 extern const KWCommand KWCommandReport;
 extern const KWCommand KWCommandStage;
 
 const std::vector<KWCommand>& KWCommands() {
   static const std::vector<KWCommand> commands = {
-      KWCommandSummary,    KWCommandNormalize, KWCommandGenerate,    KWCommandCompare,
-      KWCommandStatus,     KWCommandDiff,      KWCommandStage,       KWCommandCommit,
-      KWCommandDiscard,    KWCommandDiscards,  KWCommandUndoDiscard, KWCommandGitSetup,
-      KWCommandDiffDriver, KWCommandPreview,   KWCommandReport,      KWCommandDemo};
+      KWCommandSummary,    KWCommandNormalize,   KWCommandGenerate,    KWCommandCompare,
+      KWCommandStatus,     KWCommandDiff,        KWCommandStage,       KWCommandCommit,
+      KWCommandDiscard,    KWCommandDiscards,    KWCommandUndoDiscard, KWCommandGitSetup,
+      KWCommandDiffDriver, KWCommandMergeDriver, KWCommandConflicts,   KWCommandResolve,
+      KWCommandPreview,    KWCommandReport,      KWCommandDemo};
   return commands;
 }
 

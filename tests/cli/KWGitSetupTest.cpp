@@ -50,7 +50,8 @@ TEST_F(KWGitSetupTest, GitDiffShowsTheTreeUntilUndone) {
   Outcome setup = kwcommit({"git-setup"}, folder);
   ASSERT_EQ(setup.status, 0) << setup.err;
   EXPECT_EQ(kwcommit({"git-setup"}, folder).status, 0); // a second time changes nothing more
-  EXPECT_EQ(readFile(folder / ".git" / "info" / "attributes"), "*.kernwright diff=kernwright\n");
+  EXPECT_EQ(readFile(folder / ".git" / "info" / "attributes"),
+            "*.kernwright diff=kernwright merge=kernwright\n");
   const std::string tree = git(folder, {"diff"});
   EXPECT_THAT(tree,
               ::testing::StartsWith("diff --kernwright a/Demo.kernwright b/Demo.kernwright\n"));
@@ -81,7 +82,7 @@ TEST_F(KWGitSetupTest, GlobalSetupKeepsTheUsersOwnLines) {
   ASSERT_EQ(kwcommit({"git-setup", "--global"}, folder, environment).status, 0);
   // The file had no final line break; ours goes on a line of its own without adding one.
   EXPECT_EQ(readFile(home / ".config" / "git" / "attributes"),
-            "*.png binary\n*.kernwright diff=kernwright");
+            "*.png binary\n*.kernwright diff=kernwright merge=kernwright");
   EXPECT_THAT(readFile(home / ".gitconfig"), HasSubstr("name = Someone"));
   EXPECT_EQ(readFile(folder / ".git" / "config").find("kernwright\"]"), std::string::npos);
   setenv("HOME", home.c_str(), 1);
