@@ -115,8 +115,8 @@ TEST(KWFirstRunTest, ReadmeExamplesRunAsWrittenOnTheDemo) {
   EXPECT_EQ(git(demo, {"rev-list", "--count", "HEAD"}), "2\n");
   EXPECT_EQ(git(demo, {"status", "--porcelain"}), " M Demo.kernwright\n");
   const Outcome discards = kwcommit({"discards", "-C", demo.string()});
-  EXPECT_THAT(discards.out, HasSubstr("0 ")) << discards.out << discards.err;
-  EXPECT_THAT(discards.out, HasSubstr("1 ")) << discards.out << discards.err;
+  EXPECT_THAT(discards.out, ::testing::ContainsRegex("^0  .*\n.*undo of the discard.*\n1  "))
+      << discards.err;
 }
 
 // The counts a line of `diff --stat` ends with: "N glyphs, N kerning pairs, N settings changed".
