@@ -3,7 +3,7 @@
 # desktop-file-validate and appstreamcli, installs them with dpkg into a scratch root (or, with
 # --system, into this machine with apt), runs both programs from there, removes them and checks
 # that nothing of theirs is left. Run by hand (it takes minutes); needs root for apt.
-# Usage: scripts/build-deb.sh [--system] [OUT_DIR]   (default OUT_DIR: build-deb)
+# Usage: [JOBS=N] scripts/build-deb.sh [--system] [OUT_DIR]   (default OUT_DIR: build-deb)
 # The packages end up in OUT_DIR: sudo apt install ./build-deb/kwcommit_*.deb ...
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +43,7 @@ git ls-files -z --cached --others --exclude-standard |
   tar --null --files-from=- --ignore-failed-read -c 2> /dev/null | tar -x -C "$source"
 
 step "building the packages in $out"
-(cd "$source" && dpkg-checkbuilddeps && dpkg-buildpackage -us -uc -j"$(nproc)") \
+(cd "$source" && dpkg-checkbuilddeps && dpkg-buildpackage -us -uc -j"${JOBS:-$(nproc)}") \
   > "$out/build.log" 2>&1 || fail "dpkg-buildpackage failed; see $out/build.log"
 changes=$(ls "$out"/commitkernwright_"$version"_*.changes)
 kwcommit_deb=$(ls "$out"/kwcommit_"$version"_*.deb)

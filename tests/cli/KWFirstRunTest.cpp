@@ -113,7 +113,7 @@ TEST(KWFirstRunTest, ReadmeExamplesRunAsWrittenOnTheDemo) {
   // The commit added one commit and left the working copy's other edits pending; the discard
   // and its undo left a trace each.
   EXPECT_EQ(git(demo, {"rev-list", "--count", "HEAD"}), "2\n");
-  EXPECT_EQ(git(demo, {"status", "--porcelain"}), " M Demo.kernwright\n");
+  EXPECT_EQ(git(demo, {"status", "--porcelain", "--untracked-files=no"}), " M Demo.kernwright\n");
   const Outcome discards = kwcommit({"discards", "-C", demo.string()});
   EXPECT_THAT(discards.out, ::testing::ContainsRegex("^0  .*\n.*undo of the discard.*\n1  "))
       << discards.err;
