@@ -54,8 +54,9 @@ lintian --fail-on error,warning --tag-display-limit 0 "$changes" || fail "lintia
 
 # The command-line package must not bring a graphical toolkit onto a server.
 depends=$(dpkg-deb -f "$kwcommit_deb" Depends)
-[[ "$depends" != *qt* && "$depends" != *libx* && "$depends" != *libgl* ]] ||
+if grep -Eq '(^|[ ,])(libqt|libx11|libxcb|libgl|libwayland)' <<< "$depends"; then
   fail "kwcommit depends on a graphical toolkit: $depends"
+fi
 
 # A scratch root with its own dpkg database: nothing on this machine changes, and dpkg itself
 # says which files the packages own.
@@ -79,7 +80,9 @@ else
   dpkg_=(dpkg --root="$root" --force-not-root --force-script-chrootless --force-depends
          --log=/dev/null)
   step "installing into the scratch root $root"
-  "${dpkg_[@]}" --install "$kwcommit_deb" "$app_deb" > /dev/null
+  # dpkg warns about the libraries, which only this machine's own database lists.
+  "${dpkg_[@]}" --install "$kwcommit_deb" "$app_deb" > "$work/dpkg.log" 2>&1 ||
+    fail "dpkg could not install the packages: $(cat "$work/dpkg.log")"
 fi
 
 owned=$("${dpkg_[@]}" --listfiles kwcommit commitkernwright | sort -u)
