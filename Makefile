@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench sanitize fuzz clean
+.PHONY: deps configure build run test bench deb sanitize fuzz clean
 
 deps:
 	./scripts/install-deps.sh
@@ -13,7 +13,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Builds only the two programs it runs; `make test` and `make bench` build the rest.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target kwcommit commitkernwright
 	./scripts/run-demo.sh $(BUILD)
 
 test: build
@@ -21,6 +23,11 @@ test: build
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD)
+
+# The Debian packages kwcommit and commitkernwright in build-deb/, checked with lintian, installed
+# into a scratch root, run and removed again.
+deb:
+	./scripts/build-deb.sh
 
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer on its seeds
 # and the inputs of earlier findings (as CI does).

@@ -7,7 +7,7 @@ packages=(
   libgit2-dev libcli11-dev zlib1g-dev libisal-dev libsimdjson-dev libpugixml-dev libicu-dev libxxhash-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format ccache clang libclang-rt-14-dev
-  qt6-base-dev xvfb xauth
+  qt6-base-dev xvfb xauth librsvg2-bin
 )
 
 missing=()

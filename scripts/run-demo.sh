@@ -16,11 +16,12 @@ if [ -x "$app" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; };
   exec "$app" "$repository"
 fi
 [ -x "$app" ] && echo "No display found (DISPLAY and WAYLAND_DISPLAY are unset): showing the command-line round instead of the window." && echo
-echo "\$ kwcommit status -C $repository"
+echo "\$ $kwcommit status -C $repository"
 "$kwcommit" status -C "$repository"
 echo
-echo "\$ kwcommit diff -C $repository Demo.kernwright"
+echo "\$ $kwcommit diff -C $repository Demo.kernwright"
 "$kwcommit" diff -C "$repository" Demo.kernwright
 echo
-echo "The demo repository stays in $repository; try commit and discard on it,"
+echo "The demo repository stays in $repository; try commit and discard on it with $kwcommit"
+echo "(the README's Usage examples),"
 echo "or open it in the window on a desktop: $app $repository"

@@ -3,7 +3,9 @@
 
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
+#include "cli/KWDifferenceTreeOutput.h"
 #include "cli/KWRepositoryCommandSupport.h"
+#include "cli/KWSelfCommand.h"
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
 #include "model/generator/KWFontEdits.h"
@@ -77,20 +79,25 @@ int runDemo(const KWArguments& arguments, std::ostream& out) {
   KWFontEditOptions edits;
   edits.seed = 7;
   edits.probability = 0.12;
-  KWFontEditReport report;
-  std::shared_ptr<KWFont> edited = KWEditedFont(*font, edits, &report);
-  writeFont(*edited, folder / kFontName);
+  writeFont(*KWEditedFont(*font, edits, nullptr), folder / kFontName);
 
+  // Counted from the comparison `kwcommit diff` makes: not every edit shows as a difference.
+  KWCommandAlerts alerts;
+  KWRepositorySession session(folder, alerts);
+  const std::optional<KWDifferenceList> results = session.compareFont(kFontName);
+  alerts.throwIfFailed();
+
+  const std::string program = KWShellQuoted(KWSelfProgram());
+  const std::string shownFolder = KWShellQuoted(folder.string());
   out << "Created a Git repository in " << folder.string() << " with " << kFontName
       << " committed on HEAD.\n"
-      << "Edited the working copy: " << report.editedGlyphs.size() << " glyphs changed, "
-      << report.addedGlyphs.size() << " added, " << report.removedGlyphs.size() << " removed; "
-      << report.changedKerningPairs + report.addedKerningPairs + report.removedKerningPairs
-      << " kerning pairs and " << report.changedFeatureCode << " feature texts changed.\n"
-      << "Set a local Git identity (user.name \"" << kUserName << "\", user.email \"" << kUserEmail
+      << "Edited the working copy (" << program << " diff --stat -C " << shownFolder << " "
+      << kFontName << "):\n";
+  KWWriteDifferenceStat(results.value_or(KWDifferenceList{}), out);
+  out << "Set a local Git identity (user.name \"" << kUserName << "\", user.email \"" << kUserEmail
       << "\") in this repository's .git/config only.\n"
-      << "Try: kwcommit status -C " << folder.string() << "\n"
-      << "     kwcommit diff -C " << folder.string() << " " << kFontName << "\n";
+      << "Try: " << program << " status -C " << shownFolder << "\n"
+      << "     " << program << " diff -C " << shownFolder << " " << kFontName << "\n";
   return 0;
 }
 

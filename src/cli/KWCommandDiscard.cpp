@@ -31,6 +31,10 @@ int runDiscard(const KWArguments& arguments, std::ostream& out) {
       KWRepositorySession::open(std::filesystem::path("."), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
+  alerts.setTerminalExplanation(
+      std::string(line.has("--all") ? "Every change" : "The chosen rows") +
+      " in the working copy of " + path +
+      " will take the HEAD version. 'kwcommit undo-discard' puts them back.");
   // The working copy is written once, into the memory HEAD's text was read into.
   session.workflow().repositoryOutline().setHEADTextReuse(
       KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byWorkingCopy);

@@ -8,6 +8,7 @@
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWRepositoryCommandSupport.h"
+#include "cli/KWSelfCommand.h"
 #include "model/format/KWAtomicFile.h"
 #include "repository/KWGitHandles.h"
 #include "repository/KWRepository.h"
@@ -74,25 +75,7 @@ fs::path globalAttributesFile(git_config* config) {
 // Wrapped so that `git diff` keeps working when the program is gone (the package removed) or
 // fails: git then gets its own text diff instead of stopping at "external diff died".
 std::string driverCommand() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  std::string program = ec ? "kwcommit" : self.string();
-  if (const char* path = std::getenv("PATH")) {
-    std::string folders = path;
-    size_t start = 0;
-    while (start <= folders.size()) {
-      size_t end = folders.find(':', start);
-      if (end == std::string::npos)
-        end = folders.size();
-      const fs::path candidate = fs::path(folders.substr(start, end - start)) / "kwcommit";
-      if (!ec && fs::equivalent(candidate, self, ec) && !ec) {
-        program = "kwcommit";
-        break;
-      }
-      ec.clear();
-      start = end + 1;
-    }
-  }
+  const std::string program = KWSelfProgram();
   // Git runs it through the shell: quote the path.
   std::string quoted = "'";
   for (char c : program)

@@ -93,18 +93,22 @@ bool KWCommandAlerts::confirmDestructiveCommand(const KWConfirmation& confirmati
   if (!isatty(STDIN_FILENO))
     return false;
   KWProgress::hideForQuestion();
+  // The prompt lists exactly the answers that confirm, in any case.
+  const std::vector<std::string> accepted{confirmation.confirmButton, "yes", "y"};
   std::cerr << confirmation.messageText << "\n"
-            << confirmation.informativeText << "\n"
-            << "Type '" << confirmation.confirmButton << "' to proceed, anything else to "
-            << confirmation.cancelButton << ": " << std::flush;
+            << (terminalExplanation_.empty() ? confirmation.informativeText : terminalExplanation_)
+            << "\nType " << accepted[0] << ", " << accepted[1] << " or " << accepted[2]
+            << " to proceed; anything else cancels: " << std::flush;
   std::string answer;
   if (!std::getline(std::cin, answer))
     return false;
-  std::string lower = answer, expected = confirmation.confirmButton;
-  for (std::string* s : {&lower, &expected})
-    std::transform(s->begin(), s->end(), s->begin(),
+  auto lowered = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower == expected || lower == "y" || lower == "yes";
+    return text;
+  };
+  return std::any_of(accepted.begin(), accepted.end(),
+                     [&](const std::string& word) { return lowered(word) == lowered(answer); });
 }
 
 void KWCommandAlerts::throwIfFailed() const {

@@ -23,6 +23,9 @@ public:
   explicit KWCommandAlerts(bool assumeYes = false) : assumeYes_(assumeYes) {}
   void presentError(const KWError& error) override;
   bool confirmDestructiveCommand(const KWConfirmation& confirmation) override;
+  // Said on the terminal instead of the confirmation's informative text, which names the
+  // window's commands.
+  void setTerminalExplanation(std::string text) { terminalExplanation_ = std::move(text); }
   const std::optional<KWError>& firstError() const { return firstError_; }
   // Throws the first presented error as the command's failure, if there was one. A hook's or
   // signing program's output is printed to stderr first, as git shows it.
@@ -30,6 +33,7 @@ public:
 
 private:
   bool assumeYes_;
+  std::string terminalExplanation_;
   std::optional<KWError> firstError_;
 };
 

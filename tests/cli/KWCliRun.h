@@ -4,6 +4,7 @@
 
 #include "repository/KWGitTestSupport.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -28,7 +29,7 @@ inline std::vector<std::string> kwcommitWords(const std::vector<std::string>& ar
   return words;
 }
 
-// In the child: the directory, the environment (an empty value unsets), then exec.
+// In the child: the directory, the environment (an empty value unsets), then exec of words[0].
 [[noreturn]] inline void execKwcommit(std::vector<std::string> words,
                                       const std::filesystem::path& directory,
                                       const Environment& environment) {
@@ -69,13 +70,16 @@ inline Outcome kwcommit(const std::vector<std::string>& arguments,
 }
 
 // On a pseudo-terminal: stdin, stdout and stderr are the terminal; `out` is everything it showed.
-inline Outcome kwcommitOnTerminal(const std::vector<std::string>& arguments,
-                                  const std::filesystem::path& directory = {},
-                                  const Environment& environment = {}) {
+// `input` is typed at once; the terminal keeps it until the program reads it.
+inline Outcome runOnTerminal(const std::vector<std::string>& words,
+                             const std::filesystem::path& directory = {},
+                             const Environment& environment = {}, const std::string& input = {}) {
   int master = -1;
   pid_t child = forkpty(&master, nullptr, nullptr, nullptr);
   if (child == 0)
-    execKwcommit(kwcommitWords(arguments), directory, environment);
+    execKwcommit(words, directory, environment);
+  if (!input.empty() && write(master, input.data(), input.size()) < 0)
+    perror("write to the terminal");
   Outcome outcome;
   char buffer[4096];
   for (;;) {
@@ -92,6 +96,13 @@ inline Outcome kwcommitOnTerminal(const std::vector<std::string>& arguments,
   waitpid(child, &raw, 0);
   outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return outcome;
+}
+
+inline Outcome kwcommitOnTerminal(const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& directory = {},
+                                  const Environment& environment = {},
+                                  const std::string& input = {}) {
+  return runOnTerminal(kwcommitWords(arguments), directory, environment, input);
 }
 
 } // namespace kw::test
