@@ -19,6 +19,7 @@
 #include "model/KWLayer.h"
 #include "model/KWNumberFormat.h"
 #include "model/KWPath.h"
+#include "model/KWTolerances.h"
 
 #include <cmath>
 #include <limits>
@@ -26,7 +27,6 @@
 namespace kw {
 namespace {
 
-constexpr double KWMetricTolerance = 0.001;
 constexpr double KWPointMoveTolerance = 0.01;
 constexpr double KWAngleTolerance = 0.01;
 constexpr double KWFarShift = 2.0;
@@ -255,7 +255,7 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
     const unsigned outlines = compareOutlines(left.get(), right.get());
     const double leftWidth = left ? left->width : 0.0;
     const double rightWidth = right ? right->width : 0.0;
-    const bool widthDiffers = std::fabs(leftWidth - rightWidth) > KWMetricTolerance;
+    const bool widthDiffers = std::fabs(leftWidth - rightWidth) > KWFineTolerance;
     if (widthDiffers) {
       auto width = std::make_shared<KWDifferenceKeyValue>(std::string("width"), leftLayer,
                                                           rightLayer, Value(leftWidth),
@@ -269,7 +269,7 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
     // Side bearings only explain an outline or width change; alone they are derived values.
     if (outlines != KWOutlinesEqual || widthDiffers) {
       auto bearingLine = [&](double a, double b, const char* what) {
-        if (!(std::fabs(a - b) > KWMetricTolerance))
+        if (!(std::fabs(a - b) > KWFineTolerance))
           return;
         auto line = std::make_shared<KWDifferenceBase>();
         line->setType(KWDifferenceTypeInformational);
