@@ -1,6 +1,5 @@
 #include "cli/KWDifferenceTreeOutput.h"
 
-#include "base/KWLocalization.h"
 #include "cli/KWDifferenceRowText.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
@@ -69,6 +68,7 @@ void writeJSON(const KWDifferenceBase& node, int depth, const KWDifferenceRows& 
   out << ", \"children\": [";
   if (node.children() && !node.children()->empty()) {
     out << "\n";
+    const std::string title = root->title().value_or("");
     const KWDifferenceList& children = *node.children();
     for (size_t i = 0; i < children.size(); ++i) {
       writeJSON(*children[i], depth + 1, rows, rowIndex, out);
@@ -113,7 +113,7 @@ std::optional<std::string> KWValueForJSON(const KWDifferenceBase& node, bool lef
   const Value& value = left ? node.leftValue() : node.rightValue();
   const std::optional<std::string> shown =
       left ? node.leftValueDisplayString() : node.rightValueDisplayString();
-  if (!shown || *shown == "[not set]" || *shown == "n/a" ||
+  if (!shown || *shown == KWValueNotSet || *shown == KWValueNotApplicable ||
       (shown->starts_with("<KW") && shown->ends_with(">")))
     return std::nullopt;
   if (*shown == "[empty]" && value.isString())
@@ -176,9 +176,8 @@ void KWWriteDifferenceStat(const KWDifferenceList& roots, std::ostream& out,
   std::vector<std::pair<std::string, KWStatCounts>> lines;
   size_t glyphs = 0, pairs = 0, settings = 0;
   for (const KWDifferenceRef& root : roots) {
-    const std::string title = root->title().value_or("");
     const KWDifferenceList& children = root->children() ? *root->children() : KWDifferenceList{};
-    if (title == KWLocalizedString("Dazura")) {
+    if (root->rowKind() == KWRowKind::dazuraRoot) {
       KWStatCounts counts;
       for (const KWDifferenceRef& glyph : children) {
         if (KWRenamedFrom(*glyph))
@@ -188,7 +187,7 @@ void KWWriteDifferenceStat(const KWDifferenceList& roots, std::ostream& out,
       }
       glyphs += counts.total();
       lines.emplace_back("Glyphs", counts);
-    } else if (title.ends_with(KWLocalizedString("Kerning"))) {
+    } else if (KWRowKindIsKerningRoot(root->rowKind())) {
       // One line per master, in the order the masters first appear.
       std::vector<std::pair<std::string, KWStatCounts>> masters;
       for (const KWDifferenceRef& pair : children) {
@@ -207,7 +206,7 @@ void KWWriteDifferenceStat(const KWDifferenceList& roots, std::ostream& out,
       KWStatCounts counts;
       countLeaves(*root, counts);
       settings += counts.total();
-      lines.emplace_back(title == KWLocalizedString("Font") ? "Font settings" : title, counts);
+      lines.emplace_back(root->rowKind() == KWRowKind::fontRoot ? "Font settings" : title, counts);
     }
   }
   size_t width = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // Compares two whole fonts and answers the roots of the difference tree: "Font" (font-wide
-// settings), one "Master" group per master position whose settings differ, "Kerning",
-// "RTL Kerning", "Vertical Kerning" and "Dazura", in that order, each only when it has entries.
+// settings), one master group per master position whose settings differ, the three
+// kerning roots and the glyph list (KWRowKind), in that order, each only when it has entries.
 //
 // The first font is the left side (working copy), the second the right side (HEAD), in every
 // node. Masters are paired by position, glyphs one-to-one by name and then by Unicode values
@@ -39,7 +39,7 @@ public:
                                       const KWGlyphNameSet* dazura);
 
   // The kerning pairs of one master pair and one direction (0 left to right, 1 right to left,
-  // 4 vertical) that exist on one side only or whose values differ by more than 0.1:
+  // 4 vertical) that exist on one side only or whose values differ by more than KWUnitTolerance:
   // KWDifferenceKerning nodes, left table's pairs first. Glyph keys are matched through the
   // glyph pairing (KWGlyphPairing), group keys and keys no glyph answers by the key itself. A
   // null master reads as an empty table.

@@ -31,6 +31,7 @@
 #include "model/KWPartProperty.h"
 #include "model/KWPath.h"
 #include "model/KWTTStem.h"
+#include "model/KWTolerances.h"
 #include "model/KWTransformableElement.h"
 
 #include <cmath>
@@ -199,7 +200,7 @@ bool layerSimilar(const KWObject& receiver, const KWObject& other) {
 
 std::optional<std::string> layerDisplay(const KWObject& object) {
   const auto& layer = as<KWLayer>(object);
-  return layer.name.empty() ? std::string("n/a") : layer.name;
+  return layer.name.empty() ? std::string(KWValueNotApplicable) : layer.name;
 }
 
 bool backgroundEqual(const KWObject& receiver, const KWObject& other) {
@@ -306,13 +307,13 @@ bool guideEqual(const KWObject& receiver, const KWObject& other) {
   const auto& b = as<KWGuide>(other);
   return KWComparePoint(a.position, b.position) && a.orientation == b.orientation &&
          a.locked == b.locked && a.showMeasurement == b.showMeasurement &&
-         within(a.angle, b.angle, 0.001) && a.name == b.name && a.filter == b.filter;
+         within(a.angle, b.angle, KWFineTolerance) && a.name == b.name && a.filter == b.filter;
 }
 
 std::optional<std::string> guideDisplay(const KWObject& object) {
   const auto& guide = as<KWGuide>(object);
   std::string text = "pos:" + dec(guide.position.x, 2, 0) + " " + dec(guide.position.y, 2, 0);
-  if (std::fabs(guide.angle) > 0.001)
+  if (std::fabs(guide.angle) > KWFineTolerance)
     text += format(", %.2f°", guide.angle);
   switch (guide.orientation) {
   case 0:
@@ -349,11 +350,11 @@ bool hintEqual(const KWObject& receiver, const KWObject& other) {
   case 1:
     if (!a.originIndex.empty())
       return a.originIndex == b.originIndex;
-    return within(a.origin, b.origin, 0.001);
+    return within(a.origin, b.origin, KWFineTolerance);
   case 0:
     if (!a.originIndex.empty() && !a.targetIndex.empty())
       return a.originIndex == b.originIndex && a.targetIndex == b.targetIndex;
-    return within(a.origin, b.origin, 0.001) && within(a.width, b.width, 0.001);
+    return within(a.origin, b.origin, KWFineTolerance) && within(a.width, b.width, KWFineTolerance);
   case 3:
     return a.originIndex == b.originIndex && a.stem == b.stem && a.options == b.options;
   case 4:
@@ -574,7 +575,8 @@ std::optional<std::string> partPropertyDisplay(const KWObject& object) {
 bool ttStemEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWTTStem>(receiver);
   const auto& b = as<KWTTStem>(other);
-  return within(a.width, b.width, 0.1) && a.name == b.name && kwIsEqual(a.deltas, b.deltas);
+  return within(a.width, b.width, KWUnitTolerance) && a.name == b.name &&
+         kwIsEqual(a.deltas, b.deltas);
 }
 
 bool ttStemSimilar(const KWObject& receiver, const KWObject& other) {
@@ -626,8 +628,8 @@ bool metricValueSimilar(const KWObject& receiver, const KWObject& other) {
 bool metricValueEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWMetricValue>(receiver);
   const auto& b = as<KWMetricValue>(other);
-  return metricValueSimilar(a, b) && within(a.position, b.position, 0.1) &&
-         within(a.overshoot, b.overshoot, 0.1);
+  return metricValueSimilar(a, b) && within(a.position, b.position, KWUnitTolerance) &&
+         within(a.overshoot, b.overshoot, KWUnitTolerance);
 }
 
 std::optional<std::string> metricValueDisplay(const KWObject& object) {
@@ -654,10 +656,11 @@ bool infoValueEqual(const KWObject& receiver, const KWObject& other) {
   const auto& b = as<KWInfoValue>(other);
   const std::string idA = definitionId(a), idB = definitionId(b);
   if (!idA.empty() || !idB.empty())
-    return sameDefinition(idA, idB) && within(a.value, b.value, 0.1);
+    return sameDefinition(idA, idB) && within(a.value, b.value, KWUnitTolerance);
   if (a.metric && b.metric)
-    return objectName(a.metric) == objectName(b.metric) && within(a.value, b.value, 0.1);
-  return within(a.value, b.value, 0.1);
+    return objectName(a.metric) == objectName(b.metric) &&
+           within(a.value, b.value, KWUnitTolerance);
+  return within(a.value, b.value, KWUnitTolerance);
 }
 
 bool infoValueSimilar(const KWObject& receiver, const KWObject& other) {
