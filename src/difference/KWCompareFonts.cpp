@@ -44,40 +44,6 @@ bool sameMasterIds(const std::vector<std::shared_ptr<KWFontMaster>>& left,
   return true;
 }
 
-const KWKeyTable& fontKeys() {
-  static const KWKeyTable keys = {
-      {"appVersion", KWKeyMarker::kind("string")},
-      {"automaticAlignment", KWKeyMarker::kind("int")},
-      {"axes", KWKeyMarker::comparer(KWDifferenceAxesClass::shared())},
-      {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"date", KWKeyMarker::kind("NSDate")},
-      {"disablesNiceNames", KWKeyMarker::kind("bool")},
-      {"displayStrings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"familyName", KWKeyMarker::kind("string")},
-      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
-      {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
-      {"gridLength", KWKeyMarker::kind("int")},
-      {"gridSubDivision", KWKeyMarker::kind("int")},
-      {"instances", KWKeyMarker::comparer(KWDifferenceInstanceClass::shared())},
-      {"keepAlternatesTogether", KWKeyMarker::kind("bool")},
-      {"kerningLTR", KWKeyMarker::null()}, // kerning is matched by name below
-      {"kerningRTL", KWKeyMarker::null()},
-      {"kerningVertical", KWKeyMarker::null()},
-      {"metrics", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"numbers", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"stems", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"unitsPerEm", KWKeyMarker::kind("int")},
-      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
-      {"versionMajor", KWKeyMarker::kind("int")},
-      {"versionMinor", KWKeyMarker::kind("int")},
-  };
-  return keys;
-}
-
 // Nodes refer to the fonts they write into; a font not owned by a shared_ptr cannot be
 // referred to and reads as absent there (applying such a node does nothing).
 Value fontValue(KWFont& font) {
@@ -265,8 +231,8 @@ KWDifferenceList KWCompareFonts::compareFont(
 
   const auto sharedPairing = std::make_shared<const KWGlyphPairing>(left, right);
   const KWGlyphPairing& pairing = *sharedPairing;
-  KWDifferenceList settings =
-      KWDifferenceObjectsClass::shared().compareLeft(leftFont, rightFont, fontKeys());
+  KWDifferenceList settings = KWDifferenceObjectsClass::shared().compareLeft(
+      leftFont, rightFont, KWCompareFonts::fontKeys());
   if (auto order = KWDifferenceGlyphOrder::compare(left, right, sharedPairing))
     settings.push_back(std::move(order));
   if (!settings.empty())
@@ -361,6 +327,40 @@ void KWCompareFonts::setSkipsIdenticalGlyphs(bool skips) {
 
 bool KWCompareFonts::skipsIdenticalGlyphs() {
   return skipsIdentical;
+}
+
+const KWKeyTable& KWCompareFonts::fontKeys() {
+  static const KWKeyTable keys = {
+      {"appVersion", KWKeyMarker::kind("string")},
+      {"automaticAlignment", KWKeyMarker::kind("int")},
+      {"axes", KWKeyMarker::comparer(KWDifferenceAxesClass::shared())},
+      {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"date", KWKeyMarker::kind("NSDate")},
+      {"disablesNiceNames", KWKeyMarker::kind("bool")},
+      {"displayStrings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"familyName", KWKeyMarker::kind("string")},
+      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
+      {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
+      {"gridLength", KWKeyMarker::kind("int")},
+      {"gridSubDivision", KWKeyMarker::kind("int")},
+      {"instances", KWKeyMarker::comparer(KWDifferenceInstanceClass::shared())},
+      {"keepAlternatesTogether", KWKeyMarker::kind("bool")},
+      {"kerningLTR", KWKeyMarker::null()}, // kerning is matched by name below
+      {"kerningRTL", KWKeyMarker::null()},
+      {"kerningVertical", KWKeyMarker::null()},
+      {"metrics", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"numbers", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"stems", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"unitsPerEm", KWKeyMarker::kind("int")},
+      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+      {"versionMajor", KWKeyMarker::kind("int")},
+      {"versionMinor", KWKeyMarker::kind("int")},
+  };
+  return keys;
 }
 
 KWDifferenceList KWCompareFonts::rootsInApplyOrder(const KWDifferenceList& roots) {

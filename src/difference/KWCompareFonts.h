@@ -8,6 +8,7 @@
 // (KWGlyphPairing), layers by master id, kerning pairs by what their keys stand for.
 
 #include "difference/KWDifferenceBase.h"
+#include "difference/KWKeyTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,9 @@ public:
   // nodes and the glyph root first, so that a glyph added by a commit or discard exists before
   // kerning pairs that name it are written. Otherwise the order is kept.
   static KWDifferenceList rootsInApplyOrder(const KWDifferenceList& roots);
+  // The font-wide keys the comparison looks at, and how (masters, glyphs and kerning are
+  // compared by their own rules and marked null).
+  static const KWKeyTable& fontKeys();
 
   // The name shown and matched for each kerning key: "@" + group name for a group key, the
   // glyph's name for a glyph id, the key itself when no glyph has that id.
