@@ -738,37 +738,47 @@ using Table = std::unordered_map<const KWClassInfo*, KWClassSemantics>;
 const Table& table() {
   static const Table entries = [] {
     Table t;
-    t[&KWLayer::staticClassInfo()] = {&layerEqual, &layerSimilar, &layerDisplay};
-    t[&KWBackgroundLayer::staticClassInfo()] = {&backgroundEqual};
-    t[&KWAnchor::staticClassInfo()] = {nullptr, nullptr, &anchorDisplay};
-    t[&KWAnnotation::staticClassInfo()] = {nullptr, nullptr, &annotationDisplay};
-    t[&KWTransformableElement::staticClassInfo()] = {nullptr, nullptr, &transformableDisplay};
-    t[&KWComponent::staticClassInfo()] = {nullptr, nullptr, &componentDisplay,
-                                          &componentGroupTitle};
-    t[&KWPath::staticClassInfo()] = {nullptr, nullptr, &pathDisplay, &pathGroupTitle};
-    t[&KWNode::staticClassInfo()] = {nullptr, nullptr, &nodeDisplay};
-    t[&KWClass::staticClassInfo()] = {nullptr, nullptr, &classDisplay};
-    t[&KWFeature::staticClassInfo()] = {&featureEqual, &featureSimilar, &featureDisplay, nullptr,
-                                        true};
-    t[&KWCustomParameter::staticClassInfo()] = {nullptr, &parameterSimilar, &parameterDisplay,
-                                                nullptr, true};
-    t[&KWInstance::staticClassInfo()] = {nullptr, &instanceSimilar, &instanceDisplay};
-    t[&KWAlignmentZone::staticClassInfo()] = {nullptr, nullptr, &alignmentZoneDisplay};
-    t[&KWGuide::staticClassInfo()] = {&guideEqual, nullptr, &guideDisplay, nullptr, true};
-    t[&KWFontMaster::staticClassInfo()] = {&masterEqual, nullptr, nullptr, nullptr, true};
-    t[&KWHint::staticClassInfo()] = {&hintEqual, &hintSimilar, &hintDisplay};
-    t[&KWBackgroundImage::staticClassInfo()] = {nullptr, nullptr, &backgroundImageDisplay};
-    t[&KWAxis::staticClassInfo()] = {&axisEqual, &axisSimilar, &axisDisplay};
-    t[&KWPartProperty::staticClassInfo()] = {&partPropertyEqual, nullptr, &partPropertyDisplay,
-                                             nullptr, true};
-    t[&KWTTStem::staticClassInfo()] = {&ttStemEqual, &ttStemSimilar, &ttStemDisplay};
-    t[&KWMetric::staticClassInfo()] = {&metricEqual, &metricSimilar, &metricDisplay};
-    t[&KWMetricValue::staticClassInfo()] = {&metricValueEqual, &metricValueSimilar,
-                                            &metricValueDisplay};
-    t[&KWInfoValue::staticClassInfo()] = {&infoValueEqual, &infoValueSimilar, &infoValueDisplay};
-    t[&KWFontInfoValueSingle::staticClassInfo()] = {&singleEqual, &singleSimilar, &singleDisplay};
-    t[&KWFontInfoValueLocalized::staticClassInfo()] = {&localizedEqual, &localizedSimilar,
-                                                       &localizedDisplay};
+    t[&KWLayer::staticClassInfo()] = {
+        .equal = &layerEqual, .similar = &layerSimilar, .display = &layerDisplay};
+    t[&KWBackgroundLayer::staticClassInfo()] = {.equal = &backgroundEqual};
+    t[&KWAnchor::staticClassInfo()] = {.display = &anchorDisplay};
+    t[&KWAnnotation::staticClassInfo()] = {.display = &annotationDisplay};
+    t[&KWTransformableElement::staticClassInfo()] = {.display = &transformableDisplay};
+    t[&KWComponent::staticClassInfo()] = {.display = &componentDisplay,
+                                          .groupTitle = &componentGroupTitle};
+    t[&KWPath::staticClassInfo()] = {.display = &pathDisplay, .groupTitle = &pathGroupTitle};
+    t[&KWNode::staticClassInfo()] = {.display = &nodeDisplay};
+    t[&KWClass::staticClassInfo()] = {.display = &classDisplay};
+    t[&KWFeature::staticClassInfo()] = {.equal = &featureEqual,
+                                        .similar = &featureSimilar,
+                                        .display = &featureDisplay,
+                                        .reversedKindTest = true};
+    t[&KWCustomParameter::staticClassInfo()] = {
+        .similar = &parameterSimilar, .display = &parameterDisplay, .reversedKindTest = true};
+    t[&KWInstance::staticClassInfo()] = {.similar = &instanceSimilar, .display = &instanceDisplay};
+    t[&KWAlignmentZone::staticClassInfo()] = {.display = &alignmentZoneDisplay};
+    t[&KWGuide::staticClassInfo()] = {
+        .equal = &guideEqual, .display = &guideDisplay, .reversedKindTest = true};
+    t[&KWFontMaster::staticClassInfo()] = {.equal = &masterEqual, .reversedKindTest = true};
+    t[&KWHint::staticClassInfo()] = {
+        .equal = &hintEqual, .similar = &hintSimilar, .display = &hintDisplay};
+    t[&KWBackgroundImage::staticClassInfo()] = {.display = &backgroundImageDisplay};
+    t[&KWAxis::staticClassInfo()] = {
+        .equal = &axisEqual, .similar = &axisSimilar, .display = &axisDisplay};
+    t[&KWPartProperty::staticClassInfo()] = {
+        .equal = &partPropertyEqual, .display = &partPropertyDisplay, .reversedKindTest = true};
+    t[&KWTTStem::staticClassInfo()] = {
+        .equal = &ttStemEqual, .similar = &ttStemSimilar, .display = &ttStemDisplay};
+    t[&KWMetric::staticClassInfo()] = {
+        .equal = &metricEqual, .similar = &metricSimilar, .display = &metricDisplay};
+    t[&KWMetricValue::staticClassInfo()] = {
+        .equal = &metricValueEqual, .similar = &metricValueSimilar, .display = &metricValueDisplay};
+    t[&KWInfoValue::staticClassInfo()] = {
+        .equal = &infoValueEqual, .similar = &infoValueSimilar, .display = &infoValueDisplay};
+    t[&KWFontInfoValueSingle::staticClassInfo()] = {
+        .equal = &singleEqual, .similar = &singleSimilar, .display = &singleDisplay};
+    t[&KWFontInfoValueLocalized::staticClassInfo()] = {
+        .equal = &localizedEqual, .similar = &localizedSimilar, .display = &localizedDisplay};
     return t;
   }();
   return entries;
