@@ -68,7 +68,6 @@ void writeJSON(const KWDifferenceBase& node, int depth, const KWDifferenceRows& 
   out << ", \"children\": [";
   if (node.children() && !node.children()->empty()) {
     out << "\n";
-    const std::string title = root->title().value_or("");
     const KWDifferenceList& children = *node.children();
     for (size_t i = 0; i < children.size(); ++i) {
       writeJSON(*children[i], depth + 1, rows, rowIndex, out);
@@ -176,6 +175,7 @@ void KWWriteDifferenceStat(const KWDifferenceList& roots, std::ostream& out,
   std::vector<std::pair<std::string, KWStatCounts>> lines;
   size_t glyphs = 0, pairs = 0, settings = 0;
   for (const KWDifferenceRef& root : roots) {
+    const std::string title = root->title().value_or("");
     const KWDifferenceList& children = root->children() ? *root->children() : KWDifferenceList{};
     if (root->rowKind() == KWRowKind::dazuraRoot) {
       KWStatCounts counts;
