@@ -337,6 +337,9 @@ TEST_F(KWDifferenceViewTest, TranslatedTitlesChangeNoRowsKind) {
                                        nullptr);
   };
   const KWDifferenceList plain = compare();
+  struct TableReset {
+    ~TableReset() { KWClearLocalizationTable(); }
+  } reset;
   KWSetLocalizationTable({{"Font", "Schrift"},
                           {"Master", "Ebene"},
                           {"Kerning", "Unterschneidung"},
@@ -346,7 +349,6 @@ TEST_F(KWDifferenceViewTest, TranslatedTitlesChangeNoRowsKind) {
                           {"Missing in Left", "Fehlt links"},
                           {"Missing in Right", "Fehlt rechts"}});
   const KWDifferenceList translated = compare();
-  KWClearLocalizationTable();
 
   ASSERT_EQ(plain.size(), translated.size());
   for (size_t i = 0; i < plain.size(); ++i)
