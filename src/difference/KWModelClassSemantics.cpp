@@ -2,6 +2,7 @@
 
 #include "base/KWLocalization.h"
 #include "difference/KWModelSemantics.h"
+#include "difference/KWRowKind.h"
 #include "model/KWAlignmentZone.h"
 #include "model/KWAnchor.h"
 #include "model/KWAnnotation.h"
