@@ -114,10 +114,11 @@ TEST_F(KWCommandLine, GenerateTakesEveryEditKind) {
   for (const kw::KWFontEditKindName& kind : kw::KWFontEditKindNames) {
     const std::string name(kind.name);
     SCOPED_TRACE(name);
+    // Every object edited, so that each kind changes something however few objects it has.
     Outcome r = run(
-        {"generate", "--from", font, "-o", edited, "--edit-percent", "50", "--edit-kinds", name});
+        {"generate", "--from", font, "-o", edited, "--edit-percent", "100", "--edit-kinds", name});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(slurp(edited), slurp(font));
+    EXPECT_TRUE(slurp(edited) != slurp(font)) << "unchanged";
   }
   EXPECT_NE(run({"generate", "--help"}).out.find("renames"), std::string::npos);
 }
