@@ -15,32 +15,30 @@ namespace kw {
 namespace {
 
 uint32_t editKinds(const std::string& list) {
-  static const std::pair<const char*, uint32_t> names[] = {
-      {"nodes", KWFontEditMoveNodes},
-      {"widths", KWFontEditWidths},
-      {"metricsKeys", KWFontEditMetricsKeys},
-      {"anchors", KWFontEditAnchors},
-      {"shapes", KWFontEditShapes},
-      {"glyphs", KWFontEditGlyphs},
-      {"kerning", KWFontEditKerning},
-      {"features", KWFontEditFeatureCode},
-      {"masterMetrics", KWFontEditMasterMetrics},
-      {"userData", KWFontEditUserData},
-      {"all", KWFontEditAll},
-      {"identities", KWFontEditIdentities}};
   uint32_t kinds = 0;
   std::stringstream stream(list);
   for (std::string item; std::getline(stream, item, ',');) {
-    bool known = false;
-    for (const auto& [name, bits] : names)
-      if (item == name) {
-        kinds |= bits;
-        known = true;
-      }
-    if (!known)
+    const std::optional<uint32_t> named = KWFontEditKindsNamed(item);
+    if (!named)
       throw KWCommandFailure("unknown edit kind '" + item + "'", true);
+    kinds |= *named;
   }
   return kinds;
+}
+
+// "nodes, widths, ... or structure", for the option's help.
+const char* editKindList() {
+  static const std::string text = [] {
+    std::string list;
+    const size_t count = std::size(KWFontEditKindNames);
+    for (size_t i = 0; i < count; ++i) {
+      if (i)
+        list += i + 1 == count ? " or " : ", ";
+      list += KWFontEditKindNames[i].name;
+    }
+    return list;
+  }();
+  return text.c_str();
 }
 
 int runGenerate(const KWArguments& arguments, std::ostream&) {
@@ -105,9 +103,7 @@ extern const KWCommand KWCommandGenerate = {
      {"--from", "FILE", "edit this font instead of generating one", KWCompletion::font},
      {"--edit-percent", "P", "share of the objects edited (default 10 with --from)"},
      {"--edit-seed", "E", "seed of the edits"},
-     {"--edit-kinds", "K,...",
-      "nodes, widths, metricsKeys, anchors, shapes, glyphs, kerning, features, masterMetrics, "
-      "userData or all"}},
+     {"--edit-kinds", "K,...", editKindList()}},
     KWCompletion::none,
     runGenerate};
 

@@ -1,6 +1,5 @@
 #include "cli/KWDifferenceTreeOutput.h"
 
-#include "base/KWLocalization.h"
 #include "cli/KWDifferenceRowText.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
@@ -114,7 +113,7 @@ std::optional<std::string> KWValueForJSON(const KWDifferenceBase& node, bool lef
   const Value& value = left ? node.leftValue() : node.rightValue();
   const std::optional<std::string> shown =
       left ? node.leftValueDisplayString() : node.rightValueDisplayString();
-  if (!shown || *shown == "[not set]" || *shown == "n/a" ||
+  if (!shown || *shown == KWValueNotSet || *shown == KWValueNotApplicable ||
       (shown->starts_with("<KW") && shown->ends_with(">")))
     return std::nullopt;
   if (*shown == "[empty]" && value.isString())

@@ -44,40 +44,6 @@ bool sameMasterIds(const std::vector<std::shared_ptr<KWFontMaster>>& left,
   return true;
 }
 
-const KWKeyTable& fontKeys() {
-  static const KWKeyTable keys = {
-      {"appVersion", KWKeyMarker::kind("string")},
-      {"automaticAlignment", KWKeyMarker::kind("int")},
-      {"axes", KWKeyMarker::comparer(KWDifferenceAxesClass::shared())},
-      {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"date", KWKeyMarker::kind("NSDate")},
-      {"disablesNiceNames", KWKeyMarker::kind("bool")},
-      {"displayStrings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"familyName", KWKeyMarker::kind("string")},
-      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
-      {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
-      {"gridLength", KWKeyMarker::kind("int")},
-      {"gridSubDivision", KWKeyMarker::kind("int")},
-      {"instances", KWKeyMarker::comparer(KWDifferenceInstanceClass::shared())},
-      {"keepAlternatesTogether", KWKeyMarker::kind("bool")},
-      {"kerningLTR", KWKeyMarker::null()}, // kerning is matched by name below
-      {"kerningRTL", KWKeyMarker::null()},
-      {"kerningVertical", KWKeyMarker::null()},
-      {"metrics", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"numbers", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"stems", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
-      {"unitsPerEm", KWKeyMarker::kind("int")},
-      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
-      {"versionMajor", KWKeyMarker::kind("int")},
-      {"versionMinor", KWKeyMarker::kind("int")},
-  };
-  return keys;
-}
-
 // Nodes refer to the fonts they write into; a font not owned by a shared_ptr cannot be
 // referred to and reads as absent there (applying such a node does nothing).
 Value fontValue(KWFont& font) {
@@ -102,7 +68,7 @@ std::optional<std::string> masterNameUI(const std::shared_ptr<KWFontMaster>& mas
 
 std::string masterTitle(const std::shared_ptr<KWFontMaster>& left,
                         const std::shared_ptr<KWFontMaster>& right) {
-  std::string master = KWLocalizedString("Master");
+  std::string master = KWLocalizedString(KWTitleMaster);
   // A master on one side only is named by that side: "Master" alone would not say which.
   if (!left != !right)
     return master + " (" + (left ? left : right)->nameUI() + ")";
@@ -114,11 +80,12 @@ std::string masterTitle(const std::shared_ptr<KWFontMaster>& left,
   return master + " (" + kwPairLabel(masterNameUI(left), masterNameUI(right)) + ")";
 }
 
-std::shared_ptr<KWDifferenceGroup> missingGlyph(const std::string& name, const char* title,
+std::shared_ptr<KWDifferenceGroup> missingGlyph(const std::string& name, KWRowKind presence,
                                                 const Value& leftFont, const Value& rightFont,
                                                 const Value& leftMaster, const Value& rightMaster) {
   auto node = std::make_shared<KWDifferenceShape>();
-  node->setTitle(KWLocalizedString(title));
+  node->setRowKind(presence);
+  node->setTitle(KWLocalizedString(KWRowKindTitle(presence)));
   node->setKey(name);
   node->setLeftObject(leftFont);
   node->setRightObject(rightFont);
@@ -126,6 +93,7 @@ std::shared_ptr<KWDifferenceGroup> missingGlyph(const std::string& name, const c
   node->setRightValue(rightMaster);
   auto group = KWDifferenceGroup::make(name, {std::move(node)});
   group->setType(KWDifferenceTypeGlyph);
+  group->setRowKind(KWRowKind::glyph);
   return group;
 }
 
@@ -263,12 +231,12 @@ KWDifferenceList KWCompareFonts::compareFont(
 
   const auto sharedPairing = std::make_shared<const KWGlyphPairing>(left, right);
   const KWGlyphPairing& pairing = *sharedPairing;
-  KWDifferenceList settings =
-      KWDifferenceObjectsClass::shared().compareLeft(leftFont, rightFont, fontKeys());
+  KWDifferenceList settings = KWDifferenceObjectsClass::shared().compareLeft(
+      leftFont, rightFont, KWCompareFonts::fontKeys());
   if (auto order = KWDifferenceGlyphOrder::compare(left, right, sharedPairing))
     settings.push_back(std::move(order));
   if (!settings.empty())
-    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Font"), std::move(settings)));
+    roots.push_back(KWDifferenceGroup::make(KWRowKind::fontRoot, std::move(settings)));
 
   for (size_t i = 0; i < masterCount; ++i) {
     std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, i);
@@ -278,8 +246,10 @@ KWDifferenceList KWCompareFonts::compareFont(
     if (!m1 != !m2)
       master.push_back(std::make_shared<KWDifferenceMasterPresence>(
           leftFont, rightFont, objectOrAbsent(m1), objectOrAbsent(m2), i));
-    if (!master.empty())
+    if (!master.empty()) {
       roots.push_back(KWDifferenceGroup::make(masterTitle(m1, m2), std::move(master)));
+      roots.back()->setRowKind(KWRowKind::masterRoot);
+    }
   }
 
   const Value firstLeftMaster = objectOrAbsent(elementAt(leftMasters, 0));
@@ -293,8 +263,8 @@ KWDifferenceList KWCompareFonts::compareFont(
     std::shared_ptr<KWGlyph> g1 = left.glyphAtIndex(i);
     std::shared_ptr<KWGlyph> g2 = pairing.rightFor(g1.get());
     if (!g2) {
-      glyphEntries.push_back(missingGlyph(g1->name(), "Missing in Right", leftFont, rightFont,
-                                          firstLeftMaster, firstRightMaster));
+      glyphEntries.push_back(missingGlyph(g1->name(), KWRowKind::missingInRight, leftFont,
+                                          rightFont, firstLeftMaster, firstRightMaster));
       continue;
     }
     if (restrict && !dazura->count(g1->name()) && !dazura->count(g2->name()))
@@ -306,6 +276,7 @@ KWDifferenceList KWCompareFonts::compareFont(
       continue;
     auto group = KWDifferenceGroup::make(g1->name(), std::move(entries));
     group->setType(KWDifferenceTypeGlyph);
+    group->setRowKind(KWRowKind::glyph);
     group->setLeftValue(Value(g1));
     group->setRightValue(Value(g2));
     glyphEntries.push_back(std::move(group));
@@ -314,15 +285,15 @@ KWDifferenceList KWCompareFonts::compareFont(
   for (size_t i = 0; i < right.countOfDazura(); ++i) {
     std::shared_ptr<KWGlyph> g2 = right.glyphAtIndex(i);
     if (!pairing.leftFor(g2.get()))
-      glyphEntries.push_back(missingGlyph(g2->name(), "Missing in Left", leftFont, rightFont,
+      glyphEntries.push_back(missingGlyph(g2->name(), KWRowKind::missingInLeft, leftFont, rightFont,
                                           firstLeftMaster, firstRightMaster));
   }
 
-  static const std::pair<uint8_t, const char*> kerningRoots[] = {
-      {KWKerningDirectionLTR, "Kerning"},
-      {KWKerningDirectionRTL, "RTL Kerning"},
-      {KWKerningDirectionVertical, "Vertical Kerning"}};
-  for (const auto& [direction, title] : kerningRoots) {
+  static const std::pair<uint8_t, KWRowKind> kerningRoots[] = {
+      {KWKerningDirectionLTR, KWRowKind::kerningRoot},
+      {KWKerningDirectionRTL, KWRowKind::rtlKerningRoot},
+      {KWKerningDirectionVertical, KWRowKind::verticalKerningRoot}};
+  for (const auto& [direction, kind] : kerningRoots) {
     KWDifferenceList pairs;
     for (size_t j = 0; j < masterCount; ++j) {
       std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
@@ -333,10 +304,10 @@ KWDifferenceList KWCompareFonts::compareFont(
         pairs.push_back(std::move(node));
     }
     if (!pairs.empty())
-      roots.push_back(KWDifferenceGroup::make(KWLocalizedString(title), std::move(pairs)));
+      roots.push_back(KWDifferenceGroup::make(kind, std::move(pairs)));
   }
   if (!glyphEntries.empty())
-    roots.push_back(KWDifferenceGroup::make(KWLocalizedString("Dazura"), std::move(glyphEntries)));
+    roots.push_back(KWDifferenceGroup::make(KWRowKind::dazuraRoot, std::move(glyphEntries)));
   return roots;
 }
 
@@ -356,6 +327,40 @@ void KWCompareFonts::setSkipsIdenticalGlyphs(bool skips) {
 
 bool KWCompareFonts::skipsIdenticalGlyphs() {
   return skipsIdentical;
+}
+
+const KWKeyTable& KWCompareFonts::fontKeys() {
+  static const KWKeyTable keys = {
+      {"appVersion", KWKeyMarker::kind("string")},
+      {"automaticAlignment", KWKeyMarker::kind("int")},
+      {"axes", KWKeyMarker::comparer(KWDifferenceAxesClass::shared())},
+      {"classes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"customParameters", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"date", KWKeyMarker::kind("NSDate")},
+      {"disablesNiceNames", KWKeyMarker::kind("bool")},
+      {"displayStrings", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"familyName", KWKeyMarker::kind("string")},
+      {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
+      {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
+      {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
+      {"gridLength", KWKeyMarker::kind("int")},
+      {"gridSubDivision", KWKeyMarker::kind("int")},
+      {"instances", KWKeyMarker::comparer(KWDifferenceInstanceClass::shared())},
+      {"keepAlternatesTogether", KWKeyMarker::kind("bool")},
+      {"kerningLTR", KWKeyMarker::null()}, // kerning is matched by name below
+      {"kerningRTL", KWKeyMarker::null()},
+      {"kerningVertical", KWKeyMarker::null()},
+      {"metrics", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"numbers", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"properties", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"stems", KWKeyMarker::comparer(KWDifferenceObjectsClass::shared())},
+      {"unitsPerEm", KWKeyMarker::kind("int")},
+      {"userData", KWKeyMarker::comparer(KWDifferenceDictionaryClass::shared())},
+      {"versionMajor", KWKeyMarker::kind("int")},
+      {"versionMinor", KWKeyMarker::kind("int")},
+  };
+  return keys;
 }
 
 KWDifferenceList KWCompareFonts::rootsInApplyOrder(const KWDifferenceList& roots) {

@@ -1,13 +1,14 @@
 #pragma once
 // Compares two whole fonts and answers the roots of the difference tree: "Font" (font-wide
-// settings), one "Master" group per master position whose settings differ, "Kerning",
-// "RTL Kerning", "Vertical Kerning" and "Dazura", in that order, each only when it has entries.
+// settings), one master group per master position whose settings differ, the three
+// kerning roots and the glyph list (KWRowKind), in that order, each only when it has entries.
 //
 // The first font is the left side (working copy), the second the right side (HEAD), in every
 // node. Masters are paired by position, glyphs one-to-one by name and then by Unicode values
 // (KWGlyphPairing), layers by master id, kerning pairs by what their keys stand for.
 
 #include "difference/KWDifferenceBase.h"
+#include "difference/KWKeyTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,7 +40,7 @@ public:
                                       const KWGlyphNameSet* dazura);
 
   // The kerning pairs of one master pair and one direction (0 left to right, 1 right to left,
-  // 4 vertical) that exist on one side only or whose values differ by more than 0.1:
+  // 4 vertical) that exist on one side only or whose values differ by more than KWUnitTolerance:
   // KWDifferenceKerning nodes, left table's pairs first. Glyph keys are matched through the
   // glyph pairing (KWGlyphPairing), group keys and keys no glyph answers by the key itself. A
   // null master reads as an empty table.
@@ -55,6 +56,9 @@ public:
   // nodes and the glyph root first, so that a glyph added by a commit or discard exists before
   // kerning pairs that name it are written. Otherwise the order is kept.
   static KWDifferenceList rootsInApplyOrder(const KWDifferenceList& roots);
+  // The font-wide keys the comparison looks at, and how (masters, glyphs and kerning are
+  // compared by their own rules and marked null).
+  static const KWKeyTable& fontKeys();
 
   // The name shown and matched for each kerning key: "@" + group name for a group key, the
   // glyph's name for a glyph id, the key itself when no glyph has that id.

@@ -40,6 +40,7 @@ KWDifferenceRef KWDifferenceBase::newInstance() const {
 void KWDifferenceBase::copyBaseFieldsTo(KWDifferenceBase& target) const {
   target.title_ = title_;
   target.type_ = type_;
+  target.rowKind_ = rowKind_;
   target.key_ = key_;
   target.leftValue_ = leftValue_;
   target.rightValue_ = rightValue_;

@@ -6,6 +6,7 @@
 // concrete class.
 
 #include "difference/KWDifferenceParent.h"
+#include "difference/KWRowKind.h"
 #include "model/KWObservation.h"
 #include "model/KWValue.h"
 
@@ -83,6 +84,9 @@ public:
 
   const std::optional<std::string>& title() const { return title_; }
   void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
+  // What the row is, as the comparer that built it says; titles may be translated.
+  KWRowKind rowKind() const { return rowKind_; }
+  void setRowKind(KWRowKind kind) { rowKind_ = kind; }
   uint64_t type() const { return type_; }
   void setType(uint64_t type) { type_ = type; }
   const std::optional<std::string>& key() const { return key_; }
@@ -120,6 +124,7 @@ protected:
 private:
   std::optional<std::string> title_;
   uint64_t type_ = 0;
+  KWRowKind rowKind_ = KWRowKind::other;
   std::optional<std::string> key_;
   Value leftValue_;
   Value rightValue_;

@@ -29,7 +29,7 @@ Value entryOf(const Value& dictionary, const Value& entryKey) {
 std::string displayEntry(const std::optional<std::string>& key, const Value& object,
                          const Value& entryKey) {
   if (entryKey.isAbsent())
-    return "[not set]";
+    return std::string(KWValueNotSet);
   Value entry = key ? entryOf(kwValueForKey(object, *key), entryKey) : Value();
   std::string text = kwDisplayString(entry).value_or(entry.description());
   std::string label = entryKey.isString() ? entryKey.stringValue() : entryKey.description();

@@ -13,7 +13,7 @@ class KWDifferenceDictionary
 public:
   using KWDifferenceNode::KWDifferenceNode;
 
-  // "key: value" of the entry the node names on that side; "[not set]" without one. Master ids
+  // "key: value" of the entry the node names on that side; KWValueNotSet without one. Master ids
   // of "instanceInterpolations" read as the master's nameUI.
   std::optional<std::string> leftValueDisplayString() const override;
   std::optional<std::string> rightValueDisplayString() const override;

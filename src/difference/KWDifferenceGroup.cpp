@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceGroup.h"
 
+#include "base/KWLocalization.h"
 #include "difference/KWCellStateValueCombiner.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "model/KWObject.h"
@@ -9,7 +10,7 @@ namespace {
 
 std::string displayForm(const Value& value) {
   if (value.isAbsent())
-    return "[not set]";
+    return std::string(KWValueNotSet);
   if (auto text = kwDisplayStringOf(value))
     return *text;
   return value.description();
@@ -22,6 +23,13 @@ std::shared_ptr<KWDifferenceGroup> KWDifferenceGroup::make(std::optional<std::st
   auto group = std::make_shared<KWDifferenceGroup>();
   group->setTitle(std::move(title));
   group->setChildren(std::move(children));
+  return group;
+}
+
+std::shared_ptr<KWDifferenceGroup> KWDifferenceGroup::make(KWRowKind kind,
+                                                           KWDifferenceList children) {
+  auto group = make(KWLocalizedString(KWRowKindTitle(kind)), std::move(children));
+  group->setRowKind(kind);
   return group;
 }
 

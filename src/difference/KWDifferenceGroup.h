@@ -12,6 +12,8 @@ public:
   // Must be owned by a std::shared_ptr before children are set, since they refer back to it.
   static std::shared_ptr<KWDifferenceGroup> make(std::optional<std::string> title,
                                                  KWDifferenceList children = {});
+  // A root or sentinel group of that kind, titled with its localized title.
+  static std::shared_ptr<KWDifferenceGroup> make(KWRowKind kind, KWDifferenceList children = {});
 
   std::string description() const override { return descriptionIndent(0); }
   // Same title, type, key, values and the same (shared) children, which report to the copy
@@ -23,7 +25,7 @@ public:
   int64_t markedState() const override;
   // Sets every child (each tells this group), then tells this group's parent.
   void setMarkedState(int64_t state) override;
-  // leftValue's display form, or "[not set]".
+  // leftValue's display form, or KWValueNotSet.
   std::optional<std::string> leftValueDisplayString() const override;
   std::optional<std::string> rightValueDisplayString() const override;
   // A value only on the left with a key is copied into rightObject whole; otherwise the

@@ -92,7 +92,7 @@ std::optional<std::string> KWDifferenceKeyValue::rightValueDisplayString() const
 
 std::string KWDifferenceKeyValue::valueDisplayString(const Value& value) const {
   if (value.isAbsent())
-    return "[not set]";
+    return std::string(KWValueNotSet);
   if (auto text = kwDisplayStringOf(value))
     return *text;
   if (value.isList()) {

@@ -49,7 +49,7 @@ public:
   // Also equal left values and equal right values.
   bool isEqualToDifference(const KWDifferenceBase& other) const override;
 
-  // "[not set]", a display string, a list's element descriptions, "key : value" pairs of a
+  // KWValueNotSet, a display string, a list's element descriptions, "key : value" pairs of a
   // dictionary, "[empty]", or the value's description.
   virtual std::string valueDisplayString(const Value& value) const;
 

@@ -19,6 +19,7 @@
 #include "model/KWLayer.h"
 #include "model/KWNumberFormat.h"
 #include "model/KWPath.h"
+#include "model/KWTolerances.h"
 
 #include <cmath>
 #include <limits>
@@ -26,7 +27,6 @@
 namespace kw {
 namespace {
 
-constexpr double KWMetricTolerance = 0.001;
 constexpr double KWPointMoveTolerance = 0.01;
 constexpr double KWAngleTolerance = 0.01;
 constexpr double KWFarShift = 2.0;
@@ -246,6 +246,23 @@ KWDifferenceRef KWDifferenceLayerClass::changesForClasses(const KWKeyTable&,
   return group;
 }
 
+namespace {
+
+// The row of a layer's advance width, shown with two decimals.
+KWDifferenceRef widthNode(const Value& leftLayer, const Value& rightLayer, double leftWidth,
+                          double rightWidth) {
+  auto width =
+      std::make_shared<KWDifferenceKeyValue>(std::string("width"), leftLayer, rightLayer,
+                                             Value(leftWidth), Value(rightWidth), KWChangeChange);
+  width->setTitle(KWLocalizedString("Width"));
+  width->setType(KWDifferenceTypeWidth);
+  width->setLeftDisplay(twoDecimals(leftWidth));
+  width->setRightDisplay(twoDecimals(rightWidth));
+  return width;
+}
+
+} // namespace
+
 KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLayer>& left,
                                                       const std::shared_ptr<KWLayer>& right) {
   const Value leftLayer = layerValue(left);
@@ -255,21 +272,14 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
     const unsigned outlines = compareOutlines(left.get(), right.get());
     const double leftWidth = left ? left->width : 0.0;
     const double rightWidth = right ? right->width : 0.0;
-    const bool widthDiffers = std::fabs(leftWidth - rightWidth) > KWMetricTolerance;
+    const bool widthDiffers = std::fabs(leftWidth - rightWidth) > KWFineTolerance;
     if (widthDiffers) {
-      auto width = std::make_shared<KWDifferenceKeyValue>(std::string("width"), leftLayer,
-                                                          rightLayer, Value(leftWidth),
-                                                          Value(rightWidth), KWChangeChange);
-      width->setTitle(KWLocalizedString("Width"));
-      width->setType(KWDifferenceTypeWidth);
-      width->setLeftDisplay(twoDecimals(leftWidth));
-      width->setRightDisplay(twoDecimals(rightWidth));
-      changes.push_back(std::move(width));
+      changes.push_back(widthNode(leftLayer, rightLayer, leftWidth, rightWidth));
     }
     // Side bearings only explain an outline or width change; alone they are derived values.
     if (outlines != KWOutlinesEqual || widthDiffers) {
       auto bearingLine = [&](double a, double b, const char* what) {
-        if (!(std::fabs(a - b) > KWMetricTolerance))
+        if (!(std::fabs(a - b) > KWFineTolerance))
           return;
         auto line = std::make_shared<KWDifferenceBase>();
         line->setType(KWDifferenceTypeInformational);
@@ -316,14 +326,8 @@ KWDifferenceList KWDifferenceLayerClass::compareLayer(const std::shared_ptr<KWLa
         background = layers.compareLeft(leftBackground, rightBackground, keys);
       // The background's own width, which the key table leaves to the foreground's row.
       if (widthsDiffer) {
-        auto width = std::make_shared<KWDifferenceKeyValue>(
-            std::string("width"), leftBackground, rightBackground, Value(leftBack->width),
-            Value(rightBack->width), KWChangeChange);
-        width->setTitle(KWLocalizedString("Width"));
-        width->setType(KWDifferenceTypeWidth);
-        width->setLeftDisplay(twoDecimals(leftBack->width));
-        width->setRightDisplay(twoDecimals(rightBack->width));
-        background.insert(background.begin(), std::move(width));
+        background.insert(background.begin(), widthNode(leftBackground, rightBackground,
+                                                        leftBack->width, rightBack->width));
       }
       if (!background.empty()) {
         // "Backgound" is the text the translations are keyed by.

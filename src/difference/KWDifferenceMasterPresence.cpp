@@ -72,7 +72,9 @@ KWDifferenceMasterPresence::KWDifferenceMasterPresence(Value leftFont, Value rig
                            std::move(leftMaster), std::move(rightMaster), KWChangeChange),
       position_(position) {
   const bool onLeft = leftValue().isPresent();
-  setTitle(KWLocalizedString(onLeft ? "Missing in Right" : "Missing in Left"));
+  const KWRowKind kind = onLeft ? KWRowKind::missingInRight : KWRowKind::missingInLeft;
+  setRowKind(kind);
+  setTitle(KWLocalizedString(KWRowKindTitle(kind)));
   setType(KWDifferenceTypeKeyValue);
   setChange(onLeft ? KWChangeDelete : KWChangeInsert);
 }

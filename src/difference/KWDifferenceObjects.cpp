@@ -8,6 +8,7 @@
 #include "model/KWComparePoint.h"
 #include "model/KWNumberFormat.h"
 #include "model/KWObject.h"
+#include "model/KWTolerances.h"
 
 #include <cmath>
 #include <cstdio>
@@ -250,7 +251,7 @@ KWDifferenceList KWDifferenceObjectsClass::compareLeft(const Value& left, const 
       different = !kwIsEqual(a, b);
       break;
     case KWValueKind::Float:
-      different = std::fabs(double(a.floatValue()) - double(b.floatValue())) >= 0.001;
+      different = std::fabs(double(a.floatValue()) - double(b.floatValue())) >= KWFineTolerance;
       break;
     case KWValueKind::Int:
     case KWValueKind::Bool: {

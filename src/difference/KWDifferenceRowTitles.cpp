@@ -17,10 +17,9 @@ bool hasChildren(const KWDifferenceBase& node) {
 }
 
 KWRowChange leafChange(const KWDifferenceBase& node) {
-  const std::optional<std::string>& title = node.title();
-  if (title == KWLocalizedString("Missing in Left"))
+  if (node.rowKind() == KWRowKind::missingInLeft)
     return KWRowChange::removed;
-  if (title == KWLocalizedString("Missing in Right"))
+  if (node.rowKind() == KWRowKind::missingInRight)
     return KWRowChange::added;
   auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node);
   if (!keyValue)
@@ -45,11 +44,11 @@ KWRowChange leafChange(const KWDifferenceBase& node) {
 
 // The noun a group's children are counted in: "nodes" for "Nodes", "glyphs" for the glyph list.
 std::optional<std::string> childNoun(const KWDifferenceBase& group) {
-  const std::string title = group.title().value_or("");
-  if (title == KWLocalizedString("Dazura"))
+  if (group.rowKind() == KWRowKind::dazuraRoot)
     return "glyphs";
-  if (title.ends_with(KWLocalizedString("Kerning")))
+  if (KWRowKindIsKerningRoot(group.rowKind()))
     return "pairs";
+  const std::string title = group.title().value_or("");
   if (title.size() < 3 || title.back() != 's')
     return std::nullopt;
   for (char c : title)
@@ -74,11 +73,7 @@ const KWDifferenceBase* onlyPresenceRow(const KWDifferenceBase& group) {
   if (group.children()->size() != 1)
     return nullptr;
   const KWDifferenceBase& child = *group.children()->front();
-  const std::optional<std::string>& title = child.title();
-  return title == KWLocalizedString("Missing in Left") ||
-                 title == KWLocalizedString("Missing in Right")
-             ? &child
-             : nullptr;
+  return KWRowKindIsSentinel(child.rowKind()) ? &child : nullptr;
 }
 
 // "KWFeature" is a class name, not a title: "Feature aalt" names the object.
@@ -221,7 +216,8 @@ std::optional<std::string> KWShownValue(const std::optional<std::string>& displa
     return std::nullopt;
   const std::string& text = *displayString;
   // Descriptions of model objects and the placeholder of groups are no values for a reader.
-  if (text.empty() || text == "n/a" || (text.starts_with("<KW") && text.ends_with(">")))
+  if (text.empty() || text == KWValueNotApplicable ||
+      (text.starts_with("<KW") && text.ends_with(">")))
     return std::nullopt;
   std::string shown = kwReplaceLineFeeds(text);
   // A trailing blank ("smcp: " for a feature without code) would read as a value cut off.

@@ -1,7 +1,7 @@
 #pragma once
-// A whole glyph that exists in one font only ("Missing in Right": only in the working copy;
-// "Missing in Left": only in HEAD). key is the glyph name, leftObject/rightObject the two fonts,
-// leftValue/rightValue the first compared master of each side; change 4, type 2.
+// A whole glyph that exists in one font only (KWRowKind::missingInRight: only in the working
+// copy; KWRowKind::missingInLeft: only in HEAD). key is the glyph name, leftObject/rightObject the
+// two fonts, leftValue/rightValue the first compared master of each side; change 4, type 2.
 
 #include "difference/KWDifferenceKeyValue.h"
 

@@ -67,7 +67,7 @@ std::optional<std::string> KWDifferenceShapesClass::displayForValue(const Value&
     return kwPointDisplay(value.pointValue());
   if (type == "scale")
     return kwScaleDisplay(value.pointValue());
-  // No text: the cell then reads "[not set]".
+  // No text: the cell then reads KWValueNotSet.
   if (value.isAbsent())
     return std::nullopt;
   return value.description();

@@ -1,6 +1,5 @@
 #include "difference/KWDifferenceStatistics.h"
 
-#include "base/KWLocalization.h"
 #include "difference/KWDifferenceRowTitles.h"
 
 #include <algorithm>
@@ -76,16 +75,16 @@ KWDifferenceStatistics KWDifferenceStatisticsOf(const KWDifferenceList& roots) {
       continue;
     const std::string title = root->title().value_or("");
     const KWDifferenceList& children = root->children() ? *root->children() : KWDifferenceList{};
-    if (title == KWLocalizedString("Dazura")) {
+    if (root->rowKind() == KWRowKind::dazuraRoot) {
       countGlyphs(children, statistics);
-    } else if (title.ends_with(KWLocalizedString("Kerning"))) {
+    } else if (KWRowKindIsKerningRoot(root->rowKind())) {
       countKerning(title, children, statistics);
     } else {
       KWDifferenceCounts counts;
       countLeaves(*root, counts);
       statistics.settings += counts.total();
       statistics.parts.push_back(
-          {title == KWLocalizedString("Font") ? "Font settings" : title, counts});
+          {root->rowKind() == KWRowKind::fontRoot ? "Font settings" : title, counts});
     }
   }
   return statistics;

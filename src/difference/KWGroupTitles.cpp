@@ -1,6 +1,7 @@
 #include "difference/KWGroupTitles.h"
 
 #include "base/KWLocalization.h"
+#include "difference/KWRowKind.h"
 
 #include <unicode/unistr.h>
 
@@ -19,9 +20,9 @@ std::string kwUppercaseLocalized(std::string_view englishText) {
 std::string kwPairLabel(const std::optional<std::string>& leftName,
                         const std::optional<std::string>& rightName) {
   std::string left =
-      leftName && !leftName->empty() ? *leftName : KWLocalizedString("Missing in Left");
+      leftName && !leftName->empty() ? *leftName : KWLocalizedString(KWTitleMissingInLeft);
   std::string right =
-      rightName && !rightName->empty() ? *rightName : KWLocalizedString("Missing in Right");
+      rightName && !rightName->empty() ? *rightName : KWLocalizedString(KWTitleMissingInRight);
   if (left == right)
     return left;
   return left + ", " + right;

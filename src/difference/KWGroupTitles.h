@@ -11,9 +11,9 @@ namespace kw {
 // settings and of a layer.
 std::string kwUppercaseLocalized(std::string_view englishText);
 
-// Names a pair of objects: the left name (localized "Missing in Left" when absent or empty), then
-// the right name ("Missing in Right"), a repeat dropped, joined with ", ". "Regular" for two
-// layers named Regular; "Missing in Left, Bold" for a layer only on the right.
+// Names a pair of objects: the left name (localized KWTitleMissingInLeft when absent or empty),
+// then the right name (KWTitleMissingInRight), a repeat dropped, joined with ", ". "Regular" for
+// two layers named Regular; "Missing in Left, Bold" for a layer only on the right.
 std::string kwPairLabel(const std::optional<std::string>& leftName,
                         const std::optional<std::string>& rightName);
 

@@ -2,6 +2,7 @@
 
 #include "base/KWLocalization.h"
 #include "difference/KWModelSemantics.h"
+#include "difference/KWRowKind.h"
 #include "model/KWAlignmentZone.h"
 #include "model/KWAnchor.h"
 #include "model/KWAnnotation.h"
@@ -31,6 +32,7 @@
 #include "model/KWPartProperty.h"
 #include "model/KWPath.h"
 #include "model/KWTTStem.h"
+#include "model/KWTolerances.h"
 #include "model/KWTransformableElement.h"
 
 #include <cmath>
@@ -199,7 +201,7 @@ bool layerSimilar(const KWObject& receiver, const KWObject& other) {
 
 std::optional<std::string> layerDisplay(const KWObject& object) {
   const auto& layer = as<KWLayer>(object);
-  return layer.name.empty() ? std::string("n/a") : layer.name;
+  return layer.name.empty() ? std::string(KWValueNotApplicable) : layer.name;
 }
 
 bool backgroundEqual(const KWObject& receiver, const KWObject& other) {
@@ -306,13 +308,13 @@ bool guideEqual(const KWObject& receiver, const KWObject& other) {
   const auto& b = as<KWGuide>(other);
   return KWComparePoint(a.position, b.position) && a.orientation == b.orientation &&
          a.locked == b.locked && a.showMeasurement == b.showMeasurement &&
-         within(a.angle, b.angle, 0.001) && a.name == b.name && a.filter == b.filter;
+         within(a.angle, b.angle, KWFineTolerance) && a.name == b.name && a.filter == b.filter;
 }
 
 std::optional<std::string> guideDisplay(const KWObject& object) {
   const auto& guide = as<KWGuide>(object);
   std::string text = "pos:" + dec(guide.position.x, 2, 0) + " " + dec(guide.position.y, 2, 0);
-  if (std::fabs(guide.angle) > 0.001)
+  if (std::fabs(guide.angle) > KWFineTolerance)
     text += format(", %.2f°", guide.angle);
   switch (guide.orientation) {
   case 0:
@@ -349,11 +351,11 @@ bool hintEqual(const KWObject& receiver, const KWObject& other) {
   case 1:
     if (!a.originIndex.empty())
       return a.originIndex == b.originIndex;
-    return within(a.origin, b.origin, 0.001);
+    return within(a.origin, b.origin, KWFineTolerance);
   case 0:
     if (!a.originIndex.empty() && !a.targetIndex.empty())
       return a.originIndex == b.originIndex && a.targetIndex == b.targetIndex;
-    return within(a.origin, b.origin, 0.001) && within(a.width, b.width, 0.001);
+    return within(a.origin, b.origin, KWFineTolerance) && within(a.width, b.width, KWFineTolerance);
   case 3:
     return a.originIndex == b.originIndex && a.stem == b.stem && a.options == b.options;
   case 4:
@@ -574,7 +576,8 @@ std::optional<std::string> partPropertyDisplay(const KWObject& object) {
 bool ttStemEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWTTStem>(receiver);
   const auto& b = as<KWTTStem>(other);
-  return within(a.width, b.width, 0.1) && a.name == b.name && kwIsEqual(a.deltas, b.deltas);
+  return within(a.width, b.width, KWUnitTolerance) && a.name == b.name &&
+         kwIsEqual(a.deltas, b.deltas);
 }
 
 bool ttStemSimilar(const KWObject& receiver, const KWObject& other) {
@@ -626,8 +629,8 @@ bool metricValueSimilar(const KWObject& receiver, const KWObject& other) {
 bool metricValueEqual(const KWObject& receiver, const KWObject& other) {
   const auto& a = as<KWMetricValue>(receiver);
   const auto& b = as<KWMetricValue>(other);
-  return metricValueSimilar(a, b) && within(a.position, b.position, 0.1) &&
-         within(a.overshoot, b.overshoot, 0.1);
+  return metricValueSimilar(a, b) && within(a.position, b.position, KWUnitTolerance) &&
+         within(a.overshoot, b.overshoot, KWUnitTolerance);
 }
 
 std::optional<std::string> metricValueDisplay(const KWObject& object) {
@@ -654,10 +657,11 @@ bool infoValueEqual(const KWObject& receiver, const KWObject& other) {
   const auto& b = as<KWInfoValue>(other);
   const std::string idA = definitionId(a), idB = definitionId(b);
   if (!idA.empty() || !idB.empty())
-    return sameDefinition(idA, idB) && within(a.value, b.value, 0.1);
+    return sameDefinition(idA, idB) && within(a.value, b.value, KWUnitTolerance);
   if (a.metric && b.metric)
-    return objectName(a.metric) == objectName(b.metric) && within(a.value, b.value, 0.1);
-  return within(a.value, b.value, 0.1);
+    return objectName(a.metric) == objectName(b.metric) &&
+           within(a.value, b.value, KWUnitTolerance);
+  return within(a.value, b.value, KWUnitTolerance);
 }
 
 bool infoValueSimilar(const KWObject& receiver, const KWObject& other) {
@@ -735,37 +739,47 @@ using Table = std::unordered_map<const KWClassInfo*, KWClassSemantics>;
 const Table& table() {
   static const Table entries = [] {
     Table t;
-    t[&KWLayer::staticClassInfo()] = {&layerEqual, &layerSimilar, &layerDisplay};
-    t[&KWBackgroundLayer::staticClassInfo()] = {&backgroundEqual};
-    t[&KWAnchor::staticClassInfo()] = {nullptr, nullptr, &anchorDisplay};
-    t[&KWAnnotation::staticClassInfo()] = {nullptr, nullptr, &annotationDisplay};
-    t[&KWTransformableElement::staticClassInfo()] = {nullptr, nullptr, &transformableDisplay};
-    t[&KWComponent::staticClassInfo()] = {nullptr, nullptr, &componentDisplay,
-                                          &componentGroupTitle};
-    t[&KWPath::staticClassInfo()] = {nullptr, nullptr, &pathDisplay, &pathGroupTitle};
-    t[&KWNode::staticClassInfo()] = {nullptr, nullptr, &nodeDisplay};
-    t[&KWClass::staticClassInfo()] = {nullptr, nullptr, &classDisplay};
-    t[&KWFeature::staticClassInfo()] = {&featureEqual, &featureSimilar, &featureDisplay, nullptr,
-                                        true};
-    t[&KWCustomParameter::staticClassInfo()] = {nullptr, &parameterSimilar, &parameterDisplay,
-                                                nullptr, true};
-    t[&KWInstance::staticClassInfo()] = {nullptr, &instanceSimilar, &instanceDisplay};
-    t[&KWAlignmentZone::staticClassInfo()] = {nullptr, nullptr, &alignmentZoneDisplay};
-    t[&KWGuide::staticClassInfo()] = {&guideEqual, nullptr, &guideDisplay, nullptr, true};
-    t[&KWFontMaster::staticClassInfo()] = {&masterEqual, nullptr, nullptr, nullptr, true};
-    t[&KWHint::staticClassInfo()] = {&hintEqual, &hintSimilar, &hintDisplay};
-    t[&KWBackgroundImage::staticClassInfo()] = {nullptr, nullptr, &backgroundImageDisplay};
-    t[&KWAxis::staticClassInfo()] = {&axisEqual, &axisSimilar, &axisDisplay};
-    t[&KWPartProperty::staticClassInfo()] = {&partPropertyEqual, nullptr, &partPropertyDisplay,
-                                             nullptr, true};
-    t[&KWTTStem::staticClassInfo()] = {&ttStemEqual, &ttStemSimilar, &ttStemDisplay};
-    t[&KWMetric::staticClassInfo()] = {&metricEqual, &metricSimilar, &metricDisplay};
-    t[&KWMetricValue::staticClassInfo()] = {&metricValueEqual, &metricValueSimilar,
-                                            &metricValueDisplay};
-    t[&KWInfoValue::staticClassInfo()] = {&infoValueEqual, &infoValueSimilar, &infoValueDisplay};
-    t[&KWFontInfoValueSingle::staticClassInfo()] = {&singleEqual, &singleSimilar, &singleDisplay};
-    t[&KWFontInfoValueLocalized::staticClassInfo()] = {&localizedEqual, &localizedSimilar,
-                                                       &localizedDisplay};
+    t[&KWLayer::staticClassInfo()] = {
+        .equal = &layerEqual, .similar = &layerSimilar, .display = &layerDisplay};
+    t[&KWBackgroundLayer::staticClassInfo()] = {.equal = &backgroundEqual};
+    t[&KWAnchor::staticClassInfo()] = {.display = &anchorDisplay};
+    t[&KWAnnotation::staticClassInfo()] = {.display = &annotationDisplay};
+    t[&KWTransformableElement::staticClassInfo()] = {.display = &transformableDisplay};
+    t[&KWComponent::staticClassInfo()] = {.display = &componentDisplay,
+                                          .groupTitle = &componentGroupTitle};
+    t[&KWPath::staticClassInfo()] = {.display = &pathDisplay, .groupTitle = &pathGroupTitle};
+    t[&KWNode::staticClassInfo()] = {.display = &nodeDisplay};
+    t[&KWClass::staticClassInfo()] = {.display = &classDisplay};
+    t[&KWFeature::staticClassInfo()] = {.equal = &featureEqual,
+                                        .similar = &featureSimilar,
+                                        .display = &featureDisplay,
+                                        .reversedKindTest = true};
+    t[&KWCustomParameter::staticClassInfo()] = {
+        .similar = &parameterSimilar, .display = &parameterDisplay, .reversedKindTest = true};
+    t[&KWInstance::staticClassInfo()] = {.similar = &instanceSimilar, .display = &instanceDisplay};
+    t[&KWAlignmentZone::staticClassInfo()] = {.display = &alignmentZoneDisplay};
+    t[&KWGuide::staticClassInfo()] = {
+        .equal = &guideEqual, .display = &guideDisplay, .reversedKindTest = true};
+    t[&KWFontMaster::staticClassInfo()] = {.equal = &masterEqual, .reversedKindTest = true};
+    t[&KWHint::staticClassInfo()] = {
+        .equal = &hintEqual, .similar = &hintSimilar, .display = &hintDisplay};
+    t[&KWBackgroundImage::staticClassInfo()] = {.display = &backgroundImageDisplay};
+    t[&KWAxis::staticClassInfo()] = {
+        .equal = &axisEqual, .similar = &axisSimilar, .display = &axisDisplay};
+    t[&KWPartProperty::staticClassInfo()] = {
+        .equal = &partPropertyEqual, .display = &partPropertyDisplay, .reversedKindTest = true};
+    t[&KWTTStem::staticClassInfo()] = {
+        .equal = &ttStemEqual, .similar = &ttStemSimilar, .display = &ttStemDisplay};
+    t[&KWMetric::staticClassInfo()] = {
+        .equal = &metricEqual, .similar = &metricSimilar, .display = &metricDisplay};
+    t[&KWMetricValue::staticClassInfo()] = {
+        .equal = &metricValueEqual, .similar = &metricValueSimilar, .display = &metricValueDisplay};
+    t[&KWInfoValue::staticClassInfo()] = {
+        .equal = &infoValueEqual, .similar = &infoValueSimilar, .display = &infoValueDisplay};
+    t[&KWFontInfoValueSingle::staticClassInfo()] = {
+        .equal = &singleEqual, .similar = &singleSimilar, .display = &singleDisplay};
+    t[&KWFontInfoValueLocalized::staticClassInfo()] = {
+        .equal = &localizedEqual, .similar = &localizedSimilar, .display = &localizedDisplay};
     return t;
   }();
   return entries;

@@ -23,12 +23,16 @@ namespace kw {
 
 class KWFont;
 
+// Errors of reading and writing a document, in KWKernwrightDomain.
 inline constexpr const char* KWKernwrightDomain = "KWKernwrightDomain";
-// Writing over the document's own file was refused: another program changed it since it was
-// read.
-inline constexpr long KWDocumentErrorFileChangedOnDisk = 140;
-// What would be written does not read back as the font it was written from; nothing written.
-inline constexpr long KWDocumentErrorUnreadableWrite = 141;
+enum KWDocumentErrorCode : long {
+  KWDocumentErrorUnreadable = 102,        // the reader failed without an error of its own
+  KWDocumentErrorUnreadableFile = 103,    // the file could not be read as a font
+  KWDocumentErrorUnsupportedType = 105,   // no reader for the document's type
+  KWDocumentErrorReaderException = 106,   // the reader threw; its message is in the description
+  KWDocumentErrorFileChangedOnDisk = 140, // another program changed the file since it was read
+  KWDocumentErrorUnreadableWrite = 141,   // what would be written does not read back; not written
+};
 
 // Application-wide settings the documents change. The autosaving delay grows for fonts too
 // large to save every few seconds.

@@ -58,7 +58,8 @@ bool readFontOrError(const std::shared_ptr<KWFont>& font, const KWError& readErr
   if (font)
     return true;
   if (readError.domain.empty())
-    kwSetError(error, KWKernwrightDomain, 102, "Error while reading the document.");
+    kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnreadable,
+               "Error while reading the document.");
   else if (error)
     *error = readError;
   return false;
@@ -86,7 +87,7 @@ std::shared_ptr<KWDocument> KWDocument::initWithData(std::string& bytes, const s
   if (error)
     *error = KWError{};
   if (type != KWTypeKernwrightFile) {
-    kwSetError(error, KWKernwrightDomain, 105,
+    kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnsupportedType,
                "No Plugin was found to open the file! (" + type + ")");
     return nullptr;
   }
@@ -95,7 +96,7 @@ std::shared_ptr<KWDocument> KWDocument::initWithData(std::string& bytes, const s
   try {
     font = KWFontFromJSONInPlace(bytes, "Font.kernwright", &readError);
   } catch (const std::exception& e) {
-    kwSetError(error, KWKernwrightDomain, 106,
+    kwSetError(error, KWKernwrightDomain, KWDocumentErrorReaderException,
                std::string("Error while reading the document.\n(") + e.what() + ")");
     return nullptr;
   }
@@ -159,19 +160,19 @@ bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWErr
       std::shared_ptr<KWFont> font =
           in ? KWUnarchiveFont(bytes.str(), url.string(), &readError) : nullptr;
       if (!font) {
-        kwSetError(error, KWKernwrightDomain, 103, "Error while reading the document.",
-                   readError.message());
+        kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnreadableFile,
+                   "Error while reading the document.", readError.message());
       } else {
         attachFont(std::move(font));
         applyLargeFontRule();
         ok = true;
       }
     } else {
-      kwSetError(error, KWKernwrightDomain, 105,
+      kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnsupportedType,
                  "No Plugin was found to open the file! (" + type + ")");
     }
   } catch (const std::exception& e) {
-    kwSetError(error, KWKernwrightDomain, 106,
+    kwSetError(error, KWKernwrightDomain, KWDocumentErrorReaderException,
                "Error while reading the document: " + url.string() + " \n(" + e.what() + ")");
     ok = false;
   }

@@ -1,6 +1,5 @@
 #include "merge/KWMergeFonts.h"
 
-#include "base/KWLocalization.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWDifferenceRowTitles.h"
@@ -39,10 +38,9 @@ bool isChange(const KWDifferenceBase& node) {
 // A side's value at a row as a conflict shows it: a glyph one side lacks reads as present or
 // absent rather than as the object the row holds.
 std::string shownSide(const KWDifferenceBase& node, bool left) {
-  const std::optional<std::string>& title = node.title();
-  if (title == KWLocalizedString("Missing in Right"))
+  if (node.rowKind() == KWRowKind::missingInRight)
     return left ? "present" : "absent";
-  if (title == KWLocalizedString("Missing in Left"))
+  if (node.rowKind() == KWRowKind::missingInLeft)
     return left ? "absent" : "present";
   return KWShownValue(left ? node.leftValueDisplayString() : node.rightValueDisplayString())
       .value_or("");
@@ -53,10 +51,10 @@ enum class KWGlyphPresence { both, leftOnly, rightOnly };
 KWGlyphPresence presenceOf(const KWDifferenceBase& glyph) {
   const auto& children = glyph.children();
   if (children && children->size() == 1 && children->front()) {
-    const std::optional<std::string>& title = children->front()->title();
-    if (title == KWLocalizedString("Missing in Right"))
+    const KWRowKind kind = children->front()->rowKind();
+    if (kind == KWRowKind::missingInRight)
       return KWGlyphPresence::leftOnly;
-    if (title == KWLocalizedString("Missing in Left"))
+    if (kind == KWRowKind::missingInLeft)
       return KWGlyphPresence::rightOnly;
   }
   return KWGlyphPresence::both;
@@ -75,7 +73,7 @@ using KWBaseNames = std::unordered_map<std::string, std::string>;
 KWBaseNames baseNamesOf(const KWDifferenceList& sideAgainstBase) {
   KWBaseNames names;
   for (const KWDifferenceRef& root : sideAgainstBase) {
-    if (!root || root->title() != KWLocalizedString("Dazura") || !root->children())
+    if (!root || root->rowKind() != KWRowKind::dazuraRoot || !root->children())
       continue;
     for (const KWDifferenceRef& glyph : *root->children()) {
       const std::string title = glyph->title().value_or("");
@@ -106,11 +104,6 @@ std::string lookUp(const std::vector<const KWBaseNames*>& maps, const std::strin
 struct KWKeyTerms {
   std::vector<const KWBaseNames*> left, right;
 };
-
-bool isKerningRoot(const std::string& title) {
-  return title == KWLocalizedString("Kerning") || title == KWLocalizedString("RTL Kerning") ||
-         title == KWLocalizedString("Vertical Kerning");
-}
 
 // A kerning pair's title ("A V (Bold)") with each glyph name in base terms.
 std::string kerningSegment(const std::string& title, const KWKeyTerms& terms) {
@@ -157,29 +150,28 @@ std::string glyphSegment(const KWDifferenceBase& glyph, const KWKeyTerms& terms)
 // title share the key: two changes there are taken as touching each other, which at worst
 // reports a conflict too many and never picks silently.
 void visitPlaces(const KWDifferenceList& nodes, const std::string& prefix, int depth,
-                 const std::string& rootTitle, const KWKeyTerms& terms,
+                 KWRowKind rootKind, const KWKeyTerms& terms,
                  const std::function<void(const KWDifferenceRef&, const std::string&)>& visit) {
   for (const KWDifferenceRef& node : nodes) {
     if (!node)
       continue;
     std::string segment;
-    if (depth == 1 && rootTitle == KWLocalizedString("Dazura"))
+    if (depth == 1 && rootKind == KWRowKind::dazuraRoot)
       segment = glyphSegment(*node, terms);
-    else if (depth == 1 && isKerningRoot(rootTitle)) {
+    else if (depth == 1 && KWRowKindIsKerningRoot(rootKind)) {
       const std::optional<std::string> master = KWKerningMasterName(*node);
       segment = kerningSegment(KWRowTitle(*node) + (master ? " (" + *master + ")" : ""), terms);
     } else
       segment = KWRowTitle(*node);
     // A glyph or master one side lacks is the place of the whole record: which side lacks it
     // depends on the comparison, and an edit anywhere in the record meets it.
-    const bool presence = depth > 0 && (node->title() == KWLocalizedString("Missing in Right") ||
-                                        node->title() == KWLocalizedString("Missing in Left"));
+    const bool presence = depth > 0 && KWRowKindIsSentinel(node->rowKind());
     const std::string key = depth == 0 ? segment
                             : presence ? prefix
                                        : prefix + kSeparator + segment;
     visit(node, key);
     if (node->children())
-      visitPlaces(*node->children(), key, depth + 1, depth == 0 ? segment : rootTitle, terms,
+      visitPlaces(*node->children(), key, depth + 1, depth == 0 ? node->rowKind() : rootKind, terms,
                   visit);
   }
 }
@@ -190,13 +182,14 @@ struct KWChangedPlaces {
   std::unordered_map<std::string, KWDifferenceRef> leafNodes;
 
   explicit KWChangedPlaces(const KWDifferenceList& roots, const KWKeyTerms& terms) {
-    visitPlaces(roots, "", 0, "", terms, [&](const KWDifferenceRef& node, const std::string& key) {
-      all.insert(key);
-      if (isChange(*node)) {
-        leaves.insert(key);
-        leafNodes.emplace(key, node);
-      }
-    });
+    visitPlaces(roots, "", 0, KWRowKind::other, terms,
+                [&](const KWDifferenceRef& node, const std::string& key) {
+                  all.insert(key);
+                  if (isChange(*node)) {
+                    leaves.insert(key);
+                    leafNodes.emplace(key, node);
+                  }
+                });
   }
 
   // Whether the side changed this place, something inside it, or a place that holds it.
@@ -257,7 +250,7 @@ std::optional<KWMergeResult> KWMergeFonts(KWFont& base, KWFont& ours, KWFont& th
   const KWDifferenceRows rows(between);
   for (const KWDifferenceRow& row : rows.rows())
     paths.emplace(row.node.get(), row.path);
-  visitPlaces(between, "", 0, "", {{&theirsNames}, {&oursNames}},
+  visitPlaces(between, "", 0, KWRowKind::other, {{&theirsNames}, {&oursNames}},
               [&](const KWDifferenceRef& node, const std::string& key) {
                 if (!isChange(*node))
                   return;

@@ -2,6 +2,7 @@
 
 #include "model/KWField.h"
 #include "model/KWFont.h"
+#include "model/KWKerning.h"
 #include "model/KWLayer.h"
 #include "model/KWPartProperty.h"
 
@@ -166,11 +167,11 @@ void KWGlyph::removeLayerForId(std::string_view layerId) {
 }
 
 std::string KWGlyph::leftKerningGroupId() const {
-  return leftKerningGroup.empty() ? std::string() : "@MMK_R_" + leftKerningGroup;
+  return leftKerningGroup.empty() ? std::string() : KWSecondGroupPrefix + leftKerningGroup;
 }
 
 std::string KWGlyph::rightKerningGroupId() const {
-  return rightKerningGroup.empty() ? std::string() : "@MMK_L_" + rightKerningGroup;
+  return rightKerningGroup.empty() ? std::string() : KWFirstGroupPrefix + rightKerningGroup;
 }
 
 void KWGlyph::addPartProperty(std::shared_ptr<KWPartProperty> property) {

@@ -5,7 +5,9 @@
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
+#include "model/KWKerning.h"
 #include "model/KWLayer.h"
+#include "model/KWTolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +16,6 @@ namespace kw {
 
 namespace {
 
-constexpr std::string_view kFirstGroupPrefix = "@MMK_L_";
-constexpr std::string_view kSecondGroupPrefix = "@MMK_R_";
 constexpr double kHeightFactor = static_cast<double>(1.3f);
 // Lookups above this mean "no kerning". Measuring and drawing use the same limit, so the row
 // is centred as it is drawn.
@@ -71,14 +71,14 @@ double sampleWidth(const KWSampleSequence& sequence, const KWFontMaster& master,
 
 std::shared_ptr<KWGlyph> KWKerningPreview::glyphForGroupID(const std::string& key,
                                                            const KWFont& font) {
-  const bool first = key.starts_with(kFirstGroupPrefix);
-  const bool second = key.starts_with(kSecondGroupPrefix);
+  const bool first = key.starts_with(KWFirstGroupPrefix);
+  const bool second = key.starts_with(KWSecondGroupPrefix);
   if (!first && !second)
     return font.glyphForId(key);
   auto inGroup = [&](const KWGlyph& glyph) {
     return (first ? glyph.rightKerningGroupId() : glyph.leftKerningGroupId()) == key;
   };
-  const std::string name = key.substr(kFirstGroupPrefix.size());
+  const std::string name = key.substr(std::string_view(KWFirstGroupPrefix).size());
   if (auto glyph = font.glyphForName(name); glyph && inGroup(*glyph))
     return glyph;
   for (const auto& glyph : font.dazura())
@@ -143,7 +143,7 @@ KWPoint KWKerningPreview::drawLayer(const KWLayer* layer, KWPoint pen,
 KWPoint KWKerningPreview::drawKerningRect(double kerning, KWPoint pen,
                                           const KWGlyphMetrics& metrics,
                                           KWPreviewPicture& picture) const {
-  if (!(kerning < 9223372036854775808.0) || std::fabs(kerning) <= 0.1)
+  if (!(kerning < KWNoKerning) || std::fabs(kerning) <= KWUnitTolerance)
     return pen;
   const double width = kerning * scale_;
   const double bottom = pen.y + metrics.descender * scale_ - 17;

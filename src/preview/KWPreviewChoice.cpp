@@ -40,7 +40,7 @@ KWChoosePreview(const KWDifferenceList& selection, bool hasSelectionPath,
     }
     choice.leftLayer = left;
     choice.rightLayer = right;
-  } else if (node->title() == "Kerning") {
+  } else if (node->rowKind() == KWRowKind::kerningRoot) {
     choice.kind = KWPreviewChoice::Kerning;
     choice.leftFont = workingCopyFont;
     choice.rightFont = repositoryFont;

@@ -1,7 +1,7 @@
 #pragma once
 // Which preview a selection of the file outline shows: a glyph's first changed layers (else its
-// layers for the first master of each side), the kerning preview for the "Kerning" group, or
-// none (the preview pane collapses).
+// layers for the first master of each side), the kerning preview for the left-to-right kerning
+// root, or none (the preview pane collapses). The window asks it; so do the tests.
 
 #include "difference/KWDifferenceBase.h"
 

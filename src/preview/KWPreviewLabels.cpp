@@ -68,7 +68,7 @@ KWKerningPreviewLabels(const KWRect& bounds, const std::shared_ptr<KWFont>& left
       text += " · " + master->nameUI();
     if (pair) {
       const std::optional<std::string> value = KWShownValue(display);
-      text += ": " + (value && *value != "[not set]" ? *value : std::string("no kerning"));
+      text += ": " + (value && *value != KWValueNotSet ? *value : std::string("no kerning"));
     }
     return text;
   };

@@ -7,6 +7,7 @@
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
+#include "model/KWKerning.h"
 #include "model/KWLayer.h"
 #include "preview/KWGlyphPreview.h"
 #include "preview/KWKerningPreview.h"
@@ -62,7 +63,7 @@ std::shared_ptr<KWElement> elementOn(const Value& value, const std::shared_ptr<K
 
 std::optional<std::string> keyForName(const std::string& name, const KWFont& font, bool first) {
   if (name.starts_with("@"))
-    return std::string(first ? "@MMK_L_" : "@MMK_R_") + name.substr(1);
+    return std::string(first ? KWFirstGroupPrefix : KWSecondGroupPrefix) + name.substr(1);
   // A name the font lacks stays as it is: it resolves to no glyph and shows the empty sign.
   if (auto glyph = font.glyphForName(name))
     return glyph->id();

@@ -140,7 +140,7 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                       painter->fontMetrics().elidedText(string, Qt::ElideRight, rect.width() - 6));
   };
   auto drawValues = [&](bool dim) {
-    // A missing value leaves its field empty; "[not set]" reads "N/A" on the marker, in the
+    // A missing value leaves its field empty; KWValueNotSet reads "N/A" on the marker, in the
     // text colour, which reads on the marker in light and dark palettes alike.
     for (auto [value, text, rect, leading] :
          {std::tuple{&values.left, &leftValue, fields.left, false},

@@ -79,7 +79,7 @@ std::optional<std::string> groupToken(const KWDifferenceBase& group, size_t dept
   if (group.type() == KWDifferenceTypeGlyph && depth == 1)
     // A glyph one version lacks: its group is titled with its name, which nothing renames.
     return "glyph " + group.title().value_or("");
-  if (depth == 0 && group.title().value_or("").starts_with(KWLocalizedString("Master"))) {
+  if (depth == 0 && group.rowKind() == KWRowKind::masterRoot) {
     std::optional<std::string> master = masterOf(group, left);
     return master ? std::optional<std::string>("master " + *master) : std::nullopt;
   }

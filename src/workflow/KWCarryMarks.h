@@ -1,7 +1,7 @@
 #pragma once
 // The user's ticks survive a new comparison of the same file (after a commit, a discard or any
 // change on disk): every root of the new tree takes the marks of its equal in the earlier tree,
-// not only the first root ("Dazura" and "Kerning" hold most of what users tick).
+// not only the first root (the glyph list and the kerning hold most of what users tick).
 
 #include "difference/KWDifferenceBase.h"
 

@@ -7,6 +7,7 @@
 #include "base/KWError.h"
 #include "repository/KWRepository.h"
 #include "workflow/KWCommitKernwrightDifferenceViewControllerDelegate.h"
+#include "workflow/KWWorkflowErrors.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,13 +21,6 @@ namespace kw {
 class KWAlertPresenter;
 class KWCommitControlsView;
 class KWRepositoryDifference;
-
-inline constexpr const char* KWCommitErrorDomain = "com.letterwer.kernwright";
-inline constexpr long KWCommitErrorNoRepository = 42;
-// No HEAD version was compared (nothing loaded, or a file new to the repository).
-inline constexpr long KWCommitErrorNothingCompared = 43;
-// The HEAD document's file type has no writer.
-inline constexpr long KWCommitErrorUnwritableType = 44;
 
 class KWCommitKernwrightCommitViewController
     : public KWCommitKernwrightDifferenceViewControllerDelegate {

@@ -1,10 +1,8 @@
 #include "workflow/KWCommitKernwrightDifferenceViewController.h"
 
 #include "difference/KWCellStateValueCombiner.h"
-#include "difference/KWChangedLayers.h"
 #include "documents/KWDocument.h"
-#include "model/KWFontMaster.h"
-#include "model/KWGlyph.h"
+#include "preview/KWPreviewChoice.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWDifferencePreviewView.h"
 
@@ -82,41 +80,36 @@ void KWCommitKernwrightDifferenceViewController::detailSelectionDidChange(
 void KWCommitKernwrightDifferenceViewController::updatePreviewView() {
   if (!previewView_)
     return;
-  const KWDifferenceRef first = detailRoot();
-  auto firstMaster = [](const std::optional<KWRepositoryDifference::MasterList>& masters) {
-    return masters && !masters->empty() ? masters->front() : nullptr;
-  };
-  std::shared_ptr<KWFontMaster> leftMaster, rightMaster;
+  static const KWRepositoryDifference::MasterList noMasters;
+  std::shared_ptr<KWFont> leftFont, rightFont;
+  const KWRepositoryDifference::MasterList* leftMasters = &noMasters;
+  const KWRepositoryDifference::MasterList* rightMasters = &noMasters;
   if (repositoryDifference_) {
-    leftMaster = firstMaster(repositoryDifference_->workingCopyMasters());
-    rightMaster = firstMaster(repositoryDifference_->repositoryMasters());
+    if (repositoryDifference_->workingCopyDoc())
+      leftFont = repositoryDifference_->workingCopyDoc()->font();
+    if (repositoryDifference_->repositoryDoc())
+      rightFont = repositoryDifference_->repositoryDoc()->font();
+    if (repositoryDifference_->workingCopyMasters())
+      leftMasters = &*repositoryDifference_->workingCopyMasters();
+    if (repositoryDifference_->repositoryMasters())
+      rightMasters = &*repositoryDifference_->repositoryMasters();
   }
   const bool hasPath = fileOutlineSelectionIndexPath_ && !fileOutlineSelectionIndexPath_->empty();
-  if (hasPath && first) {
-    auto leftGlyph = first->leftValue().objectAs<KWGlyph>();
-    auto rightGlyph = first->rightValue().objectAs<KWGlyph>();
-    if (leftGlyph && rightGlyph) {
-      // The layer that changed, so a change only in a later master is seen at once.
-      auto [left, right] = KWFirstChangedLayers(first);
-      if (!left && !right) {
-        left = leftMaster ? leftGlyph->layerForId(leftMaster->id) : nullptr;
-        right = rightMaster ? rightGlyph->layerForId(rightMaster->id) : nullptr;
-      }
-      previewView_->showGlyph(left, right);
-      previewView_->setPreviewCollapsed(false);
-      return;
-    }
-  }
-  if (first && first->title() && *first->title() == "Kerning") {
-    std::shared_ptr<KWFont> leftFont, rightFont;
-    if (repositoryDifference_ && repositoryDifference_->workingCopyDoc())
-      leftFont = repositoryDifference_->workingCopyDoc()->font();
-    if (repositoryDifference_ && repositoryDifference_->repositoryDoc())
-      rightFont = repositoryDifference_->repositoryDoc()->font();
-    previewView_->showKerning(leftFont, rightFont, leftMaster, rightMaster);
+  const KWPreviewChoice choice =
+      KWChoosePreview(content_, hasPath, leftFont, rightFont, *leftMasters, *rightMasters);
+  switch (choice.kind) {
+  case KWPreviewChoice::Glyph:
+    previewView_->showGlyph(choice.leftLayer, choice.rightLayer);
+    previewView_->setPreviewCollapsed(false);
+    return;
+  case KWPreviewChoice::Kerning:
+    previewView_->showKerning(choice.leftFont, choice.rightFont, choice.leftMaster,
+                              choice.rightMaster);
     previewView_->setPreviewCollapsed(false);
     outline_.updateView();
     return;
+  case KWPreviewChoice::None:
+    break;
   }
   previewView_->setPreviewCollapsed(true);
 }

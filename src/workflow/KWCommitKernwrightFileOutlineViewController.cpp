@@ -71,7 +71,7 @@ void KWCommitKernwrightFileOutlineViewController::controlTextDidEndEditing(
 }
 
 bool KWCommitKernwrightFileOutlineViewController::shouldExpandItem(const KWDifferenceBase& node) {
-  return node.title() && *node.title() == "Dazura";
+  return node.rowKind() == KWRowKind::dazuraRoot;
 }
 
 KWDifferenceRef

@@ -1,9 +1,10 @@
 #pragma once
-// The file outline: the top-level difference groups of the compared font ("Font", the masters,
-// "Kerning", "Vertical Kerning", "Dazura") with the glyph rows inside "Dazura". It takes the
-// filtered results from the repository difference, keeps the selection as index paths (restoring
-// the same rows by their titles when new content arrives), toggles the marks of the selected rows,
-// discards the selected changes after confirmation and filters through the search text.
+// The file outline: the top-level difference groups of the compared font (font settings, the
+// masters, the kerning roots, the glyph list) with the glyph rows inside the glyph list. It takes
+// the filtered results from the repository difference, keeps the selection as index paths
+// (restoring the same rows by their titles when new content arrives), toggles the marks of the
+// selected rows, discards the selected changes after confirmation and filters through the search
+// text.
 
 #include "difference/KWDifferenceBase.h"
 #include "workflow/KWChangedFilesView.h"
@@ -62,7 +63,7 @@ public:
   // The search field finished editing.
   void controlTextDidEndEditing(const std::string& searchText);
 
-  // Row policy: only "Dazura" opens, and it is the only row that cannot be selected.
+  // Row policy: only the glyph list opens, and it is the only row that cannot be selected.
   static bool shouldExpandItem(const KWDifferenceBase& node);
   static bool shouldSelectItem(const KWDifferenceBase& node) { return !shouldExpandItem(node); }
 

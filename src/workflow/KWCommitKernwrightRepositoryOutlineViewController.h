@@ -13,6 +13,7 @@
 #include "repository/KWRepositoryItem.h"
 #include "repository/KWRepositoryWatcher.h"
 #include "workflow/KWChangedFilesView.h"
+#include "workflow/KWWorkflowErrors.h"
 
 #include <filesystem>
 #include <map>
@@ -27,12 +28,6 @@ class KWCommitKernwrightRepositoryOutlineViewController;
 class KWDesktopServices;
 class KWDocument;
 class KWSelectionLoading;
-
-// Error of loadFont for a file that is not a font document.
-inline constexpr const char* KWKernwrightErrorDomain = "KernwrightErrorDomain";
-inline constexpr long KWErrorFileTypeNotSupported = 131;
-// Error of showInFinder and openInKernwright when no desktop program could do it.
-inline constexpr long KWErrorNoDesktopProgram = 140;
 
 class KWCommitKernwrightRepositoryOutlineViewControllerDelegate {
 public:

@@ -92,7 +92,7 @@ bool KWDetailHasCheckbox(const KWDifferenceBase& node) {
 }
 
 KWDetailValueText KWDetailValueTextFor(const std::string& displayString) {
-  if (displayString == "[not set]")
+  if (displayString == KWValueNotSet)
     return {"N/A", true};
   return {displayString, false};
 }

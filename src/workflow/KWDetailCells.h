@@ -45,7 +45,7 @@ bool KWDetailIsContext(const KWDifferenceBase& node);
 // The node's change code, when it has one.
 std::optional<int16_t> KWDetailChange(const KWDifferenceBase& node);
 
-// A value field's text: "[not set]" reads "N/A" (drawn in white, on the marker).
+// A value field's text: KWValueNotSet reads "N/A" (drawn in white, on the marker).
 struct KWDetailValueText {
   std::string text;
   bool notSet = false;

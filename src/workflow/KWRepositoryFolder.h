@@ -2,14 +2,13 @@
 // What the application accepts as a repository to open, and its list of recently opened ones.
 
 #include "base/KWError.h"
+#include "workflow/KWWorkflowErrors.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace kw {
-
-inline constexpr long KWErrorNotAGitRepository = 139;
 
 // True when `folder` holds a ".git" folder (a ".git" file, as a linked worktree has, is refused).
 // Otherwise error 139 of "KernwrightErrorDomain" with the reason "This is not a git repository".

@@ -1,5 +1,7 @@
 // Runs the built kwcommit binary and checks exit statuses, output and one-line errors.
 
+#include "model/generator/KWFontEdits.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +105,22 @@ TEST_F(KWCommandLine, MistakesInTheCommandLineAreUsageErrors) {
     expectOneLineError(run(c.arguments), 2, c.fragment);
     EXPECT_FALSE(fs::exists(path("x")));
   }
+}
+
+// The option takes every kind the generator knows, and changes the font with each.
+TEST_F(KWCommandLine, GenerateTakesEveryEditKind) {
+  const std::string font = path("a.kernwright"), edited = path("e.kernwright");
+  ASSERT_EQ(run({"generate", "-o", font, "--glyphs", "30", "--masters", "2"}).status, 0);
+  for (const kw::KWFontEditKindName& kind : kw::KWFontEditKindNames) {
+    const std::string name(kind.name);
+    SCOPED_TRACE(name);
+    // Every object edited, so that each kind changes something however few objects it has.
+    Outcome r = run(
+        {"generate", "--from", font, "-o", edited, "--edit-percent", "100", "--edit-kinds", name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(slurp(edited) != slurp(font)) << "unchanged";
+  }
+  EXPECT_NE(run({"generate", "--help"}).out.find("renames"), std::string::npos);
 }
 
 TEST_F(KWCommandLine, MissingFilesFailWithTheirName) {

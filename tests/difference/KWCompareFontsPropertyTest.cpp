@@ -26,38 +26,19 @@ namespace kw {
 namespace {
 
 struct EditKind {
-  const char* name;
+  std::string name;
   uint32_t kinds;
 };
 
-const EditKind kEditKinds[] = {
-    {"move nodes", KWFontEditMoveNodes},
-    {"widths", KWFontEditWidths},
-    {"metrics keys", KWFontEditMetricsKeys},
-    {"anchors", KWFontEditAnchors},
-    {"shapes", KWFontEditShapes},
-    {"glyphs", KWFontEditGlyphs},
-    {"kerning", KWFontEditKerning},
-    {"feature code", KWFontEditFeatureCode},
-    {"master metrics", KWFontEditMasterMetrics},
-    {"user data", KWFontEditUserData},
-    {"renames", KWFontEditRenames},
-    {"unicodes", KWFontEditUnicodes},
-    {"master ids", KWFontEditMasterIds},
-    {"order", KWFontEditOrder},
-    {"layer fields", KWFontEditLayerFields},
-    {"identities", KWFontEditIdentities},
-    {"all", KWFontEditAll},
-    {"all with identities", KWFontEditAll | KWFontEditIdentities},
-    {"master added in front", KWFontEditMasterAdded},
-    {"first master removed", KWFontEditMasterRemoved},
-    {"masters reordered", KWFontEditMasterOrder},
-    {"master renamed with new id", KWFontEditMasterRenamed},
-    {"axis added", KWFontEditAxisAdded},
-    {"axis removed", KWFontEditAxisRemoved},
-    {"masters and axes", KWFontEditStructureKinds},
-    {"everything", KWFontEditAll | KWFontEditIdentities | KWFontEditStructureKinds},
-};
+// Every kind the generator names, then the kinds together.
+std::vector<EditKind> editKinds() {
+  std::vector<EditKind> kinds;
+  for (const KWFontEditKindName& named : KWFontEditKindNames)
+    kinds.push_back({std::string(named.name), named.kinds});
+  kinds.push_back({"allWithIdentities", KWFontEditAll | KWFontEditIdentities});
+  kinds.push_back({"everything", KWFontEditAll | KWFontEditIdentities | KWFontEditStructureKinds});
+  return kinds;
+}
 
 std::shared_ptr<KWFont> copyOf(const KWFont& font) {
   return std::static_pointer_cast<KWFont>(font.copy());
@@ -311,7 +292,7 @@ TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EditKinds, CompareFontsProperties, ::testing::ValuesIn(kEditKinds),
+INSTANTIATE_TEST_SUITE_P(EditKinds, CompareFontsProperties, ::testing::ValuesIn(editKinds()),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            std::replace(name.begin(), name.end(), ' ', '_');

@@ -62,8 +62,17 @@ TEST_F(CompareFonts, RootsComeInTheirFixedOrder) {
   left->glyphForName("B")->layers()[0]->width = 10;
   left->setKerningForFontMasterID("m1", "id-A", "id-B", -40, KWKerningDirectionLTR);
   left->setKerningForFontMasterID("m1", "id-A", "id-B", -40, KWKerningDirectionVertical);
-  EXPECT_EQ(titles(compare()),
+  const KWDifferenceList roots = compare();
+  EXPECT_EQ(titles(roots),
             (std::vector<std::string>{"Font", "Kerning", "Vertical Kerning", "Dazura"}));
+  // Each root carries its kind, so no consumer needs its title.
+  std::vector<KWRowKind> kinds;
+  for (const KWDifferenceRef& root : roots)
+    kinds.push_back(root->rowKind());
+  EXPECT_EQ(kinds, (std::vector<KWRowKind>{KWRowKind::fontRoot, KWRowKind::kerningRoot,
+                                           KWRowKind::verticalKerningRoot, KWRowKind::dazuraRoot}));
+  for (const KWDifferenceRef& glyph : *roots.back()->children())
+    EXPECT_EQ(glyph->rowKind(), KWRowKind::glyph);
 
   // Vertical kerning alone gives no "Kerning" root.
   left = std::static_pointer_cast<KWFont>(right->copy());
@@ -179,8 +188,12 @@ TEST_F(CompareFonts, MasterTitles) {
   left->addFontMaster(second);
   std::vector<std::string> masterTitles;
   for (const auto& r : compare())
-    if (r->title()->rfind("Master", 0) == 0)
+    if (r->title()->rfind("Master", 0) == 0) {
       masterTitles.push_back(*r->title());
+      EXPECT_EQ(r->rowKind(), KWRowKind::masterRoot);
+      // The master's presence row is the sentinel of the side that lacks it.
+      EXPECT_EQ(r->children()->back()->rowKind(), KWRowKind::missingInRight);
+    }
   // A master on one side only is named: "Master" alone would not say which was added.
   EXPECT_EQ(masterTitles, std::vector<std::string>{"Master (Bold)"});
   std::swap(left, right);

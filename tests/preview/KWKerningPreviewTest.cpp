@@ -166,7 +166,8 @@ TEST(KWKerningPreview, BothHalvesSetThePairAsEachVersionKernsIt) {
   preview.setFonts(left, right);
   preview.setMasters(left->fontMasters()[0], right->fontMasters()[0]);
   // A group whose first child is the pair counts like the pair.
-  auto group = KWDifferenceGroup::make("Kerning", {pair("id-T", "id-V", "id-T", "id-V")});
+  auto group =
+      KWDifferenceGroup::make(KWRowKind::kerningRoot, {pair("id-T", "id-V", "id-T", "id-V")});
   preview.setDifferenceObjects({group});
   // Wide enough for both samples at the height's scale.
   KWPreviewPicture picture = preview.draw({{0, 0}, {1400, 260}});

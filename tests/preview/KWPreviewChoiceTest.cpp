@@ -19,8 +19,8 @@ TEST(KWPreviewChoice, GlyphKerningOrNothing) {
   auto leftMasters = left->fontMasters(), rightMasters = right->fontMasters();
   auto glyphNode = differenceOf(left->glyphForName("a"), right->glyphForName("a"));
   auto onlyLeft = differenceOf(left->glyphForName("a"), Value());
-  auto kerning = KWDifferenceGroup::make("Kerning");
-  auto font = KWDifferenceGroup::make("Font");
+  auto kerning = KWDifferenceGroup::make(KWRowKind::kerningRoot);
+  auto font = KWDifferenceGroup::make(KWRowKind::fontRoot);
 
   struct Case {
     const char* what;

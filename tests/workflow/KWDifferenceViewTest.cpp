@@ -1,13 +1,20 @@
+#include "base/KWLocalization.h"
+#include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceGroup.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWDifferenceRowTitles.h"
+#include "model/KWFont.h"
 #include "model/KWGlyph.h"
 #include "model/KWNotificationCenter.h"
+#include "model/generator/KWFontEdits.h"
+#include "model/generator/KWFontGenerator.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWCommitKernwrightDifferenceViewController.h"
 #include "workflow/KWDetailCells.h"
 #include "workflow/KWDifferencePreviewView.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kw {
@@ -273,8 +280,8 @@ TEST_F(KWDifferenceViewTest, PreviewFollowsTheKindOfSelection) {
   auto glyph = group("A", {});
   glyph->setLeftValue(std::make_shared<KWGlyph>("A"));
   glyph->setRightValue(std::make_shared<KWGlyph>("A"));
-  auto kerning = group("Kerning", {});
-  auto font = group("Font", {});
+  auto kerning = KWDifferenceGroup::make(KWRowKind::kerningRoot);
+  auto font = KWDifferenceGroup::make(KWRowKind::fontRoot);
   struct Case {
     KWDifferenceRef node;
     KWIndexPath path;
@@ -299,6 +306,82 @@ TEST_F(KWDifferenceViewTest, PreviewFollowsTheKindOfSelection) {
   runTurn();
   EXPECT_EQ(preview.calls.back(), "collapse");
   EXPECT_EQ(pane.states.back(), 0);
+}
+
+// Every row of two comparisons of the same fonts reads the same, whatever the titles say.
+void expectSameRows(const KWDifferenceBase& plain, const KWDifferenceBase& translated) {
+  SCOPED_TRACE(KWRowTitle(plain));
+  EXPECT_EQ(plain.rowKind(), translated.rowKind());
+  EXPECT_EQ(KWRowChangeOf(plain), KWRowChangeOf(translated));
+  EXPECT_EQ(KWRowDetail(plain), KWRowDetail(translated));
+  const size_t count = plain.children() ? plain.children()->size() : 0;
+  ASSERT_EQ(count, translated.children() ? translated.children()->size() : 0);
+  for (size_t i = 0; i < count; ++i)
+    expectSameRows(*(*plain.children())[i], *(*translated.children())[i]);
+}
+
+// With the group titles translated, the roots are still recognised: the glyph list opens, the
+// kerning root shows the kerning preview, and rows count and summarise as before.
+TEST_F(KWDifferenceViewTest, TranslatedTitlesChangeNoRowsKind) {
+  KWFontGeneratorOptions options;
+  options.seed = 3;
+  options.glyphCount = 40;
+  std::shared_ptr<KWFont> head = KWFontGenerator(options).generate();
+  KWFontEditOptions edits;
+  edits.seed = 5;
+  edits.probability = 0.3;
+  edits.kinds = KWFontEditGlyphs | KWFontEditKerning | KWFontEditWidths;
+  std::shared_ptr<KWFont> working = KWEditedFont(*head, edits);
+  auto compare = [&] {
+    return KWCompareFonts::compareFont(*working, *head, working->fontMasters(), head->fontMasters(),
+                                       nullptr);
+  };
+  const KWDifferenceList plain = compare();
+  struct TableReset {
+    ~TableReset() { KWClearLocalizationTable(); }
+  } reset;
+  KWSetLocalizationTable({{"Font", "Schrift"},
+                          {"Master", "Ebene"},
+                          {"Kerning", "Unterschneidung"},
+                          {"RTL Kerning", "Unterschneidung RTL"},
+                          {"Vertical Kerning", "Vertikale Unterschneidung"},
+                          {"Dazura", "Glyphen"},
+                          {"Missing in Left", "Fehlt links"},
+                          {"Missing in Right", "Fehlt rechts"}});
+  const KWDifferenceList translated = compare();
+
+  ASSERT_EQ(plain.size(), translated.size());
+  for (size_t i = 0; i < plain.size(); ++i)
+    expectSameRows(*plain[i], *translated[i]);
+  auto rootOf = [&](KWRowKind kind) -> KWDifferenceRef {
+    for (const KWDifferenceRef& root : translated)
+      if (root->rowKind() == kind)
+        return root;
+    return nullptr;
+  };
+  const KWDifferenceRef glyphs = rootOf(KWRowKind::dazuraRoot);
+  const KWDifferenceRef kerning = rootOf(KWRowKind::kerningRoot);
+  ASSERT_TRUE(glyphs && kerning);
+  EXPECT_EQ(glyphs->title(), "Glyphen");
+  EXPECT_EQ(kerning->title(), "Unterschneidung");
+  EXPECT_NE(KWRowDetail(*glyphs).find("glyphs"), std::string::npos) << KWRowDetail(*glyphs);
+  bool sentinel = false;
+  for (const KWDifferenceRef& glyph : *glyphs->children())
+    for (const KWDifferenceRef& row : *glyph->children())
+      if (KWRowKindIsSentinel(row->rowKind())) {
+        sentinel = true;
+        EXPECT_NE(KWRowChangeOf(*glyph), KWRowChange::changed) << *glyph->title();
+        EXPECT_EQ(KWRowDetail(*glyph).rfind("only in ", 0), 0u) << KWRowDetail(*glyph);
+      }
+  EXPECT_TRUE(sentinel) << "the edits add or remove glyphs";
+
+  EXPECT_TRUE(KWCommitKernwrightFileOutlineViewController::shouldExpandItem(*glyphs));
+  EXPECT_FALSE(KWCommitKernwrightFileOutlineViewController::shouldSelectItem(*glyphs));
+  EXPECT_FALSE(KWCommitKernwrightFileOutlineViewController::shouldExpandItem(*kerning));
+  preview.calls.clear();
+  select({kerning}, {1});
+  runTurn();
+  EXPECT_NE(std::find(preview.calls.begin(), preview.calls.end(), "kerning"), preview.calls.end());
 }
 
 struct Alerts : KWAlertPresenter {

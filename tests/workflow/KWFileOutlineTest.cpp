@@ -26,12 +26,12 @@ KWDifferenceRef group(std::string title, KWDifferenceList children) {
   return KWDifferenceGroup::make(std::move(title), std::move(children));
 }
 
-// "Dazura" with glyph rows.
+// The glyph list with glyph rows, as the comparison builds it.
 KWDifferenceRef dazura(const std::vector<std::string>& glyphs) {
   KWDifferenceList rows;
   for (const std::string& glyph : glyphs)
     rows.push_back(group(glyph, {leaf(glyph + " width")}));
-  return group("Dazura", rows);
+  return KWDifferenceGroup::make(KWRowKind::dazuraRoot, rows);
 }
 
 struct Alerts : KWAlertPresenter {

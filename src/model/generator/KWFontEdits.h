@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kw {
@@ -54,6 +56,48 @@ inline constexpr uint32_t KWFontEditGlyphKinds =
     KWFontEditMoveNodes | KWFontEditWidths | KWFontEditMetricsKeys | KWFontEditAnchors |
     KWFontEditShapes | KWFontEditGlyphs | KWFontEditUserData | KWFontEditRenames |
     KWFontEditUnicodes | KWFontEditLayerFields;
+
+// The kinds by the names `kwcommit generate --edit-kinds` and the tests use: every single kind,
+// then the sets. The one list, so a new kind cannot be missing from the command.
+struct KWFontEditKindName {
+  std::string_view name;
+  uint32_t kinds;
+};
+
+inline constexpr KWFontEditKindName KWFontEditKindNames[] = {
+    {"nodes", KWFontEditMoveNodes},
+    {"widths", KWFontEditWidths},
+    {"metricsKeys", KWFontEditMetricsKeys},
+    {"anchors", KWFontEditAnchors},
+    {"shapes", KWFontEditShapes},
+    {"glyphs", KWFontEditGlyphs},
+    {"kerning", KWFontEditKerning},
+    {"features", KWFontEditFeatureCode},
+    {"masterMetrics", KWFontEditMasterMetrics},
+    {"userData", KWFontEditUserData},
+    {"renames", KWFontEditRenames},
+    {"unicodes", KWFontEditUnicodes},
+    {"masterIds", KWFontEditMasterIds},
+    {"order", KWFontEditOrder},
+    {"layerFields", KWFontEditLayerFields},
+    {"identities", KWFontEditIdentities},
+    {"masterAdded", KWFontEditMasterAdded},
+    {"masterRemoved", KWFontEditMasterRemoved},
+    {"masterOrder", KWFontEditMasterOrder},
+    {"masterRenamed", KWFontEditMasterRenamed},
+    {"axisAdded", KWFontEditAxisAdded},
+    {"axisRemoved", KWFontEditAxisRemoved},
+    {"all", KWFontEditAll},
+    {"structure", KWFontEditStructureKinds},
+};
+
+// The kinds of one name of the list; none for an unknown name.
+constexpr std::optional<uint32_t> KWFontEditKindsNamed(std::string_view name) {
+  for (const KWFontEditKindName& entry : KWFontEditKindNames)
+    if (entry.name == name)
+      return entry.kinds;
+  return std::nullopt;
+}
 
 struct KWFontEditOptions {
   uint64_t seed = 1;

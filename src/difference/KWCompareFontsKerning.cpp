@@ -9,6 +9,7 @@
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
+#include "model/KWTolerances.h"
 
 #include <cmath>
 #include <string_view>
@@ -18,7 +19,9 @@
 namespace kw {
 namespace {
 
-constexpr size_t KWGroupPrefixLength = 7; // "@MMK_L_" and "@MMK_R_"
+// Both prefixes have the same length: the group's name starts after either.
+constexpr size_t KWGroupPrefixLength = std::string_view(KWFirstGroupPrefix).size();
+static_assert(KWGroupPrefixLength == std::string_view(KWSecondGroupPrefix).size());
 
 bool isGroupKey(std::string_view key) {
   return !key.empty() && key.front() == '@';
@@ -231,7 +234,7 @@ KWCompareFonts::compareKerningForFont(KWFont& left, KWFont& right,
       // Single precision, as the values are kept by the font editor. A pair on one side only is
       // always a change, whatever its value: a 0 glyph pair is an exception that overrides its
       // groups' kerning, so its presence matters.
-      if (x && y && !(std::fabs(double(float(*x) - float(*y))) > 0.1))
+      if (x && y && !(std::fabs(double(float(*x) - float(*y))) > KWUnitTolerance))
         continue;
       auto node = std::make_shared<KWDifferenceKerning>();
       node->setDirection(direction);
