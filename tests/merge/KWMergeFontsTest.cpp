@@ -61,30 +61,19 @@ std::string describe(const std::vector<KWMergeConflict>& conflicts) {
   return text;
 }
 
-struct KWMergeKind {
-  const char* name;
-  uint32_t kinds;
-};
+// The generator's kinds this property covers: all but those that renumber or rename what other
+// edits refer to (master ids, names taken over, masters and axes added or removed), whose halves
+// are no edits of their own.
+std::vector<KWFontEditKindName> mergeKinds() {
+  constexpr uint32_t kApart = KWFontEditMasterIds | KWFontEditIdentities | KWFontEditStructureKinds;
+  std::vector<KWFontEditKindName> kinds;
+  for (const KWFontEditKindName& entry : KWFontEditKindNames)
+    if (entry.kinds == KWFontEditAll || !(entry.kinds & kApart))
+      kinds.push_back(entry);
+  return kinds;
+}
 
-const KWMergeKind kKinds[] = {
-    {"nodes", KWFontEditMoveNodes},
-    {"widths", KWFontEditWidths},
-    {"metricsKeys", KWFontEditMetricsKeys},
-    {"anchors", KWFontEditAnchors},
-    {"shapes", KWFontEditShapes},
-    {"glyphs", KWFontEditGlyphs},
-    {"kerning", KWFontEditKerning},
-    {"features", KWFontEditFeatureCode},
-    {"masterMetrics", KWFontEditMasterMetrics},
-    {"userData", KWFontEditUserData},
-    {"renames", KWFontEditRenames},
-    {"unicodes", KWFontEditUnicodes},
-    {"order", KWFontEditOrder},
-    {"layerFields", KWFontEditLayerFields},
-    {"all", KWFontEditAll},
-};
-
-class MergeProperties : public ::testing::TestWithParam<KWMergeKind> {};
+class MergeProperties : public ::testing::TestWithParam<KWFontEditKindName> {};
 
 TEST_P(MergeProperties, DisjointHalvesMergeIntoTheWholeEditEitherWayRound) {
   const std::string base = generatedBase();
@@ -125,7 +114,7 @@ TEST_P(MergeProperties, AnUnchangedOrEqualSideGivesTheOther) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EditKinds, MergeProperties, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(EditKinds, MergeProperties, ::testing::ValuesIn(mergeKinds()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Both sides change one place differently: a conflict, and ours' value stays.
