@@ -29,6 +29,9 @@ public:
   // The model's data() passes every check state it answers through here: the first answer for a
   // row is what its views show until the next announcement.
   QVariant shown(const QModelIndex& index, QVariant state) const;
+  // The row was edited through the model: the next announcement includes it even when its state
+  // reads as before (whoever listens learns that a box was set).
+  void noteEdited(const QModelIndex& index) { shown_[index.internalPointer()] = kEdited; }
   // Announces the rows whose state changed since their views read it, and their ancestors.
   void announceChanged() { announce(QModelIndex(), false); }
   // Announces every row made so far (the boxes' look changed, not their marks).
@@ -40,6 +43,8 @@ private:
   // Records the row's current state; whether it differs from the one last shown.
   bool stateChanged(const QModelIndex& box);
   void emitRun(const QModelIndex& parent, int first, int last);
+
+  static constexpr int kEdited = -2; // no state reads as this
 
   QAbstractItemModel& model_;
   int checkColumn_;

@@ -159,6 +159,7 @@ bool KWDifferenceTreeModel::setData(const QModelIndex& index, const QVariant& va
   if (!node || index.column() != CheckboxColumn || role != Qt::CheckStateRole || !marksEditable_)
     return false;
   node->setMarkedState(value.toInt() == Qt::Checked ? KWMarkedStateOn : KWMarkedStateOff);
+  marks_.noteEdited(index);
   refreshMarksSoon();
   return true;
 }

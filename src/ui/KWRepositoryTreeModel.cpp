@@ -134,6 +134,7 @@ bool KWRepositoryTreeModel::setData(const QModelIndex& index, const QVariant& va
   if (!item || index.column() != CheckboxColumn || role != Qt::CheckStateRole)
     return false;
   item->setMarkedState(value.toInt() == Qt::Checked ? KWMarkedStateOn : KWMarkedStateOff);
+  marks_.noteEdited(index);
   refreshMarks();
   return true;
 }

@@ -67,6 +67,8 @@ private slots:
     // The leaf ticked before does not change: its siblings come as two ranges around it.
     QTest::newRow("group around a ticked leaf")
         << Path{2, 4, 4, 4} << Path{2, 4} << true << 73 << 12;
+    // A box set through the model is announced even when its state stays.
+    QTest::newRow("leaf ticked again") << Path{3, 5, 2, 7} << Path{3, 5, 2, 7} << true << 4 << 4;
     // An ancestor that was on becomes mixed.
     QTest::newRow("leaf off in a ticked root") << Path{1} << Path{1, 0, 0, 0} << false << 4 << 4;
   }
@@ -93,8 +95,10 @@ private slots:
     QVERIFY(setMark(model, target, state ? Qt::Checked : Qt::Unchecked));
     const std::map<Path, QVariant> after = allStates(model);
 
-    // What the views must redraw: the rows whose box changed and all their ancestors.
+    // What the views must redraw: the rows whose box changed or was set, and all their ancestors.
     std::set<Path> expected;
+    for (Path ancestor = target; !ancestor.empty(); ancestor.pop_back())
+      expected.insert(ancestor);
     for (const auto& [path, value] : after)
       if (before.at(path) != value)
         for (Path ancestor = path; !ancestor.empty(); ancestor.pop_back())
