@@ -1,5 +1,7 @@
 #include "ui/KWCheckMarkAdapter.h"
 
+#include <algorithm>
+
 namespace kw {
 
 namespace {
@@ -22,8 +24,8 @@ Qt::CheckState KWCheckStateForMark(int64_t markedState) {
 }
 
 KWCheckMarkAdapter::KWCheckMarkAdapter(QAbstractItemModel& model, int checkColumn,
-                                       RowsMade rowsMade)
-    : model_(model), checkColumn_(checkColumn), rowsMade_(std::move(rowsMade)) {
+                                       MadeRowCount madeRows)
+    : model_(model), checkColumn_(checkColumn), madeRows_(std::move(madeRows)) {
   // The rows' internal pointers die with the content.
   QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [this] { shown_.clear(); });
 }
@@ -44,9 +46,9 @@ bool KWCheckMarkAdapter::stateChanged(const QModelIndex& box) {
 }
 
 bool KWCheckMarkAdapter::announce(const QModelIndex& parent, bool all) {
-  if (parent.isValid() && rowsMade_ && !rowsMade_(parent))
-    return false;
-  const int rows = model_.rowCount(parent);
+  int rows = model_.rowCount(parent);
+  if (madeRows_)
+    rows = std::min(rows, madeRows_(parent));
   bool any = false;
   int runStart = -1;
   for (int row = 0; row < rows; ++row) {

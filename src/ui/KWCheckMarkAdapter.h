@@ -19,10 +19,10 @@ Qt::CheckState KWCheckStateForMark(int64_t markedState);
 
 class KWCheckMarkAdapter {
 public:
-  // Whether the rows under `parent` (a valid index) have been made; unset: always.
-  using RowsMade = std::function<bool(const QModelIndex& parent)>;
+  // How many rows under `parent` (invalid: the top level) have been made; unset: all of them.
+  using MadeRowCount = std::function<int(const QModelIndex& parent)>;
 
-  KWCheckMarkAdapter(QAbstractItemModel& model, int checkColumn, RowsMade rowsMade = {});
+  KWCheckMarkAdapter(QAbstractItemModel& model, int checkColumn, MadeRowCount madeRows = {});
   KWCheckMarkAdapter(const KWCheckMarkAdapter&) = delete;
   KWCheckMarkAdapter& operator=(const KWCheckMarkAdapter&) = delete;
 
@@ -48,7 +48,7 @@ private:
 
   QAbstractItemModel& model_;
   int checkColumn_;
-  RowsMade rowsMade_;
+  MadeRowCount madeRows_;
   // Per row (its internal pointer), the state its views last read; -1 for no box.
   mutable std::unordered_map<const void*, int> shown_;
 };

@@ -9,8 +9,11 @@
 namespace kw {
 
 KWDifferenceTreeModel::KWDifferenceTreeModel(QObject* parent)
-    : QAbstractItemModel(parent), marks_(*this, CheckboxColumn, [](const QModelIndex& parent) {
-        return static_cast<const Row*>(parent.internalPointer())->children != nullptr;
+    : QAbstractItemModel(parent), marks_(*this, CheckboxColumn, [this](const QModelIndex& parent) {
+        const std::vector<Row>* rows =
+            parent.isValid() ? static_cast<const Row*>(parent.internalPointer())->children.get()
+                             : &rootRows_;
+        return rows ? static_cast<int>(rows->size()) : 0;
       }) {}
 
 KWDifferenceTreeModel::~KWDifferenceTreeModel() = default;
