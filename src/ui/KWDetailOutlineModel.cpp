@@ -44,18 +44,4 @@ QVariant KWDetailOutlineModel::headerData(int section, Qt::Orientation orientati
   return KWDifferenceTreeModel::headerData(section, orientation, role);
 }
 
-void KWDetailOutlineModel::redrawMarks() {
-  redrawMarks(QModelIndex());
-}
-
-void KWDetailOutlineModel::redrawMarks(const QModelIndex& parent) {
-  const int rows = rowCount(parent);
-  if (rows == 0)
-    return;
-  emit dataChanged(index(0, CheckboxColumn, parent), index(rows - 1, CheckboxColumn, parent),
-                   {Qt::CheckStateRole});
-  for (int row = 0; row < rows; ++row)
-    redrawMarks(index(row, TitleColumn, parent));
-}
-
 } // namespace kw

@@ -19,16 +19,9 @@ public:
   static bool isTopLevel(const QModelIndex& index) { return !index.parent().isValid(); }
   bool isGroupRow(const QModelIndex& index) const;
   bool hasCheckbox(const QModelIndex& index) const;
-  // Redraws the check boxes of the rows made so far without announcing a change of marks (the
-  // change came from the other outline).
-  void redrawMarks();
-
   QVariant data(const QModelIndex& index, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-  void redrawMarks(const QModelIndex& parent);
 };
 
 } // namespace kw

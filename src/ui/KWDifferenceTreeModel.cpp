@@ -8,7 +8,13 @@
 
 namespace kw {
 
-KWDifferenceTreeModel::KWDifferenceTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+KWDifferenceTreeModel::KWDifferenceTreeModel(QObject* parent)
+    : QAbstractItemModel(parent), marks_(*this, CheckboxColumn, [this](const QModelIndex& parent) {
+        const std::vector<Row>* rows =
+            parent.isValid() ? static_cast<const Row*>(parent.internalPointer())->children.get()
+                             : &rootRows_;
+        return rows ? static_cast<int>(rows->size()) : 0;
+      }) {}
 
 KWDifferenceTreeModel::~KWDifferenceTreeModel() = default;
 
@@ -40,19 +46,12 @@ void KWDifferenceTreeModel::refreshMarksSoon() {
 
 void KWDifferenceTreeModel::refreshMarks() {
   refreshScheduled_ = false;
-  refreshMarks(QModelIndex(), rootRows_);
+  if (redrawAllMarks_)
+    marks_.announceAll();
+  else
+    marks_.announceChanged();
+  redrawAllMarks_ = false;
   emit marksChanged();
-}
-
-void KWDifferenceTreeModel::refreshMarks(const QModelIndex& parent, const std::vector<Row>& rows) {
-  if (rows.empty())
-    return;
-  emit dataChanged(index(0, CheckboxColumn, parent),
-                   index(static_cast<int>(rows.size()) - 1, CheckboxColumn, parent),
-                   {Qt::CheckStateRole});
-  for (const Row& row : rows)
-    if (row.children)
-      refreshMarks(index(row.row, TitleColumn, parent), *row.children);
 }
 
 std::vector<KWDifferenceTreeModel::Row>& KWDifferenceTreeModel::childRows(Row* parent) const {
@@ -153,14 +152,7 @@ QVariant KWDifferenceTreeModel::data(const QModelIndex& index, int role) const {
       return font;
     }
   } else if (index.column() == CheckboxColumn && role == Qt::CheckStateRole) {
-    switch (node->markedState()) {
-    case KWMarkedStateOn:
-      return Qt::Checked;
-    case KWMarkedStateOff:
-      return Qt::Unchecked;
-    default:
-      return Qt::PartiallyChecked;
-    }
+    return marks_.shown(index, KWCheckStateForMark(node->markedState()));
   }
   return {};
 }
@@ -170,6 +162,7 @@ bool KWDifferenceTreeModel::setData(const QModelIndex& index, const QVariant& va
   if (!node || index.column() != CheckboxColumn || role != Qt::CheckStateRole || !marksEditable_)
     return false;
   node->setMarkedState(value.toInt() == Qt::Checked ? KWMarkedStateOn : KWMarkedStateOff);
+  marks_.noteEdited(index);
   refreshMarksSoon();
   return true;
 }
@@ -191,6 +184,7 @@ void KWDifferenceTreeModel::setMarksEditable(bool editable) {
     return;
   marksEditable_ = editable;
   // The boxes' look follows whether they take clicks.
+  redrawAllMarks_ = true;
   refreshMarksSoon();
 }
 

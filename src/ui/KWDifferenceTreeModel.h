@@ -1,12 +1,13 @@
 #pragma once
 // The file outline's rows over the difference tree itself: a row record is made only when the
 // view first asks for a row of that level, and the check column reads and writes `markedState`.
-// A mark change refreshes the check column of the rows made so far, once per turn of the event
-// loop however many marks changed. The model does not observe the tree: an observer on a group
-// makes the group recompute its mark for every child a bulk change sets, so whoever changes
-// marks other than through setData calls refreshMarksSoon().
+// A mark change redraws the check boxes that changed among the rows made so far (with their
+// ancestors), once per turn of the event loop however many marks changed. The model does not
+// observe the tree: an observer on a group makes the group recompute its mark for every child a
+// bulk change sets, so whoever changes marks other than through setData calls refreshMarksSoon().
 
 #include "difference/KWDifferenceBase.h"
+#include "ui/KWCheckMarkAdapter.h"
 
 #include <QAbstractItemModel>
 #include <functional>
@@ -32,6 +33,9 @@ public:
   bool marksEditable() const { return marksEditable_; }
   // Marks changed elsewhere (a command, another outline): redraw the check boxes.
   void refreshMarksSoon();
+  // Redraws the check boxes whose marks changed without announcing marksChanged (the change
+  // came from another outline).
+  void redrawMarks() { marks_.announceChanged(); }
   const KWDifferenceList& content() const { return roots_; }
 
   KWDifferenceBase* nodeForIndex(const QModelIndex& index) const;
@@ -65,7 +69,6 @@ private:
   std::vector<Row>& childRows(Row* parent) const;
   int shownChildCount(const KWDifferenceBase& node) const;
   void refreshMarks();
-  void refreshMarks(const QModelIndex& parent, const std::vector<Row>& rows);
 
   KWDifferenceList roots_;
   mutable std::vector<Row> rootRows_;
@@ -73,7 +76,10 @@ private:
   NodePolicy opens_;
   NodePolicy selectable_;
   bool refreshScheduled_ = false;
+  // The boxes' look changed with whether they take clicks: the next refresh redraws them all.
+  bool redrawAllMarks_ = false;
   bool marksEditable_ = true;
+  KWCheckMarkAdapter marks_;
 };
 
 } // namespace kw

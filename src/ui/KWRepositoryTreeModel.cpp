@@ -8,7 +8,8 @@
 
 namespace kw {
 
-KWRepositoryTreeModel::KWRepositoryTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+KWRepositoryTreeModel::KWRepositoryTreeModel(QObject* parent)
+    : QAbstractItemModel(parent), marks_(*this, CheckboxColumn) {}
 
 void KWRepositoryTreeModel::setContent(KWRepositoryItemList roots) {
   beginResetModel();
@@ -38,17 +39,7 @@ void KWRepositoryTreeModel::index(const KWRepositoryItemList& items, KWRepositor
 
 void KWRepositoryTreeModel::refreshMarks() {
   refreshScheduled_ = false;
-  refreshMarks(QModelIndex());
-}
-
-void KWRepositoryTreeModel::refreshMarks(const QModelIndex& parent) {
-  const int rows = rowCount(parent);
-  if (rows == 0)
-    return;
-  emit dataChanged(index(0, CheckboxColumn, parent), index(rows - 1, CheckboxColumn, parent),
-                   {Qt::CheckStateRole});
-  for (int row = 0; row < rows; ++row)
-    refreshMarks(index(row, StatusColumn, parent));
+  marks_.announceChanged();
 }
 
 const KWRepositoryItemList& KWRepositoryTreeModel::childrenOf(const KWRepositoryItem* item) const {
@@ -130,16 +121,9 @@ QVariant KWRepositoryTreeModel::data(const QModelIndex& index, int role) const {
     }
     break;
   case CheckboxColumn:
-    if (role == Qt::CheckStateRole && item->isLeaf()) {
-      switch (item->markedState()) {
-      case KWMarkedStateOn:
-        return Qt::Checked;
-      case KWMarkedStateOff:
-        return Qt::Unchecked;
-      default:
-        return Qt::PartiallyChecked;
-      }
-    }
+    if (role == Qt::CheckStateRole)
+      return marks_.shown(index, item->isLeaf() ? QVariant(KWCheckStateForMark(item->markedState()))
+                                                : QVariant());
     break;
   }
   return {};
@@ -150,6 +134,7 @@ bool KWRepositoryTreeModel::setData(const QModelIndex& index, const QVariant& va
   if (!item || index.column() != CheckboxColumn || role != Qt::CheckStateRole)
     return false;
   item->setMarkedState(value.toInt() == Qt::Checked ? KWMarkedStateOn : KWMarkedStateOff);
+  marks_.noteEdited(index);
   refreshMarks();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "model/KWObservation.h"
 #include "repository/KWRepositoryItem.h"
+#include "ui/KWCheckMarkAdapter.h"
 
 #include <QAbstractItemModel>
 #include <unordered_map>
@@ -22,7 +23,8 @@ public:
   KWRepositoryItem* itemForIndex(const QModelIndex& index) const;
   std::vector<size_t> indexPathForIndex(const QModelIndex& index) const;
   QModelIndex indexForIndexPath(const std::vector<size_t>& path) const;
-  // Redraws every check box (marks may change without announcements reaching the items).
+  // Redraws the check boxes whose marks changed, with their folders (marks may change without
+  // announcements reaching the items).
   void refreshMarks();
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -41,12 +43,12 @@ private:
   };
   const KWRepositoryItemList& childrenOf(const KWRepositoryItem* item) const;
   void index(const KWRepositoryItemList& items, KWRepositoryItem* parent);
-  void refreshMarks(const QModelIndex& parent);
 
   KWRepositoryItemList roots_;
   std::unordered_map<const KWRepositoryItem*, Place> places_;
   std::vector<KWObservationToken> observations_;
   bool refreshScheduled_ = false;
+  KWCheckMarkAdapter marks_;
 };
 
 } // namespace kw

@@ -529,8 +529,10 @@ void KWRepositoryWindow::loadingChanged(bool loading, const std::string& relativ
   loadingPanel_->setVisible(loading);
   updateActions();
   if (!loading) {
-    // The file's check box follows the differences it was just given.
+    // The file's check box follows the differences it was just given, and the outlines and the
+    // commit pane their marks.
     repositoryModel_->refreshMarks();
+    fileModel_->refreshMarksSoon();
     emit loadingFinished();
   }
 }
@@ -553,6 +555,7 @@ void KWRepositoryWindow::showContent(const KWDifferenceList& roots) {
   fileView_->expandAll();
   updatingViews_ = false;
   repositoryModel_->refreshMarks();
+  fileModel_->refreshMarksSoon();
 }
 
 void KWRepositoryWindow::showSelection(const std::vector<KWIndexPath>& selection) {

@@ -117,6 +117,7 @@ private slots:
     QVERIFY(demo.waitForFinished(60000));
     QCOMPARE(demo.exitCode(), 0);
     window_ = new KWRepositoryWindow(folder_.toStdString());
+    attachModelTesters(window_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));

@@ -1,6 +1,12 @@
 #include "KWUiTestSupport.h"
 
+#include "ui/KWDetailOutlineModel.h"
+#include "ui/KWDifferenceView.h"
+#include "ui/KWRepositoryTreeModel.h"
+#include "ui/KWRepositoryWindow.h"
+
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -15,6 +21,15 @@ QString git(const QString& folder, const QStringList& arguments) {
   process.start("git", arguments);
   process.waitForFinished(30000);
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void attachModelTesters(kw::KWRepositoryWindow* window) {
+  const QList<QAbstractItemModel*> models = {window->repositoryOutlineModel(),
+                                             window->fileOutlineModel(),
+                                             window->differenceView()->detailModel()};
+  for (QAbstractItemModel* model : models)
+    new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 model);
 }
 
 std::string readFile(const std::filesystem::path& path) {

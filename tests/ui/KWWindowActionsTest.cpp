@@ -143,6 +143,7 @@ class KWWindowActionsTest : public QObject {
 
   KWRepositoryWindow* open(const QString& folder) {
     auto* window = new KWRepositoryWindow(folder.toStdString());
+    attachModelTesters(window);
     windows_ << window;
     window->show();
     window->activateWindow();

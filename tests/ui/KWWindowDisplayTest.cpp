@@ -143,6 +143,7 @@ private slots:
     QVERIFY(KWWriteFont(*font, fontPath().string(), KWFontFileTypeSingleFile, &error));
 
     window_ = new KWRepositoryWindow(folder_.toStdString());
+    attachModelTesters(window_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));

@@ -99,6 +99,7 @@ private slots:
     QVERIFY(demo.waitForFinished(60000));
     QCOMPARE(demo.exitCode(), 0);
     window_ = new KWRepositoryWindow(folder_.toStdString());
+    attachModelTesters(window_);
     window_->show();
     window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_));
@@ -307,6 +308,7 @@ private slots:
     window_->close();
     QTRY_VERIFY(!window_);
     window_ = new KWRepositoryWindow(folder_.toStdString());
+    attachModelTesters(window_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));
     QTRY_COMPARE(window_->repositoryOutlineView()->parentWidget()->width(), dragged);
@@ -326,6 +328,7 @@ private slots:
     KWApplicationDelegate delegate;
     KWRepositoryWindow* first = delegate.openRepository(folder);
     QVERIFY(first);
+    attachModelTesters(first);
     QCOMPARE(delegate.openRepository(folder + "/"), first);
     QCOMPARE(delegate.windowCount(), 1);
     QVERIFY(QSettings().value("recentRepositories").toStringList().contains(folder));
@@ -370,6 +373,7 @@ int main(int argc, char** argv) {
     KWApplicationTest test;
     status |= QTest::qExec(&test, argc, argv);
   }
+  status |= KWRunCheckMarkAdapterTests(argc, argv);
   status |= KWRunDetailOutlineTests(argc, argv);
   status |= KWRunWindowActionsTests(argc, argv);
   status |= KWRunWindowDisplayTests(argc, argv);
