@@ -1,5 +1,5 @@
 #pragma once
-// Case-insensitive matching as desktop search fields do it: "kern" finds "Kerning", "Ä" finds
+// Case-insensitive matching as desktop search fields do it: "KERN" finds "kerning", "Ä" finds
 // "ä", by Unicode case folding (so "straße" also finds "STRASSE").
 
 #include <string>

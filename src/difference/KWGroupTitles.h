@@ -13,7 +13,8 @@ std::string kwUppercaseLocalized(std::string_view englishText);
 
 // Names a pair of objects: the left name (localized KWTitleMissingInLeft when absent or empty),
 // then the right name (KWTitleMissingInRight), a repeat dropped, joined with ", ". "Regular" for
-// two layers named Regular; "Missing in Left, Bold" for a layer only on the right.
+// two layers named Regular; the left sentinel's title, then "Bold", for a layer only on the
+// right.
 std::string kwPairLabel(const std::optional<std::string>& leftName,
                         const std::optional<std::string>& rightName);
 

@@ -50,9 +50,9 @@ void KWPreviewWidget::clear() {
 QString KWPreviewWidget::selectedTabIdentifier() const {
   switch (tab_) {
   case Tab::Glyph:
-    return "Glyph";
+    return KWPreviewTabGlyph;
   case Tab::Kerning:
-    return "Kerning";
+    return KWPreviewTabKerning;
   case Tab::None:
     break;
   }

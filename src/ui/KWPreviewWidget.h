@@ -1,6 +1,6 @@
 #pragma once
-// The preview pane: the glyph preview (tab "Glyph") or the kerning preview (tab "Kerning") of
-// the selected differences, painted with QPainter from the pictures the Qt-free previews
+// The preview pane: the glyph preview or the kerning preview (the two tabs below) of the
+// selected differences, painted with QPainter from the pictures the Qt-free previews
 // compute. The glyph preview takes the window's colour scheme for its background, outlines and
 // overlap; the kerning preview is black on white in any scheme.
 //
@@ -22,15 +22,19 @@ class KWFont;
 class KWFontMaster;
 class KWLayer;
 
+// The identifiers of the pane's two tabs.
+inline constexpr const char* KWPreviewTabGlyph = "Glyph";
+inline constexpr const char* KWPreviewTabKerning = "Kerning";
+
 class KWPreviewWidget : public QWidget {
   Q_OBJECT
 public:
   explicit KWPreviewWidget(QWidget* parent = nullptr);
 
-  // Selects the "Glyph" tab with these layers (either may be null) and the current differences.
+  // Selects the glyph tab with these layers (either may be null) and the current differences.
   void showGlyph(const std::shared_ptr<KWLayer>& leftLayer,
                  const std::shared_ptr<KWLayer>& rightLayer);
-  // Selects the "Kerning" tab with these fonts and masters and the current differences.
+  // Selects the kerning tab with these fonts and masters and the current differences.
   void showKerning(const std::shared_ptr<KWFont>& leftFont,
                    const std::shared_ptr<KWFont>& rightFont,
                    const std::shared_ptr<KWFontMaster>& leftMaster,
@@ -41,7 +45,7 @@ public:
   // Nothing to preview: background only.
   void clear();
 
-  // "Glyph", "Kerning", or empty when nothing is shown.
+  // The shown tab's identifier, or empty when nothing is shown.
   QString selectedTabIdentifier() const;
   // The previews as they are set up: what each would draw.
   const KWGlyphPreview& glyphPreview() const { return glyph_; }
