@@ -6,6 +6,7 @@
 //    working copy and the new HEAD, and shows exactly the ticked ones between the new and the
 //    old HEAD.
 
+#include "difference/KWChosenApplyOrder.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
@@ -283,7 +284,7 @@ TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges)
         unticked.insert(signature);
     }
     // As a discard of chosen rows applies them.
-    for (const auto& node : KWCompareFonts::rootsInApplyOrder(chosen))
+    for (const auto& node : KWChosenNodesInApplyOrder(chosen, false))
       node->useRight();
     EXPECT_EQ(listed(comparable(GetParam().kinds, signatures(compare(*working, *head)))),
               listed(comparable(GetParam().kinds, unticked)))
