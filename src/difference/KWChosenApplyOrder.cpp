@@ -49,9 +49,13 @@ KWDifferenceList KWChosenNodesInApplyOrder(const KWDifferenceList& chosen, bool 
     if (!placed.insert(group).second)
       continue;
     const auto& members = byGroup[group];
+    KWDifferenceList children;
     for (const KWDifferenceRef& child : childrenInApplyOrder(*group, left))
       if (child && members.count(child.get()))
-        result.push_back(child);
+        children.push_back(child);
+    // Glyph-level children still go first (a glyph before the order that names it).
+    for (const KWDifferenceRef& child : KWCompareFonts::rootsInApplyOrder(children))
+      result.push_back(child);
   }
   return result;
 }

@@ -10,8 +10,9 @@
 namespace kw {
 
 // `chosen` with glyph-level nodes first (KWCompareFonts::rootsInApplyOrder) and the chosen
-// children of each group in the group's apply order toward the left (`left`) or right side;
-// nodes of different groups keep their order.
+// children of each group together, where the first of them was, in the group's apply order
+// toward the left (`left`) or right side, glyph-level ones first; nodes of different groups keep
+// their order. The groups are found through the nodes' parents, so the tree must still be held.
 KWDifferenceList KWChosenNodesInApplyOrder(const KWDifferenceList& chosen, bool left);
 
 } // namespace kw

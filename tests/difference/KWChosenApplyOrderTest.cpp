@@ -84,8 +84,9 @@ TEST_P(ChosenApplyOrder, DiscardingRowsChosenInAnyOrderActsAsTickingThem) {
   ASSERT_GT(count, 1u);
   for (size_t mask = 1; mask < (size_t(1) << count); ++mask) {
     auto chosenWorking = read(workingText);
+    const KWDifferenceList tree = compare(*chosenWorking, *head);
     KWDifferenceList changes;
-    collectChanges(compare(*chosenWorking, *head), changes);
+    collectChanges(tree, changes);
     KWDifferenceList chosen;
     for (size_t i = 0; i < count; ++i)
       if (mask & (size_t(1) << i))

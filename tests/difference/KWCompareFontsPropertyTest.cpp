@@ -262,13 +262,6 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
 TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges) {
   if (GetParam().kinds & kMastersMove)
     GTEST_SKIP() << "masters paired by position pair anew after a partial discard";
-  // Nodes of a contour whose nodes were added or removed are aligned anew after some of their
-  // rows are discarded, and the same remaining edit comes out as other node rows (an insertion
-  // and a change where there were two insertions): the rows of a node list are not stable
-  // under a partial apply until their alignment is. A name taken over compares two unrelated
-  // drawings, whose contours differ in their nodes in the same way.
-  if (GetParam().kinds & (KWFontEditShapes | KWFontEditIdentities))
-    GTEST_SKIP() << "node rows of a contour realign after a partial discard";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto other = copyOf(*head);
