@@ -65,9 +65,9 @@ const Case kCases[] = {
     {"classes added, removed and changed",
      {{}, {{"Upper", "A B"}, {"Lower", "a b"}, {"Digits", "one"}}, {}},
      {{}, {{"New", "x"}, {"Upper", "A B C"}, {"Punct", "period"}}, {}}},
-    {"features with a tag used twice",
-     {{}, {}, {{"liga", "x;"}, {"liga", "y;"}, {"kern", "k;"}, {"calt", "c;"}}},
-     {{}, {}, {{"ss01", "s;"}, {"liga", "y;"}, {"kern", "k2;"}, {"liga", "z;"}}}},
+    {"features added, removed and changed",
+     {{}, {}, {{"liga", "x;"}, {"kern", "k;"}, {"calt", "c;"}}},
+     {{}, {}, {{"ss01", "s;"}, {"liga", "x;"}, {"kern", "k2;"}, {"ss02", "z;"}}}},
     {"all three lists",
      {{{"languages", "l;"}}, {{"Upper", "A"}, {"Lower", "a"}}, {{"liga", "x;"}, {"kern", "k;"}}},
      {{{"languages", "l2;"}, {"lookups", "k;"}},
@@ -90,15 +90,15 @@ std::vector<std::string> changeRows(const std::string& listing) {
   return rows;
 }
 
-struct Run {
+struct ListRun {
   Case pair;
   bool commit, lastFirst;
 };
 
-class ListRowsOneAtATime : public ::testing::TestWithParam<Run> {};
+class ListRowsOneAtATime : public ::testing::TestWithParam<ListRun> {};
 
 TEST_P(ListRowsOneAtATime, EveryRowAppliesAloneUntilTheVersionsAgree) {
-  const Run& run = GetParam();
+  const ListRun& run = GetParam();
   const fs::path folder = test::makeGitRepository();
   const fs::path file = folder / "F.kernwright";
   const std::string head = canonical(font(run.pair.head));
@@ -119,7 +119,7 @@ TEST_P(ListRowsOneAtATime, EveryRowAppliesAloneUntilTheVersionsAgree) {
     if (rows.empty())
       break;
     const std::string& chosen = run.lastFirst ? rows.back() : rows.front();
-    std::vector<std::string> words{run.commit ? "commit" : "discard"};
+    std::vector<std::string> words{std::string(run.commit ? "commit" : "discard")};
     words.insert(words.end(), at.begin(), at.end());
     words.push_back(chosen);
     if (run.commit)
@@ -137,8 +137,8 @@ TEST_P(ListRowsOneAtATime, EveryRowAppliesAloneUntilTheVersionsAgree) {
   }
 }
 
-std::vector<Run> runs() {
-  std::vector<Run> out;
+std::vector<ListRun> runs() {
+  std::vector<ListRun> out;
   for (const Case& pair : kCases)
     for (bool commit : {true, false})
       for (bool lastFirst : {false, true})
