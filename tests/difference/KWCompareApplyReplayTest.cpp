@@ -55,6 +55,13 @@ TEST(CompareApplyReplay, GeneratedPairsHoldTheRule) {
     edits.kinds = KWFontEditAll | KWFontEditIdentities;
     const std::string workingText = fontText(*KWEditedFont(*head, edits));
     EXPECT_EQ(fuzz::compareApplyFinding(workingText + '\0' + headText), "") << "seed " << seed;
+    // The rows one at a time are really applied, not all refused.
+    for (bool commit : {true, false}) {
+      fuzz::KWRowByRowResult rows =
+          fuzz::applyRowByRow(fuzz::readFont(workingText), fuzz::readFont(headText), commit, seed);
+      EXPECT_EQ(rows.finding, "");
+      EXPECT_GT(rows.applied, 0u) << "seed " << seed << (commit ? ", commit" : ", discard");
+    }
   }
 }
 
