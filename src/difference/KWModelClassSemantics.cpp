@@ -14,6 +14,7 @@
 #include "model/KWComponent.h"
 #include "model/KWCustomParameter.h"
 #include "model/KWFeature.h"
+#include "model/KWFeaturePrefix.h"
 #include "model/KWFont.h"
 #include "model/KWFontInfoValueLocalized.h"
 #include "model/KWFontInfoValueSingle.h"
@@ -469,6 +470,13 @@ std::optional<std::string> classDisplay(const KWObject& object) {
   return codeText(cls.name, cls.automatic, cls.code);
 }
 
+// Shown as a class is: without a text of its own a prefix would show its memory address, which
+// differs between two readings of the same file, so its row could never be found again.
+std::optional<std::string> prefixDisplay(const KWObject& object) {
+  const auto& prefix = as<KWFeaturePrefix>(object);
+  return codeText(prefix.name, prefix.automatic, prefix.code);
+}
+
 bool parameterSimilar(const KWObject& receiver, const KWObject& other) {
   return as<KWCustomParameter>(receiver).name == as<KWCustomParameter>(other).name;
 }
@@ -750,6 +758,7 @@ const Table& table() {
     t[&KWPath::staticClassInfo()] = {.display = &pathDisplay, .groupTitle = &pathGroupTitle};
     t[&KWNode::staticClassInfo()] = {.display = &nodeDisplay};
     t[&KWClass::staticClassInfo()] = {.display = &classDisplay};
+    t[&KWFeaturePrefix::staticClassInfo()] = {.display = &prefixDisplay};
     t[&KWFeature::staticClassInfo()] = {.equal = &featureEqual,
                                         .similar = &featureSimilar,
                                         .display = &featureDisplay,

@@ -1,7 +1,7 @@
 #include "workflow/KWDiscardSelectedChanges.h"
 
 #include "base/KWLocalization.h"
-#include "difference/KWCompareFonts.h"
+#include "difference/KWChosenApplyOrder.h"
 #include "model/KWNotificationCenter.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
@@ -37,7 +37,7 @@ bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWRepositoryDiffere
     return false;
   if (!presenter->confirmDestructiveCommand(confirmation))
     return false;
-  for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(nodes))
+  for (const KWDifferenceRef& node : KWChosenNodesInApplyOrder(nodes, false))
     if (node)
       node->useRight();
   if (difference)

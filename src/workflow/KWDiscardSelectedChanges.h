@@ -10,7 +10,8 @@ namespace kw {
 
 class KWRepositoryDifference;
 
-// Applies `nodes` in the order given. False, with nothing changed, when the user cancels or there
+// Applies `nodes` in the order they need (KWChosenNodesInApplyOrder), whatever order they were
+// chosen in. False, with nothing changed, when the user cancels or there
 // is no one to ask.
 bool KWDiscardSelectedChanges(const KWDifferenceList& nodes, KWAlertPresenter* presenter,
                               const void* sender);

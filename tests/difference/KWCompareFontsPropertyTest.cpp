@@ -6,6 +6,7 @@
 //    working copy and the new HEAD, and shows exactly the ticked ones between the new and the
 //    old HEAD.
 
+#include "difference/KWChosenApplyOrder.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
 #include "difference/KWModelSemantics.h"
@@ -261,13 +262,6 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
 TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges) {
   if (GetParam().kinds & kMastersMove)
     GTEST_SKIP() << "masters paired by position pair anew after a partial discard";
-  // Nodes of a contour whose nodes were added or removed are aligned anew after some of their
-  // rows are discarded, and the same remaining edit comes out as other node rows (an insertion
-  // and a change where there were two insertions): the rows of a node list are not stable
-  // under a partial apply until their alignment is. A name taken over compares two unrelated
-  // drawings, whose contours differ in their nodes in the same way.
-  if (GetParam().kinds & (KWFontEditShapes | KWFontEditIdentities))
-    GTEST_SKIP() << "node rows of a contour realign after a partial discard";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto other = copyOf(*head);
@@ -283,7 +277,7 @@ TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges)
         unticked.insert(signature);
     }
     // As a discard of chosen rows applies them.
-    for (const auto& node : KWCompareFonts::rootsInApplyOrder(chosen))
+    for (const auto& node : KWChosenNodesInApplyOrder(chosen, false))
       node->useRight();
     EXPECT_EQ(listed(comparable(GetParam().kinds, signatures(compare(*working, *head)))),
               listed(comparable(GetParam().kinds, unticked)))
