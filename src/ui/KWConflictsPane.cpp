@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 namespace kw {
@@ -39,7 +40,7 @@ const std::string& blobOf(const KWConflictedFont& file, KWConflictSide side) {
 // --- One version's glyph
 
 KWConflictGlyphView::KWConflictGlyphView(QWidget* parent) : QWidget(parent) {
-  setMinimumSize(60, 60);
+  setMinimumSize(60, 90);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -81,7 +82,6 @@ KWConflictsPane::KWConflictsPane(QWidget* parent) : QWidget(parent) {
   list_->header()->setStretchLastSection(false);
   for (int column : {BaseColumn, OursColumn, TheirsColumn})
     list_->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-  list_->setMaximumHeight(150);
   connect(list_, &QTreeWidget::itemSelectionChanged, this, [this] { selectionChanged(); });
   layout->addWidget(list_);
 
@@ -162,6 +162,10 @@ void KWConflictsPane::showRows() {
   }
   if (list_->selectedItems().isEmpty() && first)
     first->setSelected(true);
+  // As tall as its rows, up to a few, so the glyphs below keep the room.
+  const int rows = std::min<int>(int(conflicts.size()), 6);
+  list_->setFixedHeight(list_->header()->sizeHint().height() + rows * list_->sizeHintForRow(0) +
+                        2 * list_->frameWidth() + 2);
   selectionChanged();
 }
 

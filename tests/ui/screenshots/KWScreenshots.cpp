@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
 
   if (!conflicted.isEmpty()) {
     window->selectFile(conflicted.toStdString());
-    if (!waitForLoaded(*window))
+    if (!waitForLoaded(*window) || !window->conflictsPane()->isVisible())
       return 1;
     QTreeWidget* list = window->conflictsPane()->list();
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
