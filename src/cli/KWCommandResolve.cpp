@@ -5,10 +5,6 @@
 #include "cli/KWArguments.h"
 #include "cli/KWCommand.h"
 #include "cli/KWConflictedFile.h"
-#include "merge/KWMergeFonts.h"
-#include "model/KWFont.h"
-#include "model/format/KWAtomicFile.h"
-#include "model/format/KWFontFormat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -60,39 +56,14 @@ int runResolve(const KWArguments& arguments, std::ostream& out) {
   else
     chosen = chosenConflicts(record, selectors);
 
-  if (arguments.has("--theirs")) {
-    KWError error;
-    std::shared_ptr<KWFont> theirs = KWFontFromJSON(KWBlobBytes(*file.repository, record.theirsId),
-                                                    "their version of " + record.path, &error);
-    if (!theirs)
-      throw KWCommandFailure(error.localizedDescription);
-    std::string bytes;
-    if (!KWReadWholeFile(file.workingFile, bytes, &error))
-      throw KWCommandFailure(error.localizedDescription);
-    std::shared_ptr<KWFont> working = KWFontFromJSON(bytes, record.path, &error);
-    if (!working)
-      throw KWCommandFailure(error.localizedDescription);
-    std::vector<KWMergeConflict> rows;
-    for (size_t index : chosen)
-      rows.push_back(record.conflicts[index]);
-    std::vector<std::string> unknown;
-    std::optional<std::string> text = KWTakeRows(*theirs, *working, rows, &unknown, &error);
-    if (!unknown.empty())
-      throw KWCommandFailure("'" + unknown.front() + "' no longer reads as the merge left it in " +
-                             record.path + "; nothing was changed");
-    if (!text)
-      throw KWCommandFailure(error.localizedDescription);
-    if (*text != bytes && !KWWriteFileAtomically(file.workingFile, *text, &error))
-      throw KWCommandFailure(error.localizedDescription);
-  }
-  std::sort(chosen.rbegin(), chosen.rend());
-  for (size_t index : chosen)
-    record.conflicts.erase(record.conflicts.begin() + long(index));
+  const size_t count = chosen.size();
   KWError error;
-  if (!KWStoreMergeConflictRecord(file.gitFolder, record, &error))
+  if (!KWResolveConflicts(*file.repository, file, chosen,
+                          arguments.has("--theirs") ? KWConflictSide::theirs : KWConflictSide::ours,
+                          &error))
     throw KWCommandFailure(error.localizedDescription);
-  out << "Resolved " << chosen.size() << " conflict" << (chosen.size() == 1 ? "" : "s") << " in "
-      << record.path << " with " << (arguments.has("--theirs") ? "their" : "our") << " version.\n";
+  out << "Resolved " << count << " conflict" << (count == 1 ? "" : "s") << " in " << record.path
+      << " with " << (arguments.has("--theirs") ? "their" : "our") << " version.\n";
   if (record.conflicts.empty())
     out << "No conflicts are left: 'git add " << record.path << "' marks it resolved.\n";
   else

@@ -1,8 +1,8 @@
 #pragma once
-// What `kwcommit conflicts` and `resolve` share: a path in the middle of a merge, its three
-// versions as the index holds them, and the record the merge driver left for them.
+// What `kwcommit conflicts` and `resolve` share: the conflicted font a command-line argument
+// names, with the repository it lives in.
 
-#include "merge/KWMergeConflictRecord.h"
+#include "merge/KWConflictedFont.h"
 #include "repository/KWRepository.h"
 
 #include <memory>
@@ -10,17 +10,11 @@
 
 namespace kw {
 
-struct KWConflictedFile {
+struct KWConflictedFile : KWConflictedFont {
   std::unique_ptr<KWRepository> repository;
-  std::string gitFolder;
-  std::string workingFile; // absolute
-  KWMergeConflictRecord record;
 };
 
 // Throws when `argument` is not a path the merge left conflicted or has no record.
 KWConflictedFile KWOpenConflictedFile(const std::string& argument);
-
-// The bytes of a blob of the repository; throws when it cannot be read.
-std::string KWBlobBytes(KWRepository& repository, const std::string& id);
 
 } // namespace kw

@@ -5,6 +5,7 @@
 #include "difference/KWCellStateValueCombiner.h"
 #include "repository/KWRepositoryDifference.h"
 #include "ui/KWCollapsibleSplitView.h"
+#include "ui/KWConflictsPane.h"
 #include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
 #include "ui/KWDifferenceView.h"
@@ -271,6 +272,13 @@ QWidget* KWRepositoryWindow::buildDifferencePane() {
           [this] { fileModel_->refreshMarksSoon(); });
   connect(differenceView_->detailOutlineView()->selectionModel(),
           &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+  // A file a merge left conflicted shows its conflicts above its differences; settling one
+  // rewrites the file, and the watcher's refresh shows the result.
+  conflictsPane_ = new KWConflictsPane;
+  conflictsPane_->setAlertPresenter(this);
+  connect(conflictsPane_, &KWConflictsPane::resolved, this,
+          [this] { workflow_->repositoryOutline().updateChangedFilesList(); });
+  layout->addWidget(conflictsPane_);
   layout->addWidget(differenceView_, 1);
   layout->addWidget(new KWSeparatorLine(Qt::Horizontal));
 
@@ -454,6 +462,7 @@ void KWRepositoryWindow::showChangedFiles(const KWRepositoryItemList& roots,
     repositoryView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
   }
   updatingViews_ = false;
+  showConflictsOfSelectedFile();
   updateActions();
 }
 
@@ -470,7 +479,14 @@ void KWRepositoryWindow::repositorySelectionChanged() {
   if (!rows.isEmpty())
     path = repositoryModel_->indexPathForIndex(rows.front());
   workflow_->repositoryOutline().setSelectionIndexPath(path);
+  showConflictsOfSelectedFile();
   updateActions();
+}
+
+void KWRepositoryWindow::showConflictsOfSelectedFile() {
+  KWRepositoryItemRef item = workflow_->repositoryOutline().selectedItem();
+  const std::shared_ptr<KWRepository>& repository = workflow_->repositoryOutline().repository();
+  conflictsPane_->showFile(repository, item && item->isLeaf() ? item->path() : std::string());
 }
 
 bool KWRepositoryWindow::selectFile(const std::string& relativePath) {

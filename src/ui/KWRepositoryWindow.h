@@ -30,6 +30,7 @@ namespace kw {
 
 class KWBackgroundSelectionLoader;
 class KWCollapsibleSplitView;
+class KWConflictsPane;
 class KWDesktopServices;
 class KWDifferenceView;
 class KWDifferenceTreeModel;
@@ -73,6 +74,7 @@ public:
   QLabel* progressLabel() const { return progressLabel_; }
   QLabel* comparisonNote() const { return comparisonNote_; }
   KWCollapsibleSplitView* mainSplitView() const { return mainSplit_; }
+  KWConflictsPane* conflictsPane() const { return conflictsPane_; }
   // Selects a changed file by its relative path, as a click on its row does.
   bool selectFile(const std::string& relativePath);
 
@@ -122,6 +124,8 @@ private:
   void toggleSelectedChanges();
   void discardSelectedChanges();
   void toggleSelectedFile();
+  // The selected file's conflicts, when a merge left it conflicted.
+  void showConflictsOfSelectedFile();
   bool detailPaneHasFocus() const;
   void loadingChanged(bool loading, const std::string& relativePath);
   void placeLoadingPanel();
@@ -148,6 +152,7 @@ private:
   QFrame* loadingPanel_ = nullptr;
   QLabel* comparisonNote_ = nullptr;
   KWDifferenceView* differenceView_ = nullptr;
+  KWConflictsPane* conflictsPane_ = nullptr;
   KWGrowingTextEdit* messageField_ = nullptr;
   QPushButton* commitButton_ = nullptr;
   QLabel* otherStagedLabel_ = nullptr;

@@ -142,6 +142,70 @@ TEST_F(KWMergeDriverTest, AbortAndUnreadableVersionsLeaveGitsOwnHandling) {
   EXPECT_EQ(readFile(font), ours);
 }
 
+// Git hands the driver the versions in their repository form, while the index keeps the blob
+// ids; line-ending conversion and clean/smudge filters sit between them and the working file.
+// The record must be found from the index's ids, and resolving must give the file Git stores.
+TEST_F(KWMergeDriverTest, ConflictsAreFoundThroughLineEndingsAndFilters) {
+  struct Case {
+    const char* name;
+    const char* attributes;
+    std::vector<std::vector<std::string>> config;
+    bool baseCommittedWithCRLF; // before the attributes existed, renormalized by the merge
+  };
+  const Case cases[] = {
+      {"eol=crlf", "*.kernwright text eol=crlf\n", {}, false},
+      {"filter driver",
+       "*.kernwright filter=crlines\n",
+       {{"filter.crlines.smudge", "sed 's/$/\\r/'"}, {"filter.crlines.clean", "tr -d '\\r'"}},
+       false},
+      {"renormalized base", "*.kernwright text eol=crlf\n", {{"merge.renormalize", "true"}}, true},
+  };
+  auto crlf = [](std::string text) {
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+      text.insert(at, 1, '\r');
+    return text;
+  };
+  const std::string ours = withLineValue(base, "\"kerningLTR\"", 2, "-11");
+  const std::string theirs =
+      withLineValue(withLineValue(base, "\"kerningLTR\"", 2, "-22"), "\"width\"", 0, "571");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path repository = test::makeGitRepository();
+    const fs::path file = repository / "Font.kernwright";
+    ASSERT_EQ(kwcommit({"git-setup"}, repository).status, 0);
+    for (const auto& setting : c.config)
+      git(repository, {"config", setting[0], setting[1]});
+    // A base with CRLF lines stays so in its blob: the sides bring the attributes along.
+    if (!c.baseCommittedWithCRLF)
+      writeFile(repository / ".gitattributes", c.attributes);
+    writeFile(file, c.baseCommittedWithCRLF ? crlf(base) : base);
+    git(repository, {"add", "."});
+    git(repository, {"commit", "-q", "-m", "base"});
+    auto commitSide = [&](const std::string& text) {
+      writeFile(repository / ".gitattributes", c.attributes);
+      writeFile(file, text);
+      git(repository, {"add", "."});
+      git(repository, {"commit", "-q", "-m", "side"});
+    };
+    git(repository, {"checkout", "-q", "-b", "theirs"});
+    commitSide(theirs);
+    git(repository, {"checkout", "-q", "main"});
+    commitSide(ours);
+
+    EXPECT_NE(test::runGit(repository, {"merge", "-q", "-m", "merge", "theirs"}).status, 0);
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "UU Font.kernwright\n");
+    Outcome listed = kwcommit({"conflicts", "Font.kernwright"}, repository);
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_THAT(listed.out, HasSubstr("1 conflict"));
+    Outcome resolved = kwcommit({"resolve", "Font.kernwright", "--theirs", "--all"}, repository);
+    ASSERT_EQ(resolved.status, 0) << resolved.err;
+    git(repository, {"add", "Font.kernwright"});
+    EXPECT_EQ(git(repository, {"show", ":Font.kernwright"}), theirs);
+    git(repository, {"commit", "-q", "--no-edit"});
+    EXPECT_EQ(git(repository, {"status", "--porcelain"}), "");
+  }
+}
+
 TEST_F(KWMergeDriverTest, GitSetupUndoRemovesTheMergeDriverAndKeepsAnotherOne) {
   EXPECT_THAT(git(folder, {"config", "--get", "merge.kernwright.driver"}),
               ::testing::AllOf(HasSubstr("merge-driver"), HasSubstr("%O %A %B %P")));

@@ -35,6 +35,8 @@ std::shared_ptr<Alert> answerNextAlert(const QString& button);
 int KWRunCheckMarkAdapterTests(int argc, char** argv);
 // The detail outline's tests (KWDetailOutlineTest.cpp).
 int KWRunDetailOutlineTests(int argc, char** argv);
+// The conflicts a merge left, listed and settled in the window (KWConflictsWindowTest.cpp).
+int KWRunConflictsWindowTests(int argc, char** argv);
 // The window's actions in busy states (KWWindowActionsTest.cpp).
 int KWRunWindowActionsTests(int argc, char** argv);
 // What the window shows: previews, row texts, long lines, search, credits

@@ -377,6 +377,7 @@ int main(int argc, char** argv) {
   status |= KWRunDetailOutlineTests(argc, argv);
   status |= KWRunWindowActionsTests(argc, argv);
   status |= KWRunWindowDisplayTests(argc, argv);
+  status |= KWRunConflictsWindowTests(argc, argv);
   return status;
 }
 

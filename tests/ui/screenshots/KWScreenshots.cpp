@@ -2,12 +2,15 @@
 // shows as PNG files, for people to review the look. Run by scripts/screenshots.sh under Xvfb.
 //
 //   kw_screenshots REPOSITORY OUTPUT_FOLDER [--dark] [--prefix NAME] [--default-size]
-//                  [--big FILE]
+//                  [--big FILE] [--conflicted FILE]
 //
 // --default-size keeps the window's own first size (it fits the screen, at any scale factor);
 // --big FILE only selects FILE (a large font) and saves its tree and a glyph.
+// --conflicted FILE only selects FILE (a font a merge left conflicted) and saves its conflicts,
+// a width conflict's glyphs shown.
 
 #include "app/KWApplicationIcon.h"
+#include "ui/KWConflictsPane.h"
 #include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
 #include "ui/KWDifferenceView.h"
@@ -29,6 +32,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
     return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
   };
   const QString big = option("--big");
+  const QString conflicted = option("--conflicted");
   QCoreApplication::setOrganizationName("KernwrightScreenshots");
   // Each run starts as a first start: no window or pane geometry from the one before.
   QSettings().clear();
@@ -116,6 +121,20 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(window))
     return 1;
 
+  if (!conflicted.isEmpty()) {
+    window->selectFile(conflicted.toStdString());
+    if (!waitForLoaded(*window) || !window->conflictsPane()->isVisible())
+      return 1;
+    QTreeWidget* list = window->conflictsPane()->list();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      list->setCurrentItem(list->topLevelItem(row));
+      if (window->conflictsPane()->glyphView(KWConflictSide::ours)->layer())
+        break;
+    }
+    save(output, prefix + "conflicts");
+    delete window;
+    return 0;
+  }
   if (!big.isEmpty()) {
     window->selectFile(big.toStdString());
     if (!waitForLoaded(*window))
@@ -124,8 +143,9 @@ int main(int argc, char** argv) {
     KWDifferenceTreeModel* model = window->fileOutlineModel();
     QModelIndex glyphs = dazura(model);
     if (glyphs.isValid() && model->rowCount(glyphs) > 0)
-      window->fileOutlineView()->selectionModel()->select(
-          model->index(0, 0, glyphs), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      window->fileOutlineView()->selectionModel()->select(model->index(0, 0, glyphs),
+                                                          QItemSelectionModel::ClearAndSelect |
+                                                              QItemSelectionModel::Rows);
     save(output, prefix + "big-glyph");
     delete window;
     return 0;
