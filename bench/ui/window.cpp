@@ -1,6 +1,7 @@
 // The window on large fonts, measured through its real classes on Qt's offscreen platform:
 //  - selecting a changed 20,000-glyph font (2 masters, 1 % of glyphs edited) until its tree is
-//    shown, and the longest stall of the event loop meanwhile (a 5 ms timer's largest gap);
+//    shown, and the longest stall of the event loop meanwhile (a 5 ms timer's largest gap, with
+//    the CPU time the loop's thread spent in it);
 //  - the same path's steps one after another on one thread, each with its wall and CPU time, to
 //    see where the time goes (a loaded machine stretches wall time, not CPU time);
 //  - ticking the "Dazura" root of 20,000 changed glyphs until every visible check box is redrawn;
@@ -97,20 +98,34 @@ double processCPUSeconds() {
 void BM_SelectLargeFont(benchmark::State& state) {
   application();
   const fs::path folder = largeRepository();
+  // Over all iterations. A stall is a gap between ticks; on a loaded machine most of one can be
+  // the event loop's thread waiting for a core, so the CPU time it spent between two ticks is
+  // kept too: the longest stall's, and the most of any gap (the work that blocked the loop).
+  qint64 longestGap = 0;
+  double longestGapCPU = 0, longestBusyCPU = 0;
   for (auto _ : state) {
     KWRepositoryWindow window(folder);
     window.show();
-    qint64 longestGap = 0;
     QElapsedTimer sinceTick;
+    double cpuAtTick = 0;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      const double cpu = threadCPUSeconds();
+      const double busy = cpu - cpuAtTick;
+      cpuAtTick = cpu;
+      if (const qint64 gap = sinceTick.restart(); gap > longestGap) {
+        longestGap = gap;
+        longestGapCPU = busy;
+      }
+      longestBusyCPU = std::max(longestBusyCPU, busy);
+    });
     QTest::qWait(50);
     QElapsedTimer clock;
     clock.start();
     const double processCPU = processCPUSeconds();
     sinceTick.start();
+    cpuAtTick = threadCPUSeconds();
     ticker.start();
     // The event loop sleeps between events as the application's does: polling it would take a
     // core from the two loading threads.
@@ -127,6 +142,8 @@ void BM_SelectLargeFont(benchmark::State& state) {
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     ticker.stop();
     state.counters["longest_stall_ms"] = double(longestGap);
+    state.counters["longest_stall_cpu_ms"] = longestGapCPU * 1e3;
+    state.counters["longest_busy_cpu_ms"] = longestBusyCPU * 1e3;
     // Every thread's CPU time: what the path costs whatever else the machine runs.
     state.counters["process_cpu_ms"] = (processCPUSeconds() - processCPU) * 1e3;
     double load[1] = {0};
