@@ -15,6 +15,9 @@ namespace kw {
 
 namespace {
 
+// What drawText leaves around a text (3 on each side), and a pixel for rounding.
+constexpr int kTextPadding = 7;
+
 KWRect toRect(const QRect& r) {
   return {{double(r.x()), double(r.y())}, {double(r.width()), double(r.height())}};
 }
@@ -35,11 +38,28 @@ void drawMarkers(QPainter* painter, const std::vector<KWRect>& markers) {
 KWDetailCellDelegate::KWDetailCellDelegate(KWDetailOutlineModel* model, QObject* parent)
     : KWCheckboxDelegate(parent), model_(model) {}
 
+QString KWDetailCellDelegate::leftColumnTitle() {
+  return QString::fromStdString(KWLocalizedString("Working Copy"));
+}
+
+QString KWDetailCellDelegate::rightColumnTitle() {
+  return QString::fromStdString(KWLocalizedString("HEAD"));
+}
+
+int KWDetailCellDelegate::columnTitleNeed(const QFontMetrics& metrics) {
+  return std::max(metrics.horizontalAdvance(leftColumnTitle()),
+                  metrics.horizontalAdvance(rightColumnTitle())) +
+         kTextPadding;
+}
+
 KWDetailCellDelegate::Fields KWDetailCellDelegate::fieldsFor(const QRect& cell, int columnLeft,
                                                              int columnRight, int textHeight,
-                                                             int titleNeed, int valueNeed) {
+                                                             int titleNeed, int valueNeed,
+                                                             int columnTitleNeed) {
   constexpr int margin = 6, gap = 8;
-  const int preferredField = (std::max(160, (columnRight - columnLeft) * 6 / 10) - gap) / 2;
+  // Fields line up at a share of the column, never narrower than the titles above them.
+  const int preferredField =
+      std::max((std::max(160, (columnRight - columnLeft) * 6 / 10) - gap) / 2, columnTitleNeed);
   const int titleLeft = cell.left() + margin;
   const int available = columnRight - margin - titleLeft - 2 * gap;
   const KWDetailFieldWidths widths =
@@ -105,8 +125,8 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   case KWDetailCellKind::GroupHeader:
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() + 1);
-    leftValue = QString::fromStdString(KWLocalizedString("Working Copy"));
-    rightValue = QString::fromStdString(KWLocalizedString("HEAD"));
+    leftValue = leftColumnTitle();
+    rightValue = rightColumnTitle();
     break;
   case KWDetailCellKind::SubGroupHeader:
     titleFont.setBold(true);
@@ -117,16 +137,17 @@ void KWDetailCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   default:
     break;
   }
-  // Each text with the room drawText leaves around it. A header's side captions give way to
-  // its title.
+  // Each text with the room drawText leaves around it. A header's captions title the value
+  // columns below them: they are its values, and elide only when the row cannot hold them.
+  const int columnTitles = columnTitleNeed(option.fontMetrics);
   const int valueNeed = kind == KWDetailCellKind::GroupHeader
-                            ? 0
+                            ? columnTitles
                             : std::max(option.fontMetrics.horizontalAdvance(leftValue),
                                        option.fontMetrics.horizontalAdvance(rightValue)) +
-                                  7;
-  const int titleNeed = QFontMetrics(titleFont).horizontalAdvance(title) + 7;
+                                  kTextPadding;
+  const int titleNeed = QFontMetrics(titleFont).horizontalAdvance(title) + kTextPadding;
   const Fields fields = fieldsFor(option.rect, columnLeft, columnRight, option.fontMetrics.height(),
-                                  titleNeed, valueNeed);
+                                  titleNeed, valueNeed, columnTitles);
   // Rows without values give the title the whole width.
   const QRect wholeTitle =
       fields.title.adjusted(0, 0, fields.right.right() - fields.title.right(), 0);

@@ -21,12 +21,19 @@ public:
 
   // Where the value fields of a row lie, from the right end of the title column, so that they
   // line up at every depth where the row has room; `titleNeed` and `valueNeed` are the widths
-  // the title and the wider value take in full (KWDetailFieldWidthsFor shares the row).
+  // the title and the wider value take in full (KWDetailFieldWidthsFor shares the row), and
+  // `columnTitleNeed` the width of the wider column title, which fields are never narrower than
+  // while the row has room.
   struct Fields {
     QRect title, left, right;
   };
   static Fields fieldsFor(const QRect& cell, int columnLeft, int columnRight, int textHeight,
-                          int titleNeed = 0, int valueNeed = 0);
+                          int titleNeed = 0, int valueNeed = 0, int columnTitleNeed = 0);
+  // The titles of the value columns, shown on each group's header, and the width the wider
+  // takes in full.
+  static QString leftColumnTitle();
+  static QString rightColumnTitle();
+  static int columnTitleNeed(const QFontMetrics& metrics);
 
 private:
   KWDetailOutlineModel* model_;

@@ -83,9 +83,19 @@ KWBackgroundSelectionLoader::load(const Request& request) {
   KWError error;
   std::optional<KWHEADVersion> headVersion;
   // The two versions share nothing; large fonts take a while each. The window's threads
-  // allocate from heaps of their own, so both parses run at once here.
+  // allocate from heaps of their own, so both parses run at once here. Each thread also builds
+  // its font's glyph lookups (the first lookup builds them all), which the comparison would
+  // otherwise build one after the other.
+  auto withLookups = [](std::shared_ptr<KWDocument> document) {
+    if (document)
+      if (std::shared_ptr<KWFont> font = document->font())
+        font->glyphForName({});
+    return document;
+  };
   auto [workingCopy, head] = KWRunConcurrently(
-      [&] { return Outline::loadFont(request.repositoryURL / request.relativePath, &error); },
+      [&] {
+        return withLookups(Outline::loadFont(request.repositoryURL / request.relativePath, &error));
+      },
       [&]() -> std::shared_ptr<KWDocument> {
         if (!request.hasHead)
           return nullptr;
@@ -94,7 +104,8 @@ KWBackgroundSelectionLoader::load(const Request& request) {
             KWRepository::initRepoWithURL(request.repositoryURL);
         if (repository)
           headVersion = Outline::readHEADVersion(*repository, request.headPath);
-        return headVersion ? Outline::HEADDocument(*headVersion, request.headPath) : nullptr;
+        return headVersion ? withLookups(Outline::HEADDocument(*headVersion, request.headPath))
+                           : nullptr;
       });
   loaded->workingCopy = std::move(workingCopy);
   loaded->head = std::move(head);

@@ -5,6 +5,7 @@
 #include "KWUiTestSupport.h"
 #include "difference/KWDifferenceBase.h"
 #include "ui/KWCodeTextView.h"
+#include "ui/KWDetailCellDelegate.h"
 #include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
 #include "ui/KWDifferenceView.h"
@@ -16,6 +17,8 @@
 #include "ui/KWTextComparisonView.h"
 
 #include <QLabel>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,6 +28,52 @@
 
 using namespace kw;
 namespace fs = std::filesystem;
+
+namespace {
+
+// A paint device that keeps the texts drawn on it, as drawn (elided or not).
+class KWTextRecorder : public QPaintDevice {
+public:
+  explicit KWTextRecorder(const QWidget& like) : like_(like) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  const QStringList& texts() const { return engine_.texts; }
+
+protected:
+  // Sizes and resolution of the widget the rows are painted for, so fonts measure the same.
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+    case PdmWidth:
+      return like_.width();
+    case PdmHeight:
+      return like_.height();
+    case PdmDpiX:
+    case PdmPhysicalDpiX:
+      return like_.logicalDpiX();
+    case PdmDpiY:
+    case PdmPhysicalDpiY:
+      return like_.logicalDpiY();
+    case PdmDevicePixelRatioScaled:
+      return int(like_.devicePixelRatioF() * devicePixelRatioFScale());
+    default:
+      return QPaintDevice::metric(metric);
+    }
+  }
+
+private:
+  struct Engine : QPaintEngine {
+    QStringList texts;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return User; }
+  };
+  const QWidget& like_;
+  mutable Engine engine_;
+};
+
+} // namespace
 
 class KWDetailOutlineTest : public QObject {
   Q_OBJECT
@@ -128,6 +177,38 @@ private slots:
   void cleanup() {
     delete window_;
     temporary_.reset();
+  }
+  // The captions over the value columns read in full in a pane as narrow as the window's at
+  // scale factor 2, and are cut only when the pane cannot hold them beside each other.
+  void groupHeadersShowWholeColumnTitlesWhereTheyFit() {
+    QVERIFY(show(glyphTitles().value(0)));
+    const QModelIndex header = detail()->index(0, 0);
+    QVERIFY(header.isValid());
+    auto* delegate = qobject_cast<KWDetailCellDelegate*>(detailView()->itemDelegate());
+    QVERIFY(delegate);
+    const QString left = KWDetailCellDelegate::leftColumnTitle();
+    const QString right = KWDetailCellDelegate::rightColumnTitle();
+    const int need = KWDetailCellDelegate::columnTitleNeed(detailView()->fontMetrics());
+    struct Case {
+      const char* name;
+      int width;
+      bool whole;
+    };
+    const Case cases[] = {{"a narrow pane", 2 * need + 120, true},
+                          {"a wide pane", 6 * need, true},
+                          {"no room for both", need, false}};
+    for (const Case& c : cases) {
+      // Without a view the cell's rectangle is the column.
+      QStyleOptionViewItem option;
+      option.initFrom(detailView());
+      option.rect = QRect(0, 0, c.width, 40);
+      KWTextRecorder recorder(*detailView());
+      QPainter painter(&recorder);
+      delegate->paint(&painter, option, header);
+      painter.end();
+      const bool whole = recorder.texts().contains(left) && recorder.texts().contains(right);
+      QVERIFY2(whole == c.whole, qPrintable(c.name + (": " + recorder.texts().join(" | "))));
+    }
   }
 
   void tickingOneDetailRowCommitsExactlyThatChange() {
