@@ -12,6 +12,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace kw {
 namespace {
@@ -179,18 +180,23 @@ std::string listedRows(const std::string& text) {
 }
 
 TEST_F(KWPackageFontCommandTest, GlyphFilesAloneChangedCompareAndCommitAsTheWholePackage) {
-  // HEAD's package with the working copy's version of every glyph file both have: only glyph
-  // files differ, and only they are read.
-  const fs::path edited = test::makeTemporaryFolder() / "edited";
-  fs::rename(folder / package, edited);
+  // HEAD's package with every third glyph made wider (m among them): only glyph files differ,
+  // and only they are read.
   git(folder, {"checkout", "-q", "--", package});
   std::vector<std::string> changed;
-  for (const auto& entry : fs::directory_iterator(edited / "glyphs")) {
-    const fs::path target = folder / package / "glyphs" / entry.path().filename();
-    if (fs::exists(target) && readFile(target) != readFile(entry.path())) {
-      fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
-      changed.push_back(package + "/glyphs/" + entry.path().filename().string());
-    }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder / package / "glyphs"))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  const std::regex width("\"width\": (\\d+)");
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string text = readFile(files[i]);
+    std::smatch found;
+    if ((i % 3 != 0 && files[i].filename() != "m.json") || !std::regex_search(text, found, width))
+      continue;
+    text.replace(found.position(1), found.length(1), std::to_string(std::stoi(found[1]) + 7));
+    test::writeFile(files[i], text);
+    changed.push_back(package + "/glyphs/" + files[i].filename().string());
   }
   ASSERT_GE(changed.size(), 2u);
   std::sort(changed.begin(), changed.end());
@@ -211,11 +217,11 @@ TEST_F(KWPackageFontCommandTest, GlyphFilesAloneChangedCompareAndCommitAsTheWhol
   Outcome rest = kwcommit({"commit", package, "-m", "rest", "--all"}, folder);
   ASSERT_EQ(rest.status, 0) << rest.err;
   EXPECT_EQ(workingTreeMinusHEAD(), "");
-  std::string files = git(folder, {"diff", "--name-only", "HEAD~2", "HEAD"});
+  const std::string committed = git(folder, {"diff", "--name-only", "HEAD~2", "HEAD"});
   std::string expected;
   for (const std::string& file : changed)
     expected += file + "\n";
-  EXPECT_EQ(files, expected);
+  EXPECT_EQ(committed, expected);
 }
 
 TEST_F(KWPackageFontCommandTest, DamagedGlyphFilesAloneAreRefusedAsInTheWholePackage) {

@@ -178,6 +178,7 @@ TEST(KWRevisionPackage, InconsistentPackagesInARevisionAreRefusedNamingThePart) 
 // The package's files appended to, so that they differ from HEAD's.
 void touchPart(const fs::path& folder, const std::string& part) {
   const fs::path file = folder / "Font.kernwrightpackage" / part;
+  ASSERT_TRUE(fs::exists(file)) << part;
   writeFile(file, readFile(file) + "\n");
 }
 
@@ -197,11 +198,11 @@ TEST(KWPackageScope, NamesTheDifferingGlyphFilesOrAsksForTheWholePackage) {
       // Listed in glyph order, whatever the order of their files.
       {"two glyphs, one only staged",
        [](const fs::path& folder) {
-         touchPart(folder, "glyphs/a_b.json");
+         touchPart(folder, "glyphs/a%5Fb.json");
          touchPart(folder, "glyphs/%2Enotdef.json");
-         git(folder, {"add", "Font.kernwrightpackage/glyphs/a_b.json"});
+         git(folder, {"add", "Font.kernwrightpackage/glyphs/a%5Fb.json"});
        },
-       std::vector<std::string>{"glyphs/%2Enotdef.json", "glyphs/a_b.json"}},
+       std::vector<std::string>{"glyphs/%2Enotdef.json", "glyphs/a%5Fb.json"}},
       {"a glyph file deleted",
        [](const fs::path& folder) { fs::remove(folder / "Font.kernwrightpackage/glyphs/a.json"); },
        std::vector<std::string>{"glyphs/a.json"}},
