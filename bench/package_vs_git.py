@@ -2,9 +2,10 @@
 """Whole-process figures of kwcommit on a large package font, next to Git on the same files.
 
 A generated font (65,000 glyphs by default) is kept as a `.kernwrightpackage` in a repository;
-the working copy changes one glyph file. Shown: `kwcommit status` next to `git status`, and a
-commit of that one glyph next to `git add` of its file plus `git commit`. Medians of fresh
-processes, as in cli_vs_git.py.
+the working copy changes one glyph file. Shown: `kwcommit status` next to `git status`,
+`kwcommit diff` of the package next to `git diff`, and a commit of that one glyph next to
+`git add` of its file plus `git commit`. Medians of fresh processes, as in cli_vs_git.py, with
+the ratios of one run.
 
     bench/package_vs_git.py BUILD [--glyphs N] [--runs N] [--data DIR]
 """
@@ -60,7 +61,11 @@ def main():
     status = measure([kw, "status", "-C", repo], r)
     gstatus = measure(["git", "status", "--porcelain"], r, cwd=repo)
     print(f"status {status.wall:.3f} s wall, {status.cpu:.3f} s CPU; git status "
-          f"{gstatus.wall:.3f} s, {gstatus.cpu:.3f} s CPU")
+          f"{gstatus.wall:.3f} s, {gstatus.cpu:.3f} s CPU; ratio {status.wall / gstatus.wall:.1f}x")
+    diff = measure([kw, "diff", "-C", repo, package, "--no-color"], r)
+    gdiff = measure(["git", "diff", "--no-color"], r, cwd=repo)
+    print(f"diff {diff.wall:.3f} s wall, {diff.cpu:.3f} s CPU; git diff "
+          f"{gdiff.wall:.3f} s, {gdiff.cpu:.3f} s CPU; ratio {diff.wall / gdiff.wall:.1f}x")
     commit = measure([kw, "commit", "-C", repo, package, "-m", "one glyph", "--all"], r,
                      setup=edit_one_glyph)
     gcommit = measure(["sh", "-c", f"git add {glyph} && git commit -qm one"], r, cwd=repo,

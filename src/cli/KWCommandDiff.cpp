@@ -110,6 +110,8 @@ int runDiff(const KWArguments& arguments, std::ostream& out) {
     results = compareWithRevision(session, path, *against, progress);
   } else {
     progress.show("Comparing " + path + KWSizeOfFile(line.positional()[0]));
+    // Listing rows never saves the working copy.
+    session.workflow().repositoryOutline().setComparesChangedPackageFilesOnly(true);
     results = session.compareFont(path);
     // Later row numbers of commit and discard refer to exactly these rows.
     session.recordListedRows(path);

@@ -9,6 +9,7 @@
 #include "documents/KWFileIdentity.h"
 #include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontFormat.h"
+#include "repository/KWPackageScope.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRepositoryDifference.h"
 #include "repository/KWRevisionPackage.h"
@@ -55,6 +56,8 @@ std::vector<std::string> KWTickChosenRows(KWRepositorySession& session, const st
   // The merged font is written once, into the memory HEAD's text was read into.
   session.workflow().repositoryOutline().setHEADTextReuse(
       KWCommitKernwrightRepositoryOutlineViewController::HEADTextReuse::byHEAD);
+  // Committing and staging never save the working copy.
+  session.workflow().repositoryOutline().setComparesChangedPackageFilesOnly(true);
   KWProgress progress(true);
   progress.show(
       "Comparing " + path +
@@ -265,8 +268,12 @@ std::optional<KWDifferenceList> KWRepositorySession::compareFont(const std::stri
   std::shared_ptr<KWDocument> workingCopy = workflow_.repositoryDifference().workingCopyDoc();
   const std::optional<KWFileIdentity> before =
       workingCopy ? workingCopy->fileIdentity() : std::nullopt;
+  // A package compared by its changed files was identified by those files.
+  const KWFileCommitBase& loaded = outline.loadedCommitBase();
   const std::optional<KWFileIdentity> after =
-      KWFileIdentity::ofPath(outline.repositoryURL() / path);
+      loaded.packageScope ? KWFileIdentity::ofPackageParts(outline.repositoryURL() / path,
+                                                           loaded.packageScope->parts())
+                          : KWFileIdentity::ofPath(outline.repositoryURL() / path);
   if (!before || !after || after->size != before->size || after->contentHash != before->contentHash)
     throw KWCommandFailure("'" + path + "' changed while it was being read; try again");
   // The HEAD side is named by the blob that was read.

@@ -66,6 +66,13 @@ public:
   static std::shared_ptr<KWDocument> initWithData(std::string& bytes, const std::string& type,
                                                   KWError* error = nullptr);
 
+  // A document of part of the package at `url`: `font` holds what a comparison of its changed
+  // files needs, read from the files `identity` identifies (KWFileIdentity::ofPackageParts).
+  // Its package is never saved over: the folder on disk is never what the document read.
+  static std::shared_ptr<KWDocument> initWithPackageParts(std::shared_ptr<KWFont> font,
+                                                          const std::filesystem::path& url,
+                                                          KWFileIdentity identity);
+
   bool readFromURL(const std::filesystem::path& url, const std::string& type,
                    KWError* error = nullptr);
   // False without an error object for a type this document cannot write. Writing over the

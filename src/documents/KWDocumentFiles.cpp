@@ -111,6 +111,19 @@ std::shared_ptr<KWDocument> KWDocument::initWithData(std::string& bytes, const s
   return document;
 }
 
+std::shared_ptr<KWDocument> KWDocument::initWithPackageParts(std::shared_ptr<KWFont> font,
+                                                             const fs::path& url,
+                                                             KWFileIdentity identity) {
+  auto document = std::make_shared<KWDocument>();
+  document->fileType_ = KWTypeKernwrightPackage;
+  document->setFileURL(url);
+  document->attachFont(std::move(font));
+  document->fileIdentity_ = identity;
+  document->fileIdentityPath_ = url.lexically_normal();
+  document->postProcessFont();
+  return document;
+}
+
 bool KWDocument::readFromURL(const fs::path& url, const std::string& type, KWError* error) {
   if (error)
     *error = KWError{};

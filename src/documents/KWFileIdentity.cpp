@@ -3,6 +3,7 @@
 #include "model/format/KWAtomicFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -63,6 +64,34 @@ std::uint64_t KWFileIdentity::hashOf(std::string_view bytes) {
   // never a security boundary. A large font is hashed several times per command, and XXH3 runs
   // at memory speed where the standard library's hash took a third of a second per 300 MB.
   return XXH3_64bits(bytes.data(), bytes.size());
+}
+
+std::optional<KWFileIdentity> KWFileIdentity::ofPackageParts(const fs::path& path,
+                                                             const std::vector<std::string>& parts,
+                                                             KWError* error) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    kwSetPOSIXError(error, errno ? errno : ENOTDIR, path.string());
+    return std::nullopt;
+  }
+  KWFileIdentity identity;
+  setStat(identity, info);
+  // Seeded apart from a whole folder's hash, which starts from its file count.
+  std::uint64_t hash = hashOf("parts");
+  for (const std::string& part : parts) {
+    hash = combine(hash, hashOf(part));
+    std::error_code ec;
+    if (!fs::exists(path / part, ec)) {
+      hash = combine(hash, 0);
+      continue;
+    }
+    std::optional<std::uint64_t> contentHash = hashOfFile(path / part, error);
+    if (!contentHash)
+      return std::nullopt;
+    hash = combine(hash, *contentHash);
+  }
+  identity.contentHash = hash;
+  return identity;
 }
 
 KWFileIdentity KWFileIdentity::of(const struct stat& status, std::string_view bytes) {

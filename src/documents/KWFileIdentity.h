@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kw {
 
@@ -25,6 +27,12 @@ struct KWFileIdentity {
   // read.
   static std::optional<KWFileIdentity> ofPath(const std::filesystem::path& path,
                                               KWError* error = nullptr);
+  // The identity of some files of the package folder `path` (relative names): the folder's
+  // status and those files' names and contents. Never equal to ofPath's identity of the folder,
+  // so a document that read only these files never saves over the package.
+  static std::optional<KWFileIdentity> ofPackageParts(const std::filesystem::path& path,
+                                                      const std::vector<std::string>& parts,
+                                                      KWError* error = nullptr);
   // The identity of a single file with status `status` and content `bytes`.
   static KWFileIdentity of(const struct stat& status, std::string_view bytes);
   // The content hash of bytes, as ofPath computes it for a single file.

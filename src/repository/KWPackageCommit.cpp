@@ -2,9 +2,11 @@
 
 #include "base/KWLog.h"
 #include "model/KWFont.h"
+#include "model/KWGlyph.h"
 #include "model/format/KWFontFormat.h"
 #include "model/format/KWFontPackage.h"
 #include "repository/KWIndexLock.h"
+#include "repository/KWPackageScope.h"
 #include "repository/KWRepositorySupport.h"
 #include "repository/KWRevisionPackage.h"
 
@@ -19,8 +21,10 @@ using namespace detail;
 
 constexpr const char* kOperation = "-[KWRepository stageAndCommitPackage:error:]";
 
-// The blob ids of every file under the package at `path` in HEAD, by path in the repository.
-std::map<std::string, git_oid> headFiles(git_repository* repository, const std::string& path) {
+// The blob ids of every file under the package at `path` in HEAD, by path in the repository;
+// with `parts`, of those files alone.
+std::map<std::string, git_oid> headFiles(git_repository* repository, const std::string& path,
+                                         const std::vector<KWPackageFile>* parts = nullptr) {
   std::map<std::string, git_oid> files;
   std::optional<git_oid> id = KWHEADPackageTree(repository, path);
   git_tree* tree = nullptr;
@@ -29,6 +33,19 @@ std::map<std::string, git_oid> headFiles(git_repository* repository, const std::
     return files;
   }
   KWGitTreeHandle owned(tree);
+  if (parts) {
+    for (const KWPackageFile& part : *parts) {
+      git_tree_entry* found = nullptr;
+      if (git_tree_entry_bypath(&found, tree, part.part.c_str()) < 0) {
+        git_error_clear();
+        continue;
+      }
+      KWGitTreeEntryHandle entry(found);
+      if (git_tree_entry_type(found) == GIT_OBJECT_BLOB)
+        files[path + "/" + part.part] = *git_tree_entry_id(found);
+    }
+    return files;
+  }
   struct Walk {
     std::string path;
     std::map<std::string, git_oid>* files;
@@ -101,10 +118,26 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
   std::vector<KWPackageFile> files;
   if (!KWPackageFiles(font, files, &local))
     return refuse(local);
+  const KWPackageScope* scope = base.packageScope.get();
+  if (scope) {
+    // Compared by its differing glyph files, the font holds those glyphs alone: its order is
+    // no package's, and HEAD's order file stays.
+    std::vector<std::string> names;
+    for (const auto& glyph : font.dazura())
+      names.push_back(glyph->name());
+    if (names != scope->glyphNames) {
+      kwSetError(&local, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
+                 "The merged glyphs of '" + path + "' are not the glyphs that were compared; " +
+                     nothing + ".");
+      return refuse(local);
+    }
+    std::erase_if(files, [](const KWPackageFile& file) { return file.part == "order.json"; });
+  }
   // Every file stored reads back, and as this very font.
   {
     std::string expected, found;
-    std::shared_ptr<KWFont> back = KWReadFontPackage(files, path, &local);
+    std::shared_ptr<KWFont> back = scope ? KWReadPackageScope(files, path, *scope, &local)
+                                         : KWReadFontPackage(files, path, &local);
     if (!back || !KWFontToJSON(font, expected, &local) || !KWFontToJSON(*back, found, &local))
       return refuse(local);
     if (expected != found) {
@@ -115,7 +148,7 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
     }
   }
   const std::string basePath = base.basePath.empty() ? path : base.basePath;
-  const std::map<std::string, git_oid> head = headFiles(git, path);
+  const std::map<std::string, git_oid> head = headFiles(git, path, scope ? &files : nullptr);
   const std::map<std::string, git_oid> baseHead =
       basePath == path ? head : headFiles(git, basePath);
   auto same = [](const git_oid& a, const git_oid& b) { return git_oid_equal(&a, &b) != 0; };
@@ -145,9 +178,11 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
       continue;
     changes.push_back(std::move(change));
   }
-  for (const auto& [file, id] : head)
-    if (!written.count(file))
-      changes.push_back({file, std::nullopt, 0, 0});
+  // Files outside the scope are HEAD's and stay.
+  if (!scope)
+    for (const auto& [file, id] : head)
+      if (!written.count(file))
+        changes.push_back({file, std::nullopt, 0, 0});
   // A package renamed in the working copy (the old folder gone) is committed as the move.
   std::error_code ec;
   if (basePath != path && !std::filesystem::exists(repository.fileURL() / basePath, ec))
@@ -166,7 +201,7 @@ std::optional<KWGitCommit> KWStageAndCommitPackage(KWRepository& repository, con
   git_index* index = lock->index();
   // Files the index holds in the package beyond HEAD's (moved there by `git mv`, or added) that
   // the font does not write leave it too; staged work among them is refused below.
-  {
+  if (!scope) {
     std::set<std::string> listed;
     for (const Change& change : changes)
       listed.insert(change.path);

@@ -73,11 +73,16 @@ struct KWHEADVersion {
 // What a commit of bytes for one path builds on. The bytes were made from the version of
 // `basePath` (the old path of a renamed file; `path` when empty) in `baseCommitSHA` (HEAD at the
 // time of the call when empty); the commit is refused when HEAD is no longer that commit.
+struct KWPackageScope;
+
 struct KWFileCommitBase {
   std::string baseCommitSHA;
   std::string basePath;
   // The blob the bytes were made from: names that version without reading it again.
   std::string baseBlobSHA;
+  // For a package compared by its differing glyph files alone: those files. The merged font
+  // then holds only them, and a commit keeps HEAD's other entries.
+  std::shared_ptr<const KWPackageScope> packageScope;
 };
 
 struct KWGitRepositoryFree {

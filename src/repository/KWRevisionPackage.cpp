@@ -4,6 +4,7 @@
 #include "model/format/KWFontFormat.h"
 #include "model/format/KWFontPackage.h"
 #include "repository/KWGitHandles.h"
+#include "repository/KWPackageScope.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRepositorySupport.h"
 #include "repository/KWRevisionFile.h"
@@ -163,6 +164,25 @@ std::shared_ptr<KWFont> KWReadHEADPackage(git_repository* repository, const std:
   KWGitTreeHandle owned(tree);
   return KWReadPackageFromTree(repository, tree, path, "HEAD:" + withoutTrailingSlashes(path),
                                error);
+}
+
+std::shared_ptr<KWFont> KWReadHEADPackageScope(git_repository* repository, const std::string& path,
+                                               const KWPackageScope& scope, KWError* error) {
+  std::optional<git_oid> id = KWHEADPackageTree(repository, path);
+  if (!id) {
+    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
+               "HEAD has no package '" + path + "'");
+    return nullptr;
+  }
+  git_tree* tree = nullptr;
+  if (int rc = git_tree_lookup(&tree, repository, &*id); rc < 0) {
+    detail::setGitError(error, rc);
+    return nullptr;
+  }
+  KWGitTreeHandle owned(tree);
+  const std::string plain = withoutTrailingSlashes(path);
+  KWTreePackageSource source(repository, tree, plain, "HEAD:" + plain);
+  return KWReadPackageScope(source, scope, error);
 }
 
 std::optional<KWHEADVersion> KWHEADVersionOfPackage(KWRepository& repository,

@@ -15,6 +15,7 @@ namespace kw {
 class KWFont;
 class KWRepository;
 struct KWHEADVersion;
+struct KWPackageScope;
 
 // True for a path naming a package folder ("fonts/A.kernwrightpackage", a trailing "/" allowed).
 bool KWIsPackagePath(const std::string& path);
@@ -37,6 +38,11 @@ std::optional<git_oid> KWHEADPackageTree(git_repository* repository, const std::
 // when HEAD has no package there or it cannot be read.
 std::shared_ptr<KWFont> KWReadHEADPackage(git_repository* repository, const std::string& path,
                                           KWError* error = nullptr);
+
+// The part `scope` names of the package at `path` in HEAD (see KWReadPackageScope).
+std::shared_ptr<KWFont> KWReadHEADPackageScope(git_repository* repository, const std::string& path,
+                                               const KWPackageScope& scope,
+                                               KWError* error = nullptr);
 
 // The package at `path` in HEAD as a HEADVersionOfFile answer: its font in the single-file form
 // (canonical text, so it reads as the same font), the HEAD commit and the package's tree id in

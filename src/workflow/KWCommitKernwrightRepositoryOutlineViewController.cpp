@@ -14,6 +14,7 @@
 #include "repository/KWRepositoryTreeBuilder.h"
 #include "repository/KWRevisionPackage.h"
 #include "workflow/KWAlertPresenter.h"
+#include "workflow/KWChangedPackageDocuments.h"
 #include "workflow/KWSelectionLoading.h"
 
 #include <algorithm>
@@ -208,6 +209,12 @@ void KWCommitKernwrightRepositoryOutlineViewController::selectionHasChanged() {
   // through its selection loader instead).
   KWError error;
   const bool hasHead = item->deltaType() != KWGitDeltaUntracked && repository_;
+  if (changedPackageFilesOnly_ && hasHead && headPath == path && KWIsPackagePath(path))
+    if (std::optional<KWChangedPackageDocuments> loaded =
+            KWLoadChangedPackageDocuments(*repository_, fullPath(*item), path)) {
+      didLoadDocuments(item, loaded->workingCopy, loaded->head, std::nullopt, loaded->commitBase);
+      return;
+    }
   auto [workingCopy, headVersion] =
       KWRunConcurrently([&] { return loadFont(fullPath(*item), &error); },
                         [&]() -> std::optional<KWHEADVersion> {

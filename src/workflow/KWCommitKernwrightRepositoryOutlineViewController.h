@@ -65,6 +65,10 @@ public:
   // Loads a selected file's versions elsewhere (off the event loop's thread); without one the
   // selection loads them before returning.
   void setSelectionLoading(KWSelectionLoading* loading) { selectionLoading_ = loading; }
+  // A package whose glyph files alone differ is compared by those files
+  // (KWLoadChangedPackageDocuments). Only for users that never save the working copy: its
+  // document holds part of the font.
+  void setComparesChangedPackageFilesOnly(bool only) { changedPackageFilesOnly_ = only; }
   // A one-shot command has no use for watching; set before repositoryForURL.
   void setWatchesRepository(bool watches) { watchesRepository_ = watches; }
 
@@ -165,6 +169,7 @@ private:
   KWDesktopServices* desktopServices_ = nullptr;
   KWChangedFilesView* changedFilesView_ = nullptr;
   KWSelectionLoading* selectionLoading_ = nullptr;
+  bool changedPackageFilesOnly_ = false;
   bool watchesRepository_ = true;
   HEADTextReuse headTextReuse_ = HEADTextReuse::none;
 };

@@ -7,10 +7,12 @@
 #include "model/format/KWFontFormat.h"
 #include "repository/KWGitTestSupport.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace kw {
 namespace {
@@ -168,6 +170,95 @@ TEST_F(KWPackageFontCommandTest, InconsistentPackagesAreRefusedNamingThePartAndN
     }
     if (std::string(c.what).starts_with("HEAD"))
       git(folder, {"reset", "-q", "--hard", "HEAD~1"});
+  }
+}
+
+// Rows of a diff listing without its two header lines.
+std::string listedRows(const std::string& text) {
+  size_t at = text.find('\n', text.find('\n') + 1);
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+TEST_F(KWPackageFontCommandTest, GlyphFilesAloneChangedCompareAndCommitAsTheWholePackage) {
+  // HEAD's package with every third glyph made wider (m among them): only glyph files differ,
+  // and only they are read.
+  git(folder, {"checkout", "-q", "--", package});
+  std::vector<std::string> changed;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(folder / package / "glyphs"))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  const std::regex width("\"width\": (\\d+)");
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string text = readFile(files[i]);
+    std::smatch found;
+    if ((i % 3 != 0 && files[i].filename() != "m.json") || !std::regex_search(text, found, width))
+      continue;
+    text.replace(found.position(1), found.length(1), std::to_string(std::stoi(found[1]) + 7));
+    test::writeFile(files[i], text);
+    changed.push_back(package + "/glyphs/" + files[i].filename().string());
+  }
+  ASSERT_GE(changed.size(), 2u);
+  std::sort(changed.begin(), changed.end());
+
+  // The whole packages, compared through a revision, are the oracle.
+  Outcome diff = kwcommit({"diff", package, "--no-color"}, folder);
+  Outcome whole = kwcommit({"diff", package, "--against", "HEAD", "--no-color"}, folder);
+  ASSERT_EQ(diff.status, 0) << diff.err;
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_THAT(diff.out, HasSubstr("~   m  "));
+  EXPECT_EQ(listedRows(diff.out), listedRows(whole.out));
+
+  // Row numbers listed by diff name the same rows for commit; then everything else.
+  Outcome one = kwcommit({"commit", package, "-m", "m", "Dazura/m"}, folder);
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(git(folder, {"show", "--format=", "--name-only", "HEAD"}),
+            package + "/glyphs/m.json\n");
+  Outcome rest = kwcommit({"commit", package, "-m", "rest", "--all"}, folder);
+  ASSERT_EQ(rest.status, 0) << rest.err;
+  EXPECT_EQ(workingTreeMinusHEAD(), "");
+  const std::string committed = git(folder, {"diff", "--name-only", "HEAD~2", "HEAD"});
+  std::string expected;
+  for (const std::string& file : changed)
+    expected += file + "\n";
+  EXPECT_EQ(committed, expected);
+}
+
+TEST_F(KWPackageFontCommandTest, DamagedGlyphFilesAloneAreRefusedAsInTheWholePackage) {
+  const std::string glyphs = package + "/glyphs/";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    const char* named;
+  } cases[] = {
+      {"a glyph file not listed",
+       [&] {
+         test::writeFile(folder / (glyphs + "zz.json"), readFile(folder / (glyphs + "m.json")));
+       },
+       "glyphs/zz.json:1:1: the glyph file is not listed in order.json"},
+      {"a listed glyph without its file", [&] { fs::remove(folder / (glyphs + "m.json")); },
+       "is listed but its file \"glyphs/m.json\" is missing"},
+      {"a glyph file holding another glyph",
+       [&] {
+         test::writeFile(folder / (glyphs + "m.json"), readFile(folder / (glyphs + "X_.json")));
+       },
+       "glyphs/m.json:1:1: the file holds glyph \"X\", not \"m\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    git(folder, {"reset", "-q", "--hard", "HEAD"});
+    git(folder, {"clean", "-qfd"});
+    c.damage();
+    const std::string before = test::repositoryState(folder);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"diff", package},
+          std::vector<std::string>{"commit", package, "-m", "m", "--all"},
+          std::vector<std::string>{"stage", package, "--all"}}) {
+      Outcome refused = kwcommit(command, folder);
+      EXPECT_NE(refused.status, 0) << command[0];
+      EXPECT_THAT(refused.err, HasSubstr(c.named)) << command[0];
+      EXPECT_EQ(test::repositoryState(folder), before) << command[0];
+    }
   }
 }
 

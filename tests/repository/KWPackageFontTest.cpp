@@ -5,9 +5,11 @@
 #include "model/KWModelFixtures.h"
 #include "model/format/KWFontFormat.h"
 #include "repository/KWPackageListing.h"
+#include "repository/KWPackageScope.h"
 #include "repository/KWRepository.h"
 #include "repository/KWRevisionPackage.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -170,6 +172,94 @@ TEST(KWRevisionPackage, InconsistentPackagesInARevisionAreRefusedNamingThePart) 
     EXPECT_EQ(error.domain, KWFontFormatErrorDomain);
     EXPECT_EQ(error.code, c.code) << error.message();
     EXPECT_EQ(error.message().rfind(c.named, 0), 0u) << error.message();
+  }
+}
+
+// The package's files appended to, so that they differ from HEAD's.
+void touchPart(const fs::path& folder, const std::string& part) {
+  const fs::path file = folder / "Font.kernwrightpackage" / part;
+  ASSERT_TRUE(fs::exists(file)) << part;
+  writeFile(file, readFile(file) + "\n");
+}
+
+TEST(KWPackageScope, NamesTheDifferingGlyphFilesOrAsksForTheWholePackage) {
+  using Parts = std::optional<std::vector<std::string>>;
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> edit;
+    Parts parts;
+  } cases[] = {
+      {"nothing changed", [](const fs::path&) {}, std::vector<std::string>{}},
+      {"one glyph",
+       [](const fs::path& folder) {
+         writePackage(*makePackageFont(620), folder / "Font.kernwrightpackage");
+       },
+       std::vector<std::string>{"glyphs/A_.json"}},
+      // Listed in glyph order, whatever the order of their files.
+      {"two glyphs, one only staged",
+       [](const fs::path& folder) {
+         touchPart(folder, "glyphs/a%5Fb.json");
+         touchPart(folder, "glyphs/%2Enotdef.json");
+         git(folder, {"add", "Font.kernwrightpackage/glyphs/a%5Fb.json"});
+       },
+       std::vector<std::string>{"glyphs/%2Enotdef.json", "glyphs/a%5Fb.json"}},
+      {"a glyph file deleted",
+       [](const fs::path& folder) { fs::remove(folder / "Font.kernwrightpackage/glyphs/a.json"); },
+       std::vector<std::string>{"glyphs/a.json"}},
+      {"font-wide data", [](const fs::path& folder) { touchPart(folder, "fontinfo.json"); },
+       std::nullopt},
+      {"glyph order", [](const fs::path& folder) { touchPart(folder, "order.json"); },
+       std::nullopt},
+      {"kerning", [](const fs::path& folder) { touchPart(folder, "kerning.json"); }, std::nullopt},
+      {"an unlisted glyph file",
+       [](const fs::path& folder) {
+         writeFile(folder / "Font.kernwrightpackage/glyphs/zz.json",
+                   readFile(folder / "Font.kernwrightpackage/glyphs/a.json"));
+       },
+       std::nullopt},
+      {"a package HEAD lacks",
+       [](const fs::path& folder) {
+         git(folder, {"rm", "-rq", "--cached", "Font.kernwrightpackage"});
+         git(folder, {"commit", "-qm", "untracked"});
+       },
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path folder = repositoryWithPackage(*makePackageFont());
+    c.edit(folder);
+    auto repository = KWRepository::initRepoWithURL(folder);
+    ASSERT_TRUE(repository);
+    std::optional<KWPackageScope> scope =
+        KWChangedPackageScope(repository->gitRepository(), "Font.kernwrightpackage");
+    ASSERT_EQ(scope.has_value(), c.parts.has_value());
+    if (scope)
+      EXPECT_EQ(scope->glyphParts, *c.parts);
+  }
+}
+
+TEST(KWPackageScope, BothSidesReadAsTheirGlyphsOfTheWholePackage) {
+  fs::path folder = repositoryWithPackage(*makePackageFont());
+  auto edited = makePackageFont(620);
+  writePackage(*edited, folder / "Font.kernwrightpackage");
+  auto repository = KWRepository::initRepoWithURL(folder);
+  ASSERT_TRUE(repository);
+  std::optional<KWPackageScope> scope =
+      KWChangedPackageScope(repository->gitRepository(), "Font.kernwrightpackage");
+  ASSERT_TRUE(scope);
+  ASSERT_EQ(scope->glyphNames, std::vector<std::string>{"A"});
+  KWError error;
+  auto working =
+      KWReadPackageScopeFromFolder((folder / "Font.kernwrightpackage").string(), *scope, &error);
+  ASSERT_TRUE(working) << error.message();
+  auto head =
+      KWReadHEADPackageScope(repository->gitRepository(), "Font.kernwrightpackage", *scope, &error);
+  ASSERT_TRUE(head) << error.message();
+  // Each is its whole package less the glyphs outside the scope.
+  for (auto [part, whole] : {std::pair{working, edited}, std::pair{head, makePackageFont()}}) {
+    while (whole->countOfDazura() > 1)
+      whole->removeGlyphAtIndex(whole->glyphAtIndex(0)->name() == "A" ? 1 : 0);
+    EXPECT_EQ(canonical(*part), canonical(*whole));
   }
 }
 
