@@ -4,6 +4,7 @@
 #include "difference/KWDifferenceGlyphOrder.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWDifferenceMasterOrder.h"
 #include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceShape.h"
 #include "model/KWFontMaster.h"
@@ -125,9 +126,11 @@ Identity identityOf(const std::vector<const KWDifferenceBase*>& path) {
 
 // What a change shows: its kind and both values. The glyph order row stands for the whole
 // order; it names the stretch from the first to the last moved glyph, which takes in a chosen
-// new glyph that lands inside it, so it is the same row as long as it is there.
+// new glyph that lands inside it, so it is the same row as long as it is there. The master
+// order row names the masters, which a chosen name or master row renames or adds to.
 std::string valuesOf(const KWDifferenceBase& node) {
-  if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node))
+  if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node) ||
+      dynamic_cast<const KWDifferenceMasterOrder*>(&node))
     return "order";
   const auto& leaf = static_cast<const KWDifferenceKeyValue&>(node);
   return std::to_string(leaf.change()) + " " + leaf.leftValueDisplayString().value_or("") + " | " +

@@ -70,10 +70,11 @@ Signature signatureOf(const std::vector<const KWDifferenceBase*>& path) {
     s += title + " / ";
   }
   s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "]";
-  // A glyph one side lacks shows the masters of the fonts compared, and the order row the names
-  // its stretch has now: what the row is stays the same when a master's id or a glyph's name in
-  // them is committed, so only their titles count.
-  if (leaf.change() == KWChangeMissingGlyph || leaf.title() == "glyphOrder")
+  // A glyph one side lacks shows the masters of the fonts compared, and the order rows the names
+  // of what they order now: what the row is stays the same when a master's id or name or a
+  // glyph's name in them is committed, so only their titles count.
+  if (leaf.change() == KWChangeMissingGlyph || leaf.title() == "glyphOrder" ||
+      leaf.title() == "masterOrder")
     return s;
   return s + " " + leaf.leftValueDisplayString().value_or("") + " | " +
          leaf.rightValueDisplayString().value_or("");
@@ -119,14 +120,6 @@ std::string listed(const std::multiset<Signature>& set) {
 bool addsOrRemovesGlyphs(uint32_t kinds) {
   return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes | KWFontEditIdentities)) != 0;
 }
-
-// Masters pair by position. Once a master is added in front, removed or moved, each position
-// pairs two different masters, and the rows of a position describe one master's data against
-// another's: after a partial apply the masters pair anew and those rows are other rows (a
-// layer or kerning value against a third master), so the subset properties cannot hold for
-// these edits until masters pair by id. Applying everything is exact and is checked.
-constexpr uint32_t kMastersMove =
-    KWFontEditMasterAdded | KWFontEditMasterRemoved | KWFontEditMasterOrder;
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
   std::multiset<Signature> out;
@@ -228,8 +221,6 @@ std::multiset<Signature> comparable(uint32_t kinds, const std::multiset<Signatur
 }
 
 TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges) {
-  if (GetParam().kinds & kMastersMove)
-    GTEST_SKIP() << "masters paired by position pair anew after a partial commit";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto newHead = copyOf(*head);
@@ -259,8 +250,6 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
 }
 
 TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges) {
-  if (GetParam().kinds & kMastersMove)
-    GTEST_SKIP() << "masters paired by position pair anew after a partial discard";
   // Nodes of a contour whose nodes were added or removed are aligned anew after some of their
   // rows are discarded, and the same remaining edit comes out as other node rows (an insertion
   // and a change where there were two insertions): the rows of a node list are not stable
