@@ -1,7 +1,9 @@
 #include "difference/KWDifferenceMasterOrder.h"
 
+#include "difference/KWFollowOrder.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
+#include "model/KWGlyph.h"
 
 #include <algorithm>
 
@@ -54,12 +56,25 @@ void reorder(KWFont& target, const KWFont& reference, bool referenceIsLeft) {
   bool same = true;
   for (size_t i = 0; i < entries.size(); ++i)
     same = same && entries[i].master == target.fontMasters()[i];
-  if (same)
-    return;
-  while (!target.fontMasters().empty())
-    target.removeFontMasterAtIndex(target.fontMasters().size() - 1);
-  for (Entry& entry : entries)
-    target.addFontMaster(std::move(entry.master));
+  if (!same) {
+    while (!target.fontMasters().empty())
+      target.removeFontMasterAtIndex(target.fontMasters().size() - 1);
+    for (Entry& entry : entries)
+      target.addFontMaster(std::move(entry.master));
+  }
+  // Each glyph's layers, stored in the order they are kept, take the order of the reference's
+  // glyph, as the masters they belong to did: no row shows that order.
+  auto mapped = [&](const std::string& id) {
+    std::shared_ptr<KWFontMaster> master = reference.fontMasterForId(id);
+    std::shared_ptr<KWFontMaster> partner =
+        !master
+            ? nullptr
+            : (referenceIsLeft ? pairing.rightFor(master.get()) : pairing.leftFor(master.get()));
+    return partner ? partner->id : id;
+  };
+  for (const std::shared_ptr<KWGlyph>& glyph : target.dazura())
+    if (std::shared_ptr<KWGlyph> other = reference.glyphForName(glyph->name()))
+      KWFollowLayerOrder(*glyph, *other, mapped);
 }
 
 } // namespace

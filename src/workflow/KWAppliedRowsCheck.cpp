@@ -127,11 +127,15 @@ Identity identityOf(const std::vector<const KWDifferenceBase*>& path) {
 // What a change shows: its kind and both values. The glyph order row stands for the whole
 // order; it names the stretch from the first to the last moved glyph, which takes in a chosen
 // new glyph that lands inside it, so it is the same row as long as it is there. The master
-// order row names the masters, which a chosen name or master row renames or adds to.
+// order row names the masters, which a chosen name or master row renames or adds to. A glyph
+// one side lacks holds the first masters that pair, which a chosen master row can change; the
+// row is the glyph's as long as one side lacks it.
 std::string valuesOf(const KWDifferenceBase& node) {
   if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node) ||
       dynamic_cast<const KWDifferenceMasterOrder*>(&node))
     return "order";
+  if (dynamic_cast<const KWDifferenceShape*>(&node))
+    return "glyph " + std::to_string(static_cast<const KWDifferenceKeyValue&>(node).change());
   const auto& leaf = static_cast<const KWDifferenceKeyValue&>(node);
   return std::to_string(leaf.change()) + " " + leaf.leftValueDisplayString().value_or("") + " | " +
          leaf.rightValueDisplayString().value_or("");
