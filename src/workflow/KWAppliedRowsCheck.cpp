@@ -55,10 +55,14 @@ std::optional<std::string> objectText(const Value& value) {
   return std::nullopt;
 }
 
-// The master a master group stands for on one side: the first master its rows name there.
+// The master a master group stands for on one side: the first master its rows name there. A
+// master one version lacks is told by its id: the only side that has it may be the one written,
+// which is read back as new objects, and no row of another master changes that id.
 std::optional<std::string> masterOf(const KWDifferenceBase& node, bool left) {
-  if (auto* presence = dynamic_cast<const KWDifferenceMasterPresence*>(&node))
-    return objectText(left ? presence->leftValue() : presence->rightValue());
+  if (auto* presence = dynamic_cast<const KWDifferenceMasterPresence*>(&node)) {
+    auto master = (left ? presence->leftValue() : presence->rightValue()).objectAs<KWFontMaster>();
+    return master ? std::optional<std::string>("id " + master->id) : std::nullopt;
+  }
   if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
     const Value& object = left ? keyValue->leftObject() : keyValue->rightObject();
     if (object.objectAs<KWFontMaster>())

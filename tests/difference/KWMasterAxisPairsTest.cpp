@@ -151,15 +151,20 @@ KWDifferenceList leavesWhere(const KWDifferenceList& roots, Wanted wanted) {
 }
 
 // Applies `chosen` as a commit (into `head`) or a discard (into `working`) of those rows only,
-// then answers the check's refusal, if any, and the applied font's text, which must read back.
+// then answers the check's refusal, if any, on the applied font as read back from its text, as
+// the program checks what it writes.
 std::optional<KWError> applyChosen(KWFont& working, KWFont& head, const KWDifferenceList& before,
                                    const KWDifferenceList& chosen, bool commit) {
   for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(chosen))
     commit ? node->useLeft() : node->useRight();
   KWError error;
-  EXPECT_TRUE(KWFontFromJSON(canonicalText(commit ? head : working), "written", &error))
-      << error.localizedDescription;
-  return KWCheckAppliedRows(before, chosen, compareFonts(working, head),
+  std::shared_ptr<KWFont> written =
+      KWFontFromJSON(canonicalText(commit ? head : working), "written", &error);
+  EXPECT_TRUE(written) << error.localizedDescription;
+  if (!written)
+    return error;
+  return KWCheckAppliedRows(before, chosen,
+                            commit ? compareFonts(working, *written) : compareFonts(*written, head),
                             commit ? "committed" : "discarded");
 }
 
