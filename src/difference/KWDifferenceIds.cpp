@@ -20,8 +20,11 @@ void followSourceOrder(const KWFontMaster& target, const KWFontMaster& source) {
   std::shared_ptr<KWFont> sourceFont = source.font();
   if (!targetFont || !sourceFont)
     return;
+  const KWMasterPairing masters(*sourceFont, *targetFont);
   auto mapped = [&](const std::string& id) {
-    return KWMappedMasterId(*sourceFont, *targetFont, id).value_or(id);
+    std::shared_ptr<KWFontMaster> master = sourceFont->fontMasterForId(id);
+    std::shared_ptr<KWFontMaster> partner = master ? masters.rightFor(master.get()) : nullptr;
+    return partner ? partner->id : id;
   };
   for (const std::shared_ptr<KWGlyph>& glyph : targetFont->dazura()) {
     std::shared_ptr<KWGlyph> other = sourceFont->glyphForName(glyph->name());
