@@ -13,12 +13,14 @@
 #include "difference/KWDifferenceIds.h"
 #include "difference/KWDifferenceInstance.h"
 #include "difference/KWDifferenceLayer.h"
+#include "difference/KWDifferenceMasterOrder.h"
 #include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
 #include "difference/KWGlyphPairing.h"
 #include "difference/KWGroupTitles.h"
 #include "difference/KWIdenticalGlyphs.h"
+#include "difference/KWMasterPairing.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
@@ -32,28 +34,11 @@ namespace {
 
 bool skipsIdentical = true;
 
-// Layers are looked up by master id on each side; only when both sides use the same ids at every
-// position does a glyph identical to its counterpart compare without differences.
-bool sameMasterIds(const std::vector<std::shared_ptr<KWFontMaster>>& left,
-                   const std::vector<std::shared_ptr<KWFontMaster>>& right) {
-  if (left.size() != right.size())
-    return false;
-  for (size_t i = 0; i < left.size(); ++i)
-    if (!left[i] || !right[i] || left[i]->id != right[i]->id)
-      return false;
-  return true;
-}
-
 // Nodes refer to the fonts they write into; a font not owned by a shared_ptr cannot be
 // referred to and reads as absent there (applying such a node does nothing).
 Value fontValue(KWFont& font) {
   std::shared_ptr<KWObject> owner = font.weak_from_this().lock();
   return owner ? Value(owner) : Value();
-}
-
-template <class T>
-std::shared_ptr<T> elementAt(const std::vector<std::shared_ptr<T>>& list, size_t i) {
-  return i < list.size() ? list[i] : nullptr;
 }
 
 Value objectOrAbsent(const KWObjectRef& object) {
@@ -149,13 +134,11 @@ KWDifferenceList pairedLayers(Value::List& left, Value::List& right) {
   return nodes;
 }
 
-// The differences of one glyph pair: its settings, then per master position its layer and the
+// The differences of one glyph pair: its settings, then per master pair its layer and the
 // master's extra layers.
 KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
                               const std::shared_ptr<KWGlyph>& right,
-                              const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
-                              const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters,
-                              size_t masterCount) {
+                              const KWMasterPairing& masters) {
   KWDifferenceList entries;
   const KWDifferenceGlyphClass& glyphs = KWDifferenceGlyphClass::shared();
   KWDifferenceList settings =
@@ -167,9 +150,7 @@ KWDifferenceList compareGlyph(const std::shared_ptr<KWGlyph>& left,
     entries.push_back(KWDifferenceGroup::make(kwUppercaseLocalized("Glyph"), std::move(settings)));
 
   const KWDifferenceLayerClass& layers = KWDifferenceLayerClass::shared();
-  for (size_t j = 0; j < masterCount; ++j) {
-    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
-    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+  for (const auto& [m1, m2] : masters.pairs()) {
     // A master on one side only is added or removed whole with its layers (the master's row).
     if (!m1 != !m2)
       continue;
@@ -225,7 +206,7 @@ KWDifferenceList KWCompareFonts::compareFont(
     KWFont& left, KWFont& right, const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
     const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters, const KWGlyphNameSet* dazura) {
   KWDifferenceList roots;
-  const size_t masterCount = std::max(leftMasters.size(), rightMasters.size());
+  const KWMasterPairing masters(leftMasters, rightMasters);
   const Value leftFont = fontValue(left);
   const Value rightFont = fontValue(right);
 
@@ -235,27 +216,37 @@ KWDifferenceList KWCompareFonts::compareFont(
       leftFont, rightFont, KWCompareFonts::fontKeys());
   if (auto order = KWDifferenceGlyphOrder::compare(left, right, sharedPairing))
     settings.push_back(std::move(order));
+  if (auto order =
+          KWDifferenceMasterOrder::compare(left, right, leftMasters, rightMasters, masters))
+    settings.push_back(std::move(order));
   if (!settings.empty())
     roots.push_back(KWDifferenceGroup::make(KWRowKind::fontRoot, std::move(settings)));
 
-  for (size_t i = 0; i < masterCount; ++i) {
-    std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, i);
-    std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, i);
+  for (const auto& [m1, m2] : masters.pairs()) {
     KWDifferenceList master = KWDifferenceFontMasterClass::shared().differenceForKey(
         std::nullopt, objectOrAbsent(m1), objectOrAbsent(m2));
     if (!m1 != !m2)
       master.push_back(std::make_shared<KWDifferenceMasterPresence>(
-          leftFont, rightFont, objectOrAbsent(m1), objectOrAbsent(m2), i));
+          leftFont, rightFont, objectOrAbsent(m1), objectOrAbsent(m2)));
     if (!master.empty()) {
       roots.push_back(KWDifferenceGroup::make(masterTitle(m1, m2), std::move(master)));
       roots.back()->setRowKind(KWRowKind::masterRoot);
     }
   }
 
-  const Value firstLeftMaster = objectOrAbsent(elementAt(leftMasters, 0));
-  const Value firstRightMaster = objectOrAbsent(elementAt(rightMasters, 0));
+  // A glyph one side lacks names the first masters that pair (the first masters when none do).
+  Value firstLeftMaster = objectOrAbsent(leftMasters.empty() ? nullptr : leftMasters.front());
+  Value firstRightMaster = objectOrAbsent(rightMasters.empty() ? nullptr : rightMasters.front());
+  for (const auto& [m1, m2] : masters.pairs())
+    if (m1 && m2) {
+      firstLeftMaster = Value(m1);
+      firstRightMaster = Value(m2);
+      break;
+    }
   const bool restrict = left.fontMasters().size() != right.fontMasters().size() && dazura;
-  const bool skipIdentical = skipsIdentical && sameMasterIds(leftMasters, rightMasters);
+  // Layers are looked up by master id on each side; only when every master pair shares its id
+  // does a glyph identical to its counterpart compare without differences.
+  const bool skipIdentical = skipsIdentical && masters.sameIds();
   KWDifferenceList glyphEntries;
   KWProgressReporter progress(left.countOfDazura(), "glyphs", KWProgressRecordStride);
   for (size_t i = 0; i < left.countOfDazura(); ++i) {
@@ -271,7 +262,7 @@ KWDifferenceList KWCompareFonts::compareFont(
       continue;
     if (skipIdentical && kwGlyphsIdentical(*g1, *g2))
       continue;
-    KWDifferenceList entries = compareGlyph(g1, g2, leftMasters, rightMasters, masterCount);
+    KWDifferenceList entries = compareGlyph(g1, g2, masters);
     if (entries.empty())
       continue;
     auto group = KWDifferenceGroup::make(g1->name(), std::move(entries));
@@ -295,9 +286,7 @@ KWDifferenceList KWCompareFonts::compareFont(
       {KWKerningDirectionVertical, KWRowKind::verticalKerningRoot}};
   for (const auto& [direction, kind] : kerningRoots) {
     KWDifferenceList pairs;
-    for (size_t j = 0; j < masterCount; ++j) {
-      std::shared_ptr<KWFontMaster> m1 = elementAt(leftMasters, j);
-      std::shared_ptr<KWFontMaster> m2 = elementAt(rightMasters, j);
+    for (const auto& [m1, m2] : masters.pairs()) {
       if (!m1 != !m2)
         continue; // the kerning of a master on one side only goes with the master's row
       for (KWDifferenceRef& node : compareKerningForFont(left, right, m1, m2, direction, pairing))
@@ -342,7 +331,7 @@ const KWKeyTable& KWCompareFonts::fontKeys() {
       {"familyName", KWKeyMarker::kind("string")},
       {"featurePrefixes", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
       {"features", KWKeyMarker::comparer(KWDifferenceFeaturesClass::shared())},
-      {"fontMaster", KWKeyMarker::null()}, // masters are compared by position below
+      {"fontMaster", KWKeyMarker::null()}, // masters are paired by id below
       {"dazura", KWKeyMarker::null()},     // glyphs are paired by name below
       {"gridLength", KWKeyMarker::kind("int")},
       {"gridSubDivision", KWKeyMarker::kind("int")},

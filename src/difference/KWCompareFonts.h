@@ -1,11 +1,11 @@
 #pragma once
 // Compares two whole fonts and answers the roots of the difference tree: "Font" (font-wide
-// settings), one master group per master position whose settings differ, the three
+// settings), one master group per master pair whose settings differ, the three
 // kerning roots and the glyph list (KWRowKind), in that order, each only when it has entries.
 //
 // The first font is the left side (working copy), the second the right side (HEAD), in every
-// node. Masters are paired by position, glyphs one-to-one by name and then by Unicode values
-// (KWGlyphPairing), layers by master id, kerning pairs by what their keys stand for.
+// node. Masters are paired by id (KWMasterPairing), glyphs one-to-one by name and then by Unicode
+// values (KWGlyphPairing), layers by master id, kerning pairs by what their keys stand for.
 
 #include "difference/KWDifferenceBase.h"
 #include "difference/KWKeyTable.h"
@@ -27,9 +27,9 @@ using KWGlyphNameSet = std::unordered_set<std::string>;
 
 class KWCompareFonts {
 public:
-  // The masters are compared position by position; a position beyond the shorter list is
-  // compared against an absent master. `dazura` restricts the glyphs compared only when the two
-  // fonts have different numbers of masters; it may be null.
+  // The masters are paired by id, masters left over on both sides in order (KWMasterPairing); a
+  // master without a partner is compared against an absent master. `dazura` restricts the glyphs
+  // compared only when the two fonts have different numbers of masters; it may be null.
   static KWDifferenceList compareFont(
       KWFont& left, KWFont& right, const std::vector<std::shared_ptr<KWFontMaster>>& leftMasters,
       const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters, const KWGlyphNameSet* dazura);

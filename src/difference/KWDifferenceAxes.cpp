@@ -1,5 +1,6 @@
 #include "difference/KWDifferenceAxes.h"
 
+#include "difference/KWMasterPairing.h"
 #include "model/KWAxis.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
@@ -39,18 +40,18 @@ std::shared_ptr<KWInstance> counterpart(const KWFont& font, const KWFont& other,
   return nullptr;
 }
 
-// The values of the axis `axisId` in `target` made what `source` stores: masters pair by
-// position, as the comparison pairs them, instances by name.
+// The values of the axis `axisId` in `target` made what `source` stores: masters pair as the
+// comparison pairs them (KWMasterPairing), instances by name.
 void copyAxisValues(const KWFont& source, const KWFont& target, const std::string& axisId) {
   // Masters and instances with no counterpart keep a value only while the source has the axis.
   const bool kept = bool(source.axisForId(axisId));
-  const auto& from = source.fontMasters();
-  const auto& to = target.fontMasters();
-  for (size_t i = 0; i < to.size(); ++i)
-    if (i < from.size() || !kept)
-      to[i]->setAxesValues(
-          withValue(to[i]->axesValues(), axisId,
-                    i < from.size() ? storedValue(from[i]->axesValues(), axisId) : nullptr));
+  const KWMasterPairing masters(source, target);
+  for (const std::shared_ptr<KWFontMaster>& master : target.fontMasters()) {
+    std::shared_ptr<KWFontMaster> other = masters.leftFor(master.get());
+    if (other || !kept)
+      master->setAxesValues(withValue(master->axesValues(), axisId,
+                                      other ? storedValue(other->axesValues(), axisId) : nullptr));
+  }
   for (const auto& instance : target.instances()) {
     auto other = counterpart(source, target, *instance);
     if (other || !kept)

@@ -1,5 +1,5 @@
 #pragma once
-// Differences of one pair of masters (paired by position by the font comparison), key by key.
+// Differences of one pair of masters (paired by id by the font comparison), key by key.
 
 #include "difference/KWComparerClass.h"
 #include "difference/KWDifferenceObjects.h"

@@ -2,6 +2,7 @@
 
 #include "difference/KWFollowOrder.h"
 #include "difference/KWGlyphPairing.h"
+#include "difference/KWMasterPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -10,23 +11,20 @@
 namespace kw {
 namespace {
 
-// After `target` took the id of `source`, the master at the same position of the other
-// version: each glyph keeps its layers, and that master's layer its anchors, in the order the
-// source's glyph has them. A rename of a swapped id renames layers in place, which would
-// otherwise leave them in the other version's order. The layer was the other master's: the
-// hint fields no row shows take the source's values too.
+// After `target` took the id of `source`, its partner in the other version: each glyph keeps
+// its layers, and that master's layer its anchors, in the order the source's glyph has them.
+// The layer was compared with the source's: the hint fields no row shows take the source's
+// values too.
 void followSourceOrder(const KWFontMaster& target, const KWFontMaster& source) {
   std::shared_ptr<KWFont> targetFont = target.font();
   std::shared_ptr<KWFont> sourceFont = source.font();
   if (!targetFont || !sourceFont)
     return;
-  const auto& from = sourceFont->fontMasters();
-  const auto& to = targetFont->fontMasters();
+  const KWMasterPairing masters(*sourceFont, *targetFont);
   auto mapped = [&](const std::string& id) {
-    for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-      if (from[i]->id == id)
-        return to[i]->id;
-    return id;
+    std::shared_ptr<KWFontMaster> master = sourceFont->fontMasterForId(id);
+    std::shared_ptr<KWFontMaster> partner = master ? masters.rightFor(master.get()) : nullptr;
+    return partner ? partner->id : id;
   };
   for (const std::shared_ptr<KWGlyph>& glyph : targetFont->dazura()) {
     std::shared_ptr<KWGlyph> other = sourceFont->glyphForName(glyph->name());

@@ -9,6 +9,7 @@
 #include "difference/KWDifferenceObject.h"
 #include "difference/KWDifferenceShapes.h"
 #include "difference/KWGroupTitles.h"
+#include "difference/KWMasterPairing.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWBackgroundLayer.h"
 #include "model/KWComparePoint.h"
@@ -124,20 +125,15 @@ void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> laye
     target.setLayer(std::move(layer), layerId);
     return;
   }
-  // Master layers are named after their masters, which the comparison pairs by position; the
-  // target's master at the same position may still carry another id.
+  // Master layers are named after their masters; the target's partner of a master may still
+  // carry another id.
   std::shared_ptr<KWFont> sourceFont = source.glyph() ? source.glyph()->font() : nullptr;
   std::shared_ptr<KWFont> targetFont = target.font();
   auto mapped = [&](const std::string& id) {
     if (id == sourceMasterId)
       return targetMasterId;
-    if (sourceFont && targetFont) {
-      const auto& from = sourceFont->fontMasters();
-      const auto& to = targetFont->fontMasters();
-      for (size_t i = 0; i < from.size() && i < to.size(); ++i)
-        if (from[i]->id == id)
-          return to[i]->id;
-    }
+    if (sourceFont && targetFont)
+      return KWMappedMasterId(*sourceFont, *targetFont, id).value_or(id);
     return id;
   };
   std::string before;

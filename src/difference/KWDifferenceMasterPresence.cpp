@@ -2,6 +2,7 @@
 
 #include "base/KWLocalization.h"
 #include "difference/KWDifferenceLayer.h"
+#include "difference/KWMasterPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -16,11 +17,28 @@ bool belongsTo(const KWLayer& layer, const std::string& masterId) {
   return layer.layerId == masterId || layer.associatedMasterId == masterId;
 }
 
-// `source` (a master of `sourceFont`) copied into `target` at `position` with its layers and
-// kerning; without a source, `existing` removed from `target` with its layers and kerning.
+// Where `source`, a master of `sourceFont`, goes in `target`: before the partner of the first
+// master that follows it in `sourceFont` and has one; at the end when none does.
+size_t placeBesideNeighbours(const KWFont& sourceFont, const KWFontMaster& source,
+                             const KWFont& target) {
+  const KWMasterPairing pairing(sourceFont, target);
+  const auto& masters = sourceFont.fontMasters();
+  auto at = std::find_if(masters.begin(), masters.end(),
+                         [&](const auto& master) { return master.get() == &source; });
+  const auto& targetMasters = target.fontMasters();
+  if (at != masters.end())
+    for (++at; at != masters.end(); ++at)
+      if (std::shared_ptr<KWFontMaster> partner = pairing.rightFor(at->get()))
+        return size_t(std::find(targetMasters.begin(), targetMasters.end(), partner) -
+                      targetMasters.begin());
+  return targetMasters.size();
+}
+
+// `source` (a master of `sourceFont`) copied into `target` beside its neighbours with its layers
+// and kerning; without a source, `existing` removed from `target` with its layers and kerning.
 void carryMaster(const std::shared_ptr<KWFont>& sourceFont, const std::shared_ptr<KWFont>& target,
                  const std::shared_ptr<KWFontMaster>& source,
-                 const std::shared_ptr<KWFontMaster>& existing, size_t position) {
+                 const std::shared_ptr<KWFontMaster>& existing) {
   if (!target)
     return;
   if (!source) {
@@ -47,8 +65,8 @@ void carryMaster(const std::shared_ptr<KWFont>& sourceFont, const std::shared_pt
   if (!sourceFont || target->fontMasterForId(source->id))
     return;
   const std::string id = source->id;
-  target->insertFontMaster(std::static_pointer_cast<KWFontMaster>(source->copy()),
-                           std::min(position, target->fontMasters().size()));
+  const size_t position = placeBesideNeighbours(*sourceFont, *source, *target);
+  target->insertFontMaster(std::static_pointer_cast<KWFontMaster>(source->copy()), position);
   for (const std::shared_ptr<KWGlyph>& glyph : sourceFont->dazura()) {
     std::shared_ptr<KWGlyph> into = target->glyphForName(glyph->name());
     if (!into)
@@ -66,11 +84,9 @@ void carryMaster(const std::shared_ptr<KWFont>& sourceFont, const std::shared_pt
 } // namespace
 
 KWDifferenceMasterPresence::KWDifferenceMasterPresence(Value leftFont, Value rightFont,
-                                                       Value leftMaster, Value rightMaster,
-                                                       size_t position)
+                                                       Value leftMaster, Value rightMaster)
     : KWDifferenceKeyValue(std::string("fontMaster"), std::move(leftFont), std::move(rightFont),
-                           std::move(leftMaster), std::move(rightMaster), KWChangeChange),
-      position_(position) {
+                           std::move(leftMaster), std::move(rightMaster), KWChangeChange) {
   const bool onLeft = leftValue().isPresent();
   const KWRowKind kind = onLeft ? KWRowKind::missingInRight : KWRowKind::missingInLeft;
   setRowKind(kind);
@@ -85,14 +101,12 @@ KWDifferenceRef KWDifferenceMasterPresence::newInstance() const {
 
 void KWDifferenceMasterPresence::useLeft() {
   carryMaster(leftObject().objectAs<KWFont>(), rightObject().objectAs<KWFont>(),
-              leftValue().objectAs<KWFontMaster>(), rightValue().objectAs<KWFontMaster>(),
-              position_);
+              leftValue().objectAs<KWFontMaster>(), rightValue().objectAs<KWFontMaster>());
 }
 
 void KWDifferenceMasterPresence::useRight() {
   carryMaster(rightObject().objectAs<KWFont>(), leftObject().objectAs<KWFont>(),
-              rightValue().objectAs<KWFontMaster>(), leftValue().objectAs<KWFontMaster>(),
-              position_);
+              rightValue().objectAs<KWFontMaster>(), leftValue().objectAs<KWFontMaster>());
 }
 
 } // namespace kw

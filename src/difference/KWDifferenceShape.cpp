@@ -3,6 +3,7 @@
 #include "difference/KWDifferenceGlyphOrder.h"
 #include "difference/KWDifferenceIds.h"
 #include "difference/KWGlyphPairing.h"
+#include "difference/KWMasterPairing.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -36,23 +37,22 @@ void removeFromItsFont(const std::shared_ptr<KWGlyph>& glyph) {
     KWRemoveKerningKey(*font, key);
 }
 
-// A glyph copied whole into the other font: its layers move to the masters at the same positions
-// there (masters pair by position), so that a master whose id differs between the versions does
-// not leave the copy with a layer no master owns and the target master without one. Layers of a
-// master at a position the target lacks are left out: that master's row brings them along with
-// the master, and kept they could take the id of a layer moved to the target's master.
+// A glyph copied whole into the other font: its layers move to the masters' partners there, so
+// that a master whose id differs between the versions does not leave the copy with a layer no
+// master owns and the target master without one. Layers of a master the target lacks are left
+// out: that master's row brings them along with the master, and kept they could take the id of
+// a layer moved to the target's master.
 std::shared_ptr<KWGlyph> copyForFont(const KWGlyph& glyph, const KWFont& from, const KWFont& to) {
   std::shared_ptr<KWGlyph> copy = glyph.copyThin(false, KWGlyphCopyWithLayers);
-  const auto& fromMasters = from.fontMasters();
-  const auto& toMasters = to.fontMasters();
   // The target's id for a master id of the source: the id itself when no source master has it,
-  // none when the source master's position is missing in the target. One lookup per id, so that
-  // two masters that swapped ids are not mapped twice.
+  // none when the source master has no partner in the target.
+  const KWMasterPairing masters(from, to);
   auto mapped = [&](const std::string& id) -> std::optional<std::string> {
-    for (size_t i = 0; i < fromMasters.size(); ++i)
-      if (fromMasters[i]->id == id)
-        return i < toMasters.size() ? std::optional<std::string>(toMasters[i]->id) : std::nullopt;
-    return id;
+    std::shared_ptr<KWFontMaster> master = from.fontMasterForId(id);
+    if (!master)
+      return id;
+    std::shared_ptr<KWFontMaster> partner = masters.rightFor(master.get());
+    return partner ? std::optional<std::string>(partner->id) : std::nullopt;
   };
   std::vector<std::shared_ptr<KWLayer>> masterLayers, otherLayers;
   for (const std::shared_ptr<KWLayer>& layer : copy->layers()) {

@@ -12,7 +12,7 @@ namespace kw {
 enum class KWRowKind : uint8_t {
   other = 0,           // any row not named below: settings, pairs, shapes, values
   fontRoot,            // "Font": the font-wide settings
-  masterRoot,          // "Master (…)": the settings of one master position
+  masterRoot,          // "Master (…)": the settings of one master pair
   kerningRoot,         // "Kerning": pairs of the left-to-right kerning
   rtlKerningRoot,      // "RTL Kerning"
   verticalKerningRoot, // "Vertical Kerning"

@@ -4,6 +4,7 @@
 #include "difference/KWDifferenceGlyphOrder.h"
 #include "difference/KWDifferenceKerning.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWDifferenceMasterOrder.h"
 #include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceShape.h"
 #include "model/KWFontMaster.h"
@@ -54,10 +55,14 @@ std::optional<std::string> objectText(const Value& value) {
   return std::nullopt;
 }
 
-// The master a master group stands for on one side: the first master its rows name there.
+// The master a master group stands for on one side: the first master its rows name there. A
+// master one version lacks is told by its id: the only side that has it may be the one written,
+// which is read back as new objects, and no row of another master changes that id.
 std::optional<std::string> masterOf(const KWDifferenceBase& node, bool left) {
-  if (auto* presence = dynamic_cast<const KWDifferenceMasterPresence*>(&node))
-    return objectText(left ? presence->leftValue() : presence->rightValue());
+  if (auto* presence = dynamic_cast<const KWDifferenceMasterPresence*>(&node)) {
+    auto master = (left ? presence->leftValue() : presence->rightValue()).objectAs<KWFontMaster>();
+    return master ? std::optional<std::string>("id " + master->id) : std::nullopt;
+  }
   if (auto* keyValue = dynamic_cast<const KWDifferenceKeyValue*>(&node)) {
     const Value& object = left ? keyValue->leftObject() : keyValue->rightObject();
     if (object.objectAs<KWFontMaster>())
@@ -125,10 +130,16 @@ Identity identityOf(const std::vector<const KWDifferenceBase*>& path) {
 
 // What a change shows: its kind and both values. The glyph order row stands for the whole
 // order; it names the stretch from the first to the last moved glyph, which takes in a chosen
-// new glyph that lands inside it, so it is the same row as long as it is there.
+// new glyph that lands inside it, so it is the same row as long as it is there. The master
+// order row names the masters, which a chosen name or master row renames or adds to. A glyph
+// one side lacks holds the first masters that pair, which a chosen master row can change; the
+// row is the glyph's as long as one side lacks it.
 std::string valuesOf(const KWDifferenceBase& node) {
-  if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node))
+  if (dynamic_cast<const KWDifferenceGlyphOrder*>(&node) ||
+      dynamic_cast<const KWDifferenceMasterOrder*>(&node))
     return "order";
+  if (dynamic_cast<const KWDifferenceShape*>(&node))
+    return "glyph " + std::to_string(static_cast<const KWDifferenceKeyValue&>(node).change());
   const auto& leaf = static_cast<const KWDifferenceKeyValue&>(node);
   return std::to_string(leaf.change()) + " " + leaf.leftValueDisplayString().value_or("") + " | " +
          leaf.rightValueDisplayString().value_or("");

@@ -59,7 +59,12 @@ bool isChange(const KWDifferenceBase& node) {
   return leaf && leaf->change() != KWChangeCopy && node.type() != KWDifferenceTypeInformational;
 }
 
-Signature signatureOf(const std::vector<const KWDifferenceBase*>& path) {
+// A glyph's group is titled with the left glyph's name. Where the left font is the one written
+// into (the new HEAD against the old one) its names change as rename rows are applied, so the
+// rows are told by the names of the side both comparisons share.
+enum class Side { left, right };
+
+Signature signatureOf(const std::vector<const KWDifferenceBase*>& path, Side side) {
   const auto& leaf = static_cast<const KWDifferenceKeyValue&>(*path.back());
   std::string s;
   for (size_t i = 0; i < path.size() && i < 2; ++i) {
@@ -68,42 +73,52 @@ Signature signatureOf(const std::vector<const KWDifferenceBase*>& path) {
     // title changes as the name row is applied; the rows in it stay the same rows.
     if (i == 0 && title.rfind("Master (", 0) == 0)
       title = "Master";
+    const Value& glyph = side == Side::left ? path[i]->leftValue() : path[i]->rightValue();
+    if (i == 1 && path[i]->type() == KWDifferenceTypeGlyph && glyph.objectAs<KWGlyph>())
+      title = glyph.objectAs<KWGlyph>()->name();
     s += title + " / ";
   }
   s += leaf.title().value_or("") + " [" + std::to_string(leaf.change()) + "]";
-  // A glyph one side lacks shows the masters of the fonts compared, and the order row the names
-  // its stretch has now: what the row is stays the same when a master's id or a glyph's name in
-  // them is committed, so only their titles count.
-  if (leaf.change() == KWChangeMissingGlyph || leaf.title() == "glyphOrder")
+  // A glyph one side lacks shows the masters of the fonts compared, and the order rows the names
+  // of what they order now: what the row is stays the same when a master's id or name or a
+  // glyph's name in them is committed, so only their titles count.
+  if (leaf.change() == KWChangeMissingGlyph || leaf.title() == "glyphOrder" ||
+      leaf.title() == "masterOrder")
     return s;
   return s + " " + leaf.leftValueDisplayString().value_or("") + " | " +
          leaf.rightValueDisplayString().value_or("");
 }
 
+// A change with its signature told by the left and by the right side's names.
+struct Change {
+  KWDifferenceRef node;
+  Signature byLeft, byRight;
+};
+
 void collectChanges(const KWDifferenceRef& node, std::vector<const KWDifferenceBase*>& path,
-                    std::vector<std::pair<KWDifferenceRef, Signature>>& out) {
+                    std::vector<Change>& out) {
   path.push_back(node.get());
   if (node->children() && !node->children()->empty()) {
     for (const auto& child : *node->children())
       collectChanges(child, path, out);
   } else if (isChange(*node)) {
-    out.emplace_back(node, signatureOf(path));
+    out.push_back({node, signatureOf(path, Side::left), signatureOf(path, Side::right)});
   }
   path.pop_back();
 }
 
-std::vector<std::pair<KWDifferenceRef, Signature>> changesOf(const KWDifferenceList& roots) {
-  std::vector<std::pair<KWDifferenceRef, Signature>> out;
+std::vector<Change> changesOf(const KWDifferenceList& roots) {
+  std::vector<Change> out;
   std::vector<const KWDifferenceBase*> path;
   for (const auto& root : roots)
     collectChanges(root, path, out);
   return out;
 }
 
-std::multiset<Signature> signatures(const KWDifferenceList& roots) {
+std::multiset<Signature> signatures(const KWDifferenceList& roots, Side side = Side::left) {
   std::multiset<Signature> out;
-  for (const auto& [node, signature] : changesOf(roots))
-    out.insert(signature);
+  for (const Change& change : changesOf(roots))
+    out.insert(side == Side::left ? change.byLeft : change.byRight);
   return out;
 }
 
@@ -120,14 +135,6 @@ std::string listed(const std::multiset<Signature>& set) {
 bool addsOrRemovesGlyphs(uint32_t kinds) {
   return (kinds & (KWFontEditGlyphs | KWFontEditUnicodes | KWFontEditIdentities)) != 0;
 }
-
-// Masters pair by position. Once a master is added in front, removed or moved, each position
-// pairs two different masters, and the rows of a position describe one master's data against
-// another's: after a partial apply the masters pair anew and those rows are other rows (a
-// layer or kerning value against a third master), so the subset properties cannot hold for
-// these edits until masters pair by id. Applying everything is exact and is checked.
-constexpr uint32_t kMastersMove =
-    KWFontEditMasterAdded | KWFontEditMasterRemoved | KWFontEditMasterOrder;
 
 std::multiset<Signature> withoutKerning(const std::multiset<Signature>& set) {
   std::multiset<Signature> out;
@@ -229,8 +236,6 @@ std::multiset<Signature> comparable(uint32_t kinds, const std::multiset<Signatur
 }
 
 TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges) {
-  if (GetParam().kinds & kMastersMove)
-    GTEST_SKIP() << "masters paired by position pair anew after a partial commit";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto newHead = copyOf(*head);
@@ -238,12 +243,12 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
     std::multiset<Signature> ticked, unticked;
     KWRandom random(seed * 31 + 5);
     const bool idsTicked = KWRandom(seed).chance(0.5);
-    for (const auto& [node, signature] : changesOf(roots)) {
-      if (isGlyphId(GetParam().kinds, signature) ? idsTicked : random.chance(0.5)) {
+    for (const auto& [node, byWorkingCopy, byHead] : changesOf(roots)) {
+      if (isGlyphId(GetParam().kinds, byWorkingCopy) ? idsTicked : random.chance(0.5)) {
         node->setMarkedState(KWMarkedStateOn);
-        ticked.insert(signature);
+        ticked.insert(byHead);
       } else {
-        unticked.insert(signature);
+        unticked.insert(byWorkingCopy);
       }
     }
     for (const auto& root : KWCompareFonts::rootsInApplyOrder(roots))
@@ -253,15 +258,14 @@ TEST_P(CompareFontsProperties, CommittingASubsetLeavesExactlyTheUntickedChanges)
     };
     EXPECT_EQ(listed(filter(signatures(compare(*working, *newHead)))), listed(filter(unticked)))
         << "seed " << seed;
-    EXPECT_EQ(listed(filter(signatures(compare(*newHead, *head)))), listed(filter(ticked)))
+    EXPECT_EQ(listed(filter(signatures(compare(*newHead, *head), Side::right))),
+              listed(filter(ticked)))
         << "seed " << seed;
     canonicalText(*newHead);
   }
 }
 
 TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges) {
-  if (GetParam().kinds & kMastersMove)
-    GTEST_SKIP() << "masters paired by position pair anew after a partial discard";
   for (uint64_t seed : {1, 2, 3}) {
     auto working = edited(seed);
     auto other = copyOf(*head);
@@ -270,17 +274,18 @@ TEST_P(CompareFontsProperties, DiscardingASubsetLeavesExactlyTheUntickedChanges)
     std::multiset<Signature> unticked;
     KWRandom random(seed * 17 + 3);
     const bool idsChosen = KWRandom(seed).chance(0.5);
-    for (const auto& [node, signature] : changesOf(roots)) {
-      if (isGlyphId(GetParam().kinds, signature) ? idsChosen : random.chance(0.5))
+    for (const auto& [node, byWorkingCopy, byHead] : changesOf(roots)) {
+      if (isGlyphId(GetParam().kinds, byWorkingCopy) ? idsChosen : random.chance(0.5))
         chosen.push_back(node);
       else
-        unticked.insert(signature);
+        unticked.insert(byHead);
     }
     // As a discard of chosen rows applies them.
     for (const auto& node : KWChosenNodesInApplyOrder(chosen, false))
       node->useRight();
-    EXPECT_EQ(listed(comparable(GetParam().kinds, signatures(compare(*working, *head)))),
-              listed(comparable(GetParam().kinds, unticked)))
+    EXPECT_EQ(
+        listed(comparable(GetParam().kinds, signatures(compare(*working, *head), Side::right))),
+        listed(comparable(GetParam().kinds, unticked)))
         << "seed " << seed;
     canonicalText(*working);
   }

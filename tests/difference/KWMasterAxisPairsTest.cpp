@@ -5,8 +5,12 @@
 
 #include "difference/KWDifferenceAxes.h"
 #include "difference/KWDifferenceIds.h"
+#include "difference/KWDifferenceMasterOrder.h"
+#include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceShape.h"
 #include "difference/KWFontPairSupport.h"
+#include "difference/KWMasterPairing.h"
+#include "model/KWFontMaster.h"
 #include "workflow/KWAppliedRowsCheck.h"
 
 #include <filesystem>
@@ -147,32 +151,62 @@ KWDifferenceList leavesWhere(const KWDifferenceList& roots, Wanted wanted) {
 }
 
 // Applies `chosen` as a commit (into `head`) or a discard (into `working`) of those rows only,
-// then answers the check's refusal, if any, and the applied font's text, which must read back.
+// then answers the check's refusal, if any, on the applied font as read back from its text, as
+// the program checks what it writes.
 std::optional<KWError> applyChosen(KWFont& working, KWFont& head, const KWDifferenceList& before,
                                    const KWDifferenceList& chosen, bool commit) {
   for (const KWDifferenceRef& node : KWCompareFonts::rootsInApplyOrder(chosen))
     commit ? node->useLeft() : node->useRight();
   KWError error;
-  EXPECT_TRUE(KWFontFromJSON(canonicalText(commit ? head : working), "written", &error))
-      << error.localizedDescription;
-  return KWCheckAppliedRows(before, chosen, compareFonts(working, head),
+  std::shared_ptr<KWFont> written =
+      KWFontFromJSON(canonicalText(commit ? head : working), "written", &error);
+  EXPECT_TRUE(written) << error.localizedDescription;
+  if (!written)
+    return error;
+  return KWCheckAppliedRows(before, chosen,
+                            commit ? compareFonts(working, *written) : compareFonts(*written, head),
                             commit ? "committed" : "discarded");
 }
 
-TEST(MasterAxisPartial, MasterIdAndNewGlyphAloneAreExact) {
-  for (bool commit : {true, false}) {
-    SCOPED_TRACE(commit ? "commit" : "discard");
-    auto working = fontFromText(commit ? kAddedInFront : kOneMaster);
-    auto head = fontFromText(commit ? kOneMaster : kAddedInFront);
-    KWDifferenceList before = compareFonts(*working, *head);
-    KWDifferenceList chosen = leavesWhere(before, [](const KWDifferenceRef& node) {
-      return dynamic_cast<KWDifferenceMasterId*>(node.get()) ||
-             dynamic_cast<KWDifferenceShape*>(node.get());
-    });
-    ASSERT_EQ(chosen.size(), 2u);
-    std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
-    EXPECT_FALSE(refusal) << refusal->localizedDescription;
-  }
+// The master's own row (the master added or removed whole, or its new id) and a new glyph's row,
+// chosen alone, leave every other row as it was.
+struct MasterAndGlyphCase {
+  const char* name;
+  std::string working, head;
+  bool (*isMasterRow)(const KWDifferenceBase&);
+};
+
+bool isPresence(const KWDifferenceBase& node) {
+  return dynamic_cast<const KWDifferenceMasterPresence*>(&node) != nullptr;
+}
+
+bool isMasterId(const KWDifferenceBase& node) {
+  return dynamic_cast<const KWDifferenceMasterId*>(&node) != nullptr;
+}
+
+TEST(MasterAxisPartial, MasterRowAndNewGlyphAloneAreExact) {
+  const std::string renamedWithGlyph =
+      font(R"([{"id": "m9", "name": "Regular"}])",
+           glyph("a", layer("m9", 500)) + ", " + glyph("b", layer("m9", 320)));
+  const MasterAndGlyphCase cases[] = {
+      {"master added in front", kAddedInFront, kOneMaster, isPresence},
+      {"first master deleted", kOneMaster, kAddedInFront, isPresence},
+      {"master with a new id", renamedWithGlyph, kOneMaster, isMasterId},
+      {"master with an old id", kOneMaster, renamedWithGlyph, isMasterId},
+  };
+  for (const MasterAndGlyphCase& pair : cases)
+    for (bool commit : {true, false}) {
+      SCOPED_TRACE(std::string(pair.name) + (commit ? ", commit" : ", discard"));
+      auto working = fontFromText(commit ? pair.working : pair.head);
+      auto head = fontFromText(commit ? pair.head : pair.working);
+      KWDifferenceList before = compareFonts(*working, *head);
+      KWDifferenceList chosen = leavesWhere(before, [&](const KWDifferenceRef& node) {
+        return pair.isMasterRow(*node) || dynamic_cast<KWDifferenceShape*>(node.get());
+      });
+      ASSERT_EQ(chosen.size(), 2u);
+      std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
+      EXPECT_FALSE(refusal) << refusal->localizedDescription;
+    }
 }
 
 TEST(MasterAxisPartial, AnAxisRowTakesItsValuesAlong) {
@@ -334,6 +368,99 @@ TEST(MasterAxisPartial, FuzzRegressionsConverge) {
     }
   }
   EXPECT_GT(inputs, 0u);
+}
+
+// Masters pair by id; masters left over on both sides pair in order (a master that took a new
+// id); the rest stand alone, a right-only master placed before the pair its successor is in.
+struct PairingCase {
+  const char* name;
+  std::vector<std::string> left, right;
+  std::string pairs;
+};
+
+const PairingCase kPairingCases[] = {
+    {"same masters", {"a", "b"}, {"a", "b"}, "a=a b=b"},
+    {"added in front", {"n", "a", "b"}, {"a", "b"}, "n=- a=a b=b"},
+    {"first deleted", {"b"}, {"a", "b"}, "-=a b=b"},
+    {"swapped", {"b", "a"}, {"a", "b"}, "b=b a=a"},
+    {"new id", {"x", "b"}, {"a", "b"}, "x=a b=b"},
+    {"two new ids in order", {"x", "y"}, {"a", "b"}, "x=a y=b"},
+    {"added in front of a new id", {"n", "x"}, {"a"}, "n=a x=-"},
+    {"deleted last", {"a"}, {"a", "b"}, "a=a -=b"},
+    {"deleted in the middle", {"a", "c"}, {"a", "b", "c"}, "a=a -=b c=c"},
+    {"repeated id pairs once", {"a", "a"}, {"a"}, "a=a a=-"},
+};
+
+std::vector<std::shared_ptr<KWFontMaster>> mastersWithIds(const std::vector<std::string>& ids) {
+  std::vector<std::shared_ptr<KWFontMaster>> masters;
+  for (const std::string& id : ids) {
+    masters.push_back(std::make_shared<KWFontMaster>());
+    masters.back()->id = id;
+  }
+  return masters;
+}
+
+TEST(MasterPairing, PairsByIdThenLeftoversInOrder) {
+  for (const PairingCase& c : kPairingCases) {
+    const KWMasterPairing pairing(mastersWithIds(c.left), mastersWithIds(c.right));
+    std::string text;
+    for (const auto& [left, right] : pairing.pairs())
+      text += (text.empty() ? "" : " ") + (left ? left->id : "-") + "=" + (right ? right->id : "-");
+    EXPECT_EQ(text, c.pairs) << c.name;
+  }
+}
+
+// Each row of a pair, committed or discarded alone, leaves every other row as it was (the
+// applied-rows check finds nothing at fault) and a file that reads back; then the rest, applied
+// as the next operation would, leaves the two files identical.
+TEST_P(MasterAxisPairs, EachRowAloneIsExact) {
+  for (bool commit : {true, false}) {
+    auto probe = fontFromText(GetParam().working);
+    auto probeHead = fontFromText(GetParam().head);
+    const size_t rows = countRows(compareFonts(*probe, *probeHead));
+    for (size_t row = 0; row < rows; ++row) {
+      SCOPED_TRACE(std::string(commit ? "commit" : "discard") + " row " + std::to_string(row));
+      auto working = fontFromText(GetParam().working);
+      auto head = fontFromText(GetParam().head);
+      KWDifferenceList before = compareFonts(*working, *head);
+      size_t index = 0;
+      KWDifferenceList chosen = leavesWhere(before, [&](const KWDifferenceRef& node) {
+        const bool change = countRows({node}) == 1;
+        return change && index++ == row;
+      });
+      ASSERT_EQ(chosen.size(), 1u);
+      std::optional<KWError> refusal = applyChosen(*working, *head, before, chosen, commit);
+      EXPECT_FALSE(refusal) << refusal->localizedDescription;
+      const std::string expected = canonicalText(commit ? *working : *head);
+      if (commit)
+        test::commitEverything(*working, *head);
+      else
+        test::discardEverything(*working, *head);
+      EXPECT_EQ(canonicalText(commit ? *head : *working), expected);
+    }
+  }
+}
+
+// The order of the master list is a row of its own; the masters keep their other rows.
+TEST(MasterOrder, SwappedMastersShowOneOrderRow) {
+  const PairCase& swapped = kPairCases[3];
+  auto working = fontFromText(swapped.working);
+  auto head = fontFromText(swapped.head);
+  KWDifferenceList roots = compareFonts(*working, *head);
+  EXPECT_EQ(countRows(roots), 1u);
+  KWDifferenceList order = leavesWhere(roots, [](const KWDifferenceRef& node) {
+    return dynamic_cast<KWDifferenceMasterOrder*>(node.get()) != nullptr;
+  });
+  ASSERT_EQ(order.size(), 1u);
+  auto* row = static_cast<KWDifferenceKeyValue*>(order.front().get());
+  auto names = [](const Value& value) {
+    std::string text;
+    for (const Value& name : value.listValue())
+      text += name.stringValue() + " ";
+    return text;
+  };
+  EXPECT_EQ(names(row->leftValue()), "Bold Regular ");
+  EXPECT_EQ(names(row->rightValue()), "Regular Bold ");
 }
 
 } // namespace
