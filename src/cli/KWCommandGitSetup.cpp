@@ -27,6 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kAttributeLine = "*.kernwright diff=kernwright merge=kernwright";
+// The files inside a package, at any depth: each is read as the part of the font it is. Their
+// merges stay Git's own: the merge driver merges whole font files.
+constexpr const char* kPackageAttributeLine = "**/*.kernwrightpackage/** diff=kernwright";
+constexpr const char* kPackagePattern = "**/*.kernwrightpackage/**";
 // What set-ups before the merge driver wrote; --undo takes it out too.
 constexpr const char* kDiffOnlyAttributeLine = "*.kernwright diff=kernwright";
 constexpr const char* kCommandKey = "diff.kernwright.command";
@@ -157,8 +161,9 @@ void refuseOtherAttribute(const fs::path& file) {
     const std::string line = text.substr(start, end - start);
     std::string pattern;
     const std::string setting = diffSettingOfLine(line, pattern);
-    if (line != kAttributeLine && line != kDiffOnlyAttributeLine && !setting.empty() &&
-        (pattern == "*.kernwright" || pattern == "*"))
+    if (line != kAttributeLine && line != kDiffOnlyAttributeLine && line != kPackageAttributeLine &&
+        !setting.empty() &&
+        (pattern == "*.kernwright" || pattern == "*" || pattern == kPackagePattern))
       throw KWCommandFailure(file.string() + " already has '" + line +
                              "'; nothing was changed. Remove that line first to use kwcommit "
                              "as the diff and merge driver.");
@@ -340,6 +345,7 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
     }
     removed = editAttributes(attributes, false) || removed;
     removed = editAttributes(attributes, false, kDiffOnlyAttributeLine) || removed;
+    removed = editAttributes(attributes, false, kPackageAttributeLine) || removed;
     out << (removed ? "Removed the kwcommit diff and merge drivers from " + where +
                           "; git diff shows fonts as text again.\n"
                     : "The kwcommit diff driver was not set up in " + where + ".\n");
@@ -379,6 +385,17 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
                                      : "=" + std::string(value)) +
           " for .kernwright files; nothing was changed. Remove that setting first to use "
           "kwcommit as the diff driver.");
+    if (git_attr_get(&value, repository->gitRepository(), 0, "Font.kernwrightpackage/glyphs/a.json",
+                     "diff") == 0 &&
+        !GIT_ATTR_IS_UNSPECIFIED(value) &&
+        !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
+      throw KWCommandFailure(
+          std::string("the attributes of this repository already set diff") +
+          (GIT_ATTR_IS_FALSE(value)  ? " off (-diff)"
+           : GIT_ATTR_IS_TRUE(value) ? " on"
+                                     : "=" + std::string(value)) +
+          " for the files of .kernwrightpackage folders; nothing was changed. Remove that "
+          "setting first to use kwcommit as the diff driver.");
     if (git_attr_get(&value, repository->gitRepository(), 0, "font.kernwright", "merge") == 0 &&
         !GIT_ATTR_IS_UNSPECIFIED(value) &&
         !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
@@ -398,10 +415,12 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
        git_config_set_string(config.get(), kMergeDriverKey, mergeCommand.c_str()) < 0))
     failWithGit("cannot set " + std::string(kMergeDriverKey));
   editAttributes(attributes, true);
-  out << "git diff now shows *.kernwright files of " << where
-      << " as difference trees, and git merge merges them by their structure.\n  " << kCommandKey
-      << " = " << command << "\n  " << kMergeDriverKey << " = " << mergeCommand << "\n  "
-      << attributes.string() << ": " << kAttributeLine << "\n"
+  editAttributes(attributes, true, kPackageAttributeLine);
+  out << "git diff now shows *.kernwright files and the files of *.kernwrightpackage folders of "
+      << where << " as difference trees, and git merge merges *.kernwright files by their "
+      << "structure.\n  " << kCommandKey << " = " << command << "\n  " << kMergeDriverKey << " = "
+      << mergeCommand << "\n  " << attributes.string() << ": " << kAttributeLine << "\n  "
+      << attributes.string() << ": " << kPackageAttributeLine << "\n"
       << "git show and git log -p show them with --ext-diff. 'kwcommit git-setup"
       << (global ? " --global" : "") << " --undo' takes it out again.\n";
   return 0;
@@ -415,7 +434,7 @@ extern const KWCommand KWCommandGitSetup = {
     "makes git diff show .kernwright files as difference trees and git merge merge them by "
     "their structure (this repository, or all with --global); --undo takes it out",
     "Sets diff.kernwright.command and merge.kernwright.driver and adds \"*.kernwright "
-    "diff=kernwright merge=kernwright\" to "
+    "diff=kernwright merge=kernwright\" and \"**/*.kernwrightpackage/** diff=kernwright\" to "
     ".git/info/attributes (with --global: the global configuration and core.attributesFile, by "
     "default ~/.config/git/attributes). git show and git log -p show fonts with --ext-diff. "
     "Should kwcommit be missing or fail, git diff shows its own text diff instead.",

@@ -7,6 +7,7 @@
 #include "documents/KWDazuraInfo.h"
 #include "documents/KWFileIdentity.h"
 #include "model/format/KWAtomicFile.h"
+#include "model/format/KWFontPackage.h"
 
 #include <atomic>
 #include <cstdint>
@@ -84,6 +85,14 @@ public:
                   KWError* error = nullptr,
                   const std::function<bool(const std::filesystem::path& staged, KWError* error)>&
                       beforeReplace = {});
+  // Writes the font over the package it was read from, replacing only the files whose bytes
+  // change (KWPlanPackageUpdate), under writeToURL's rules: refused, nothing written, when the
+  // package is no longer what the document read or last wrote. `beforeReplace` is asked with
+  // every file the package will hold, once the new files are complete beside it. A package the
+  // document did not read is written whole, as writeToURL writes it, without asking.
+  bool writePackageChanges(const std::filesystem::path& url, KWError* error,
+                           const std::function<bool(const std::vector<KWPackageFile>& version,
+                                                    KWError* error)>& beforeReplace = {});
   // Writes `text` (made by singleFileText) as the single native file at `url`, under
   // writeToURL's rules. Callers that also need the bytes (to hash them while they are written)
   // make the text first and write it with this. `beforeReplace`, asked once the new file is

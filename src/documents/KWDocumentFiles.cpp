@@ -1,5 +1,6 @@
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
+#include "documents/KWPackageUpdate.h"
 #include "model/KWFont.h"
 #include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontArchive.h"
@@ -231,6 +232,44 @@ bool KWDocument::writeToURL(
   if (ok)
     didWrite(plain, std::nullopt);
   return ok;
+}
+
+bool KWDocument::writePackageChanges(
+    const fs::path& url, KWError* error,
+    const std::function<bool(const std::vector<KWPackageFile>& version, KWError* error)>&
+        beforeReplace) {
+  if (error)
+    *error = KWError{};
+  const fs::path plain = url.lexically_normal();
+  if (!overReadFile(plain))
+    return writeToURL(url, KWTypeKernwrightPackage, error);
+  // Checked as a staged package is: the files must read back as the font they were made from.
+  std::vector<KWPackageFile> files;
+  if (!KWPackageFiles(*font(), files, error))
+    return false;
+  KWError readError;
+  std::shared_ptr<KWFont> written = KWReadFontPackage(files, plain.filename().string(), &readError);
+  std::string expected, found;
+  if (!written || !KWFontToJSON(*font(), expected, error) ||
+      !KWFontToJSON(*written, found, error) || expected != found)
+    return kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnreadableWrite,
+                      "The package would not read back as it was written" +
+                          (written ? std::string() : " (" + readError.localizedDescription + ")") +
+                          "; nothing was changed.",
+                      "This is a fault of the program: please report it.");
+  // Planned from the files as they are now; what changed since the document read them is
+  // refused below, before anything is replaced.
+  std::optional<KWPackageUpdate> update = KWPlanPackageUpdate(plain, files, error);
+  if (!update)
+    return false;
+  const KWBeforeReplace unchanged = unchangedOnDisk(plain);
+  auto check = [&](KWError* refusal) {
+    return (!beforeReplace || beforeReplace(update->version, refusal)) && unchanged(refusal);
+  };
+  if (!KWApplyPackageUpdate(plain, *update, error, check))
+    return false;
+  didWrite(plain, std::nullopt);
+  return true;
 }
 
 bool KWDocument::writeSingleFileText(const fs::path& url, std::string_view text, KWError* error,

@@ -174,6 +174,44 @@ std::optional<git_oid> streamedFileBlob(git_repository* repository, const fs::pa
   return blob;
 }
 
+// A folder's version: the id of the tree at `path` in the tree holding `files`, as
+// `git rev-parse COMMIT:PATH` names the version a discard kept.
+std::optional<std::string> folderVersionId(git_repository* repository, const std::string& path,
+                                           const KWVersionFiles& files, KWError* error) {
+  if (files.empty()) {
+    git_oid empty;
+    git_treebuilder* builder = nullptr;
+    if (int rc = git_treebuilder_new(&builder, repository, nullptr); rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    const int rc = git_treebuilder_write(&empty, builder);
+    git_treebuilder_free(builder);
+    if (rc < 0) {
+      setGitError(error, rc);
+      return std::nullopt;
+    }
+    return oidString(&empty);
+  }
+  std::optional<git_oid> root = treeOf(repository, files, error);
+  if (!root)
+    return std::nullopt;
+  git_tree* rawTree = nullptr;
+  if (int rc = git_tree_lookup(&rawTree, repository, &*root); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  KWGitTreeHandle tree(rawTree);
+  git_tree_entry* entry = nullptr;
+  if (int rc = git_tree_entry_bypath(&entry, tree.get(), path.c_str()); rc < 0) {
+    setGitError(error, rc);
+    return std::nullopt;
+  }
+  std::string id = oidString(git_tree_entry_id(entry));
+  git_tree_entry_free(entry);
+  return id;
+}
+
 } // namespace
 
 std::optional<std::string> KWVersionIdOnDisk(git_repository* repository, const fs::path& top,
@@ -186,10 +224,18 @@ std::optional<std::string> KWVersionIdOnDisk(git_repository* repository, const f
     return std::string();
   if (files.size() == 1 && files[0].first == path)
     return KWBlobIdForBytes(files[0].second);
-  std::optional<git_oid> tree = treeOf(repository, files, error);
-  if (!tree)
-    return std::nullopt;
-  return oidString(&*tree);
+  return folderVersionId(repository, path, files, error);
+}
+
+std::optional<std::string> KWVersionIdOfFiles(git_repository* repository, const std::string& path,
+                                              const std::vector<KWPackageFile>& files,
+                                              KWError* error) {
+  detail::ensureLibgit2();
+  KWVersionFiles named;
+  named.reserve(files.size());
+  for (const KWPackageFile& file : files)
+    named.emplace_back(path + "/" + file.part, file.bytes);
+  return folderVersionId(repository, path, named, error);
 }
 
 namespace {

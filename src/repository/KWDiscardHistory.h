@@ -6,6 +6,7 @@
 // see ordinary objects) and Git's reflog expiry prunes the list as it prunes any other.
 
 #include "base/KWError.h"
+#include "model/format/KWFontPackage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -97,5 +98,11 @@ std::string KWBlobIdForBytes(std::string_view bytes);
 std::optional<std::string> KWVersionIdOnDisk(git_repository* repository,
                                              const std::filesystem::path& top,
                                              const std::string& path, KWError* error = nullptr);
+
+// The same for a folder at `path` that holds `files` (named relative to it), as it will be once
+// written.
+std::optional<std::string> KWVersionIdOfFiles(git_repository* repository, const std::string& path,
+                                              const std::vector<KWPackageFile>& files,
+                                              KWError* error = nullptr);
 
 } // namespace kw

@@ -191,13 +191,23 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
   } else {
     if (!waitForKeeping(&error))
       return fail(error);
-    // Refused when another program saved the file since it was read.
-    written = workingCopy->writeToURL(
-        workingCopy->fileURL(), workingCopy->fileType(), &error,
-        [&](const std::filesystem::path& staged, KWError* refusal) {
-          return recordFirst([&](KWError* e) { return keeper.recordBeforeReplacing(staged, e); },
-                             refusal);
-        });
+    // Only the package files that change are written. Refused when another program saved the
+    // package since it was read.
+    written = workingCopy->fileType() == KWTypeKernwrightPackage
+                  ? workingCopy->writePackageChanges(
+                        workingCopy->fileURL(), &error,
+                        [&](const std::vector<KWPackageFile>& version, KWError* refusal) {
+                          return recordFirst(
+                              [&](KWError* e) { return keeper.recordBeforeReplacing(version, e); },
+                              refusal);
+                        })
+                  : workingCopy->writeToURL(
+                        workingCopy->fileURL(), workingCopy->fileType(), &error,
+                        [&](const std::filesystem::path& staged, KWError* refusal) {
+                          return recordFirst(
+                              [&](KWError* e) { return keeper.recordBeforeReplacing(staged, e); },
+                              refusal);
+                        });
     if (!written && error.domain.empty())
       kwSetError(&error, KWCommitErrorDomain, KWCommitErrorUnwritableType,
                  "The font cannot be written as " + workingCopy->fileType() + ".");

@@ -65,6 +65,15 @@ bool KWDiscardKeeper::recordBeforeReplacing(const std::filesystem::path& staged,
   return writtenId && recordBeforeReplacing(*writtenId, error);
 }
 
+bool KWDiscardKeeper::recordBeforeReplacing(const std::vector<KWPackageFile>& version,
+                                            KWError* error) {
+  if (!commitSHA_)
+    return true;
+  std::optional<std::string> writtenId =
+      KWVersionIdOfFiles(repository_->gitRepository(), relativePath_, version, error);
+  return writtenId && recordBeforeReplacing(*writtenId, error);
+}
+
 void KWDiscardKeeper::withdraw() {
   if (recorded_ && commitSHA_)
     KWDiscardHistory(repository_->gitRepository()).forget(*commitSHA_);

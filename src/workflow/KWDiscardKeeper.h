@@ -5,6 +5,7 @@
 
 #include "base/KWError.h"
 #include "difference/KWDifferenceBase.h"
+#include "model/format/KWFontPackage.h"
 
 #include <filesystem>
 #include <optional>
@@ -37,6 +38,8 @@ public:
   // its entry.
   bool recordBeforeReplacing(const std::string& writtenId, KWError* error);
   bool recordBeforeReplacing(const std::filesystem::path& staged, KWError* error);
+  // The same for a package that will hold `version` (every file, relative to the package).
+  bool recordBeforeReplacing(const std::vector<KWPackageFile>& version, KWError* error);
   // The file could not be replaced after all: the entry recorded for it is taken back.
   void withdraw();
   // After the discard wrote the file, when it was not recorded before: the kept version becomes

@@ -51,7 +51,8 @@ TEST_F(KWGitSetupTest, GitDiffShowsTheTreeUntilUndone) {
   ASSERT_EQ(setup.status, 0) << setup.err;
   EXPECT_EQ(kwcommit({"git-setup"}, folder).status, 0); // a second time changes nothing more
   EXPECT_EQ(readFile(folder / ".git" / "info" / "attributes"),
-            "*.kernwright diff=kernwright merge=kernwright\n");
+            "*.kernwright diff=kernwright merge=kernwright\n"
+            "**/*.kernwrightpackage/** diff=kernwright\n");
   const std::string tree = git(folder, {"diff"});
   EXPECT_THAT(tree,
               ::testing::StartsWith("diff --kernwright a/Demo.kernwright b/Demo.kernwright\n"));
@@ -82,7 +83,8 @@ TEST_F(KWGitSetupTest, GlobalSetupKeepsTheUsersOwnLines) {
   ASSERT_EQ(kwcommit({"git-setup", "--global"}, folder, environment).status, 0);
   // The file had no final line break; ours goes on a line of its own without adding one.
   EXPECT_EQ(readFile(home / ".config" / "git" / "attributes"),
-            "*.png binary\n*.kernwright diff=kernwright merge=kernwright");
+            "*.png binary\n*.kernwright diff=kernwright merge=kernwright\n"
+            "**/*.kernwrightpackage/** diff=kernwright");
   EXPECT_THAT(readFile(home / ".gitconfig"), HasSubstr("name = Someone"));
   EXPECT_EQ(readFile(folder / ".git" / "config").find("kernwright\"]"), std::string::npos);
   setenv("HOME", home.c_str(), 1);
@@ -109,6 +111,10 @@ TEST_F(KWGitSetupTest, TheUsersOwnDriverAndAttributesAreNeverOverwritten) {
       {"own attribute line", "*.kernwright diff=fontdiff\n", "", "", "*.kernwright diff=fontdiff"},
       {"binary", "*.kernwright binary\n", "", "", "*.kernwright binary"},
       {"tracked attributes", "", "*.kernwright -diff\n", "", "-diff"},
+      {"own package line", "**/*.kernwrightpackage/** diff=jsondiff\n", "", "",
+       "**/*.kernwrightpackage/** diff=jsondiff"},
+      {"tracked attributes of JSON files", "", "*.json diff=jsondiff\n", "",
+       "diff=jsondiff for the files of .kernwrightpackage folders"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,8 +157,18 @@ TEST_F(KWGitSetupTest, UndoLeavesTheRepositorysFilesAsTheyWere) {
   test::writeFile(attributes, "*.txt text"); // no final line break
   const std::string configBefore = readFile(config);
   ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
-  EXPECT_EQ(git(folder, {"check-attr", "diff", "--", "Demo.kernwright"}),
-            "Demo.kernwright: diff: kernwright\n");
+  // Any file of a package, at any depth, and nothing beside one.
+  EXPECT_EQ(
+      git(folder, {"check-attr", "diff", "--", "Demo.kernwright",
+                   "fonts/Sans.kernwrightpackage/glyphs/a.json",
+                   "Sans.kernwrightpackage/order.json", "notes.json", "kernwrightpackage/a.json"}),
+      "Demo.kernwright: diff: kernwright\n"
+      "fonts/Sans.kernwrightpackage/glyphs/a.json: diff: kernwright\n"
+      "Sans.kernwrightpackage/order.json: diff: kernwright\n"
+      "notes.json: diff: unspecified\n"
+      "kernwrightpackage/a.json: diff: unspecified\n");
+  EXPECT_EQ(git(folder, {"check-attr", "merge", "--", "Sans.kernwrightpackage/glyphs/a.json"}),
+            "Sans.kernwrightpackage/glyphs/a.json: merge: unspecified\n");
   ASSERT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
   EXPECT_EQ(readFile(config), configBefore);
   EXPECT_EQ(readFile(attributes), "*.txt text");

@@ -3,6 +3,7 @@
 // changing only the package files whose content changed.
 
 #include "cli/KWCliRun.h"
+#include "cli/KWStoppedRun.h"
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
 #include "repository/KWGitTestSupport.h"
@@ -12,7 +13,10 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
+#include <set>
+#include <sys/stat.h>
 
 namespace kw {
 namespace {
@@ -21,6 +25,7 @@ using test::git;
 using test::kwcommit;
 using test::Outcome;
 using test::readFile;
+using test::StoppedRun;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -56,6 +61,55 @@ protected:
   }
 
   std::string workingTreeMinusHEAD() { return git(folder, {"status", "--porcelain", "-uall"}); }
+
+  // Every file of the package: its bytes, and its inode and time, which change when the file is
+  // written even with the same bytes.
+  struct FileState {
+    std::string bytes;
+    ino_t inode = 0;
+    int64_t modified = 0;
+    bool operator==(const FileState&) const = default;
+  };
+  std::map<std::string, FileState> packageFiles() {
+    std::map<std::string, FileState> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder / package)) {
+      if (!entry.is_regular_file())
+        continue;
+      struct stat info;
+      EXPECT_EQ(::stat(entry.path().c_str(), &info), 0);
+      files[entry.path().lexically_relative(folder / package).generic_string()] = {
+          readFile(entry.path()), info.st_ino,
+          int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    }
+    return files;
+  }
+  static std::map<std::string, std::string> bytesOf(const std::map<std::string, FileState>& files) {
+    std::map<std::string, std::string> bytes;
+    for (const auto& [part, state] : files)
+      bytes[part] = state.bytes;
+    return bytes;
+  }
+  // The package's files in HEAD.
+  std::map<std::string, std::string> headFiles() {
+    std::map<std::string, std::string> files;
+    const std::string listed = git(folder, {"ls-tree", "-r", "--name-only", "HEAD", package});
+    for (size_t start = 0; start < listed.size();) {
+      const size_t end = listed.find('\n', start);
+      const std::string path = listed.substr(start, end - start);
+      files[path.substr(package.size() + 1)] = git(folder, {"show", "HEAD:" + path});
+      start = end + 1;
+    }
+    return files;
+  }
+  size_t discardEntries() {
+    test::GitResult log =
+        test::runGit(folder, {"reflog", "show", "--format=%H", "refs/kernwright/discards"});
+    return log.status == 0 ? size_t(std::count(log.output.begin(), log.output.end(), '\n')) : 0;
+  }
+  std::vector<std::string> with(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin() + 1, {"-C", folder.string()});
+    return arguments;
+  }
 };
 
 TEST_F(KWPackageFontCommandTest, IsListedAndComparedAsOneFont) {
@@ -115,6 +169,131 @@ TEST_F(KWPackageFontCommandTest, CommitAllAndDiscardAllLeaveGitStatusClean) {
   EXPECT_EQ(workingTreeMinusHEAD(), "");
   Outcome discards = kwcommit({"discards"}, folder);
   EXPECT_THAT(discards.out, HasSubstr(package));
+}
+
+TEST_F(KWPackageFontCommandTest, ADiscardWritesOnlyTheFilesThatChangeAndUndoPutsThemBack) {
+  const std::string glyph = "glyphs/m.json";
+  auto crlf = [](const std::string& text) {
+    std::string converted;
+    for (char c : text)
+      converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return converted;
+  };
+  std::string discardedWithLF; // m.json as the first case's discard wrote it
+  // As saved, and as checked out with CRLF line endings (the working copy's changes saved so).
+  for (const bool withCRLF : {false, true}) {
+    SCOPED_TRACE(withCRLF ? "CRLF" : "LF");
+    git(folder, {"reset", "-q", "--hard"});
+    git(folder, {"update-ref", "-d", "refs/kernwright/discards"});
+    convertToPackage(working, folder / package);
+    if (withCRLF) {
+      git(folder, {"config", "core.autocrlf", "true"});
+      for (const auto& [part, state] : packageFiles())
+        test::writeFile(folder / package / part, crlf(state.bytes));
+      git(folder, {"update-index", "-q", "--refresh"});
+    }
+    const auto before = packageFiles();
+    Outcome discard = kwcommit({"discard", package, "Dazura/m", "--yes"}, folder);
+    ASSERT_EQ(discard.status, 0) << discard.err;
+    const std::string rest = kwcommit({"diff", package, "--no-color"}, folder).out;
+    EXPECT_THAT(rest, Not(HasSubstr("~   m  ")));
+    EXPECT_THAT(rest, HasSubstr("~   X  "));
+    auto after = packageFiles();
+    EXPECT_NE(after.at(glyph).bytes, before.at(glyph).bytes);
+    if (withCRLF)
+      EXPECT_EQ(after.at(glyph).bytes, crlf(discardedWithLF));
+    else
+      discardedWithLF = after.at(glyph).bytes;
+    // Every other file is the very file it was: not rewritten with the same bytes.
+    after.erase(glyph);
+    auto others = before;
+    others.erase(glyph);
+    EXPECT_EQ(after, others);
+    // The history keeps what the discard overwrote.
+    EXPECT_EQ(git(folder, {"show", "refs/kernwright/discards:" + package + "/" + glyph}),
+              before.at(glyph).bytes);
+
+    Outcome undo = kwcommit({"undo-discard"}, folder);
+    ASSERT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(bytesOf(packageFiles()), bytesOf(before));
+  }
+}
+
+TEST_F(KWPackageFontCommandTest, ADiscardIsRefusedWhenAFileChangedSinceItWasRead) {
+  // Another program saves the package while the discard runs: the file it would replace, or
+  // another one of the package.
+  for (const char* part : {"glyphs/m.json", "kerning.json"}) {
+    SCOPED_TRACE(part);
+    convertToPackage(working, folder / package);
+    const auto before = packageFiles();
+    StoppedRun run(with({"discard", package, "Dazura/m", "--yes"}), "discard-kept");
+    ASSERT_TRUE(run.stopped());
+    const std::string saved = before.at(part).bytes + " ";
+    test::writeFile(folder / package / part, saved);
+    Outcome refused = run.finish();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("was changed by another program since it was read"));
+    auto expected = bytesOf(before);
+    expected[part] = saved;
+    EXPECT_EQ(bytesOf(packageFiles()), expected);
+    EXPECT_EQ(discardEntries(), 0u);
+    // Nothing staged is left beside the package.
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp-")));
+  }
+}
+
+TEST_F(KWPackageFontCommandTest, AKilledDiscardLeavesEachFileOldOrNewAndNothingLost) {
+  struct Case {
+    const char* step;
+    bool recorded;
+    const char* undoRefusal; // why a plain undo changes nothing ("" it restores)
+  };
+  for (const Case& c : {Case{"discard-kept", false, "no discard 0 to undo"},
+                        Case{"discard-recorded", true, "already holds the version discard 0 kept"},
+                        Case{"package-file-replaced", true, "was edited since the discard"},
+                        Case{"discard-replaced", true, ""}}) {
+    SCOPED_TRACE(c.step);
+    git(folder, {"reset", "-q", "--hard"});
+    git(folder, {"update-ref", "-d", "refs/kernwright/discards"});
+    convertToPackage(working, folder / package);
+    const auto before = bytesOf(packageFiles());
+    const auto head = headFiles();
+    StoppedRun run(with({"discard", package, "--all", "--yes"}), c.step);
+    ASSERT_TRUE(run.stopped());
+    run.finish(SIGKILL);
+
+    const auto now = bytesOf(packageFiles());
+    std::set<std::string> parts;
+    for (const auto* files : {&before, &head, &now})
+      for (const auto& [part, bytes] : *files)
+        parts.insert(part);
+    size_t replaced = 0;
+    for (const std::string& part : parts) {
+      auto in = [&](const std::map<std::string, std::string>& files) {
+        auto found = files.find(part);
+        return found == files.end() ? std::optional<std::string>() : found->second;
+      };
+      EXPECT_TRUE(in(now) == in(before) || in(now) == in(head)) << part;
+      replaced += in(now) != in(before);
+    }
+    EXPECT_EQ(replaced > 0,
+              std::string(c.step) != "discard-kept" && std::string(c.step) != "discard-recorded");
+    EXPECT_EQ(discardEntries(), c.recorded ? 1u : 0u);
+    EXPECT_EQ(test::runGit(folder, {"fsck", "--no-progress", "--strict"}).status, 0);
+
+    // Nothing is lost: the working copy's version comes back.
+    Outcome undo = kwcommit({"undo-discard"}, folder);
+    if (*c.undoRefusal) {
+      EXPECT_EQ(undo.status, 1);
+      EXPECT_THAT(undo.err, HasSubstr(c.undoRefusal));
+    } else {
+      EXPECT_EQ(undo.status, 0) << undo.err;
+    }
+    if (c.recorded && *c.undoRefusal && now != before)
+      EXPECT_EQ(kwcommit({"undo-discard", "--force"}, folder).status, 0);
+    EXPECT_EQ(bytesOf(packageFiles()), before);
+  }
 }
 
 TEST_F(KWPackageFontCommandTest, APackageMovedWithGitMvCommitsAsTheMove) {
@@ -263,9 +442,8 @@ TEST_F(KWPackageFontCommandTest, DamagedGlyphFilesAloneAreRefusedAsInTheWholePac
 }
 
 TEST_F(KWPackageFontCommandTest, GitDiffShowsEachChangedFileAsFontRows) {
+  const std::string plain = git(folder, {"diff", "--no-color"});
   ASSERT_EQ(kwcommit({"git-setup"}, folder).status, 0);
-  std::ofstream(folder / ".git/info/attributes", std::ios::app)
-      << "**/*.kernwrightpackage/** diff=kernwright\n";
   const std::string diff = git(folder, {"diff", "--no-color"});
   const std::string glyph = package + "/glyphs/m.json";
   EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + glyph + " b/" + glyph + "\n"));
@@ -274,6 +452,9 @@ TEST_F(KWPackageFontCommandTest, GitDiffShowsEachChangedFileAsFontRows) {
   // Kerning alone cannot be compared without the glyphs: its text diff, never "no differences".
   EXPECT_THAT(diff, HasSubstr("diff --kernwright a/" + package + "/kerning.json"));
   EXPECT_THAT(diff, Not(HasSubstr("no differences in the font")));
+  // Undone, git's own text diff again.
+  ASSERT_EQ(kwcommit({"git-setup", "--undo"}, folder).status, 0);
+  EXPECT_EQ(git(folder, {"diff", "--no-color"}), plain);
 }
 
 } // namespace

@@ -101,6 +101,12 @@ TEST(KWDiscardHistory, APackageFolderComesBackWithExactlyItsFiles) {
   // The version the undo replaced is kept as a folder too.
   EXPECT_EQ(git(folder, {"show", "refs/kernwright/discards@{0}:" + path + "/glyphs/B.json"}),
             "{}\n");
+  // The undo is undone in turn: what it replaced was recorded as a folder's version, as the
+  // folder on disk is identified.
+  ASSERT_TRUE(history.undo(folder, 0, false, &error)) << error.message();
+  EXPECT_EQ(readFile(package / "fontinfo.json"), "{\"a\": 2}\n");
+  EXPECT_TRUE(fs::exists(package / "glyphs" / "B.json"));
+  EXPECT_FALSE(fs::exists(package / "glyphs" / "A.json"));
   EXPECT_EQ(test::runGit(folder, {"fsck", "--no-progress", "--strict"}).status, 0);
 }
 

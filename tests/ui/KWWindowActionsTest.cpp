@@ -6,6 +6,9 @@
 #include "KWUiTestSupport.h"
 #include "app/KWApplicationDelegate.h"
 #include "difference/KWDifferenceBase.h"
+#include "model/KWFont.h"
+#include "model/format/KWFontFormat.h"
+#include "model/format/KWFontPackage.h"
 #include "ui/KWCodeTextView.h"
 #include "ui/KWDetailOutlineModel.h"
 #include "ui/KWDifferenceTreeModel.h"
@@ -33,6 +36,8 @@
 #include <QtTest>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sys/stat.h>
 
 using namespace kw;
 namespace fs = std::filesystem;
@@ -125,6 +130,26 @@ struct Rows {
     return item ? QString::fromStdString(item->path()) : QString();
   }
 };
+
+// The font of the single-file text `bytes` written as the package `package`.
+bool writePackage(std::string bytes, const fs::path& package) {
+  KWError error;
+  std::shared_ptr<KWFont> font = KWFontFromJSONInPlace(bytes, "font", &error);
+  return font && KWWriteFont(*font, package.string(), KWFontFileTypePackage, &error);
+}
+
+// Every file of a package with its bytes and inode: a file rewritten with the same bytes shows.
+std::map<std::string, std::pair<std::string, ino_t>> packageFiles(const fs::path& package) {
+  std::map<std::string, std::pair<std::string, ino_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(package))
+    if (entry.is_regular_file()) {
+      struct stat info {};
+      ::stat(entry.path().c_str(), &info);
+      files[entry.path().lexically_relative(package).generic_string()] = {readFile(entry.path()),
+                                                                          info.st_ino};
+    }
+  return files;
+}
 
 QAction* action(QWidget* window, const QString& text) {
   for (QAction* candidate : window->findChildren<QAction*>())
@@ -513,6 +538,84 @@ private slots:
     QTRY_VERIFY(discard->answered);
     QCOMPARE(discard->text, "Discard File Changes?");
     QCOMPARE(git(folder, {"status", "--porcelain"}), "");
+  }
+
+  void aPackageIsComparedCommittedAndDiscardedAsOneFont() {
+    const QString folder = makeDemo(*temporary_, "demo");
+    QVERIFY(!folder.isEmpty());
+    // The demo's font as a package: HEAD's version committed, the working copy's changes on disk.
+    const fs::path root = folder.toStdString();
+    const fs::path package = root / "Demo.kernwrightpackage";
+    const std::string working = readFile(root / "Demo.kernwright");
+    QVERIFY(
+        writePackage(git(folder, {"show", "HEAD:Demo.kernwright"}).toStdString() + "\n", package));
+    git(folder, {"rm", "-q", "-f", "Demo.kernwright"});
+    git(folder, {"add", "Demo.kernwrightpackage"});
+    git(folder, {"commit", "-q", "-m", "As a package"});
+    QVERIFY(writePackage(working, package));
+
+    KWRepositoryWindow* window = open(folder);
+    Rows rows{window};
+    // One font in the changed files, not a folder of its files.
+    QTRY_COMPARE(window->repositoryOutlineModel()->rowCount(), 1);
+    QCOMPARE(window->repositoryOutlineModel()
+                 ->index(0, KWRepositoryTreeModel::FilenameColumn)
+                 .data()
+                 .toString(),
+             QString("Demo.kernwrightpackage"));
+    QCOMPARE(window->repositoryOutlineModel()->index(0, KWRepositoryTreeModel::StatusColumn).data(),
+             QVariant("M"));
+    QVERIFY(window->selectFile("Demo.kernwrightpackage") && rows.loaded());
+    const QStringList glyphs = rows.glyphs();
+    QVERIFY(glyphs.size() >= 2);
+    rows.select(rows.glyph(glyphs[0]));
+    QTRY_VERIFY(rows.detail()->rowCount() == 1 &&
+                rows.detail()->rowCount(rows.detail()->index(0, 0)) > 0);
+
+    // One glyph ticked and committed: one glyph file in the commit.
+    QVERIFY(rows.files()->setData(rows.glyph(glyphs[0], 1), Qt::Checked, Qt::CheckStateRole));
+    QTRY_VERIFY(window->messageField()->isEnabled());
+    window->messageField()->setFocus();
+    QTest::keyClicks(window->messageField(), "One glyph");
+    QTest::mouseClick(window->commitButton(), Qt::LeftButton);
+    const QString committed = git(folder, {"show", "--name-only", "--format=", "HEAD"});
+    QCOMPARE(committed, "Demo.kernwrightpackage/glyphs/" +
+                            QString::fromStdString(KWGlyphFileName(glyphs[0].toStdString())) +
+                            ".json");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading() && !rows.glyphs().contains(glyphs[0]), 20000);
+
+    // Another glyph discarded: only its file is written.
+    const auto before = packageFiles(package);
+    const QString glyph = rows.glyphs().front();
+    const std::string glyphFile = "glyphs/" + KWGlyphFileName(glyph.toStdString()) + ".json";
+    rows.select(rows.glyph(glyph));
+    window->fileOutlineView()->setFocus();
+    auto discard = answerNextAlert("Discard");
+    action(window, "Discard Selected Changes…")->trigger();
+    QTRY_VERIFY(discard->answered);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading() && !rows.glyphs().contains(glyph), 20000);
+    auto after = packageFiles(package);
+    QVERIFY(after.at(glyphFile) != before.at(glyphFile));
+    after.erase(glyphFile);
+    auto others = before;
+    others.erase(glyphFile);
+    QVERIFY(after == others);
+
+    // Undone: the package as it was.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    action(window, "Undo Discard")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isLoading() && rows.glyphs().contains(glyph), 20000);
+    auto restored = packageFiles(package);
+    QCOMPARE(restored.size(), before.size());
+    for (const auto& [part, state] : before)
+      QCOMPARE(restored.at(part).first, state.first);
+
+    // The whole font discarded: git has nothing to report.
+    auto discardAll = answerNextAlert("Discard");
+    action(window, "Discard File Changes…")->trigger();
+    QTRY_VERIFY(discardAll->answered);
+    QTRY_COMPARE_WITH_TIMEOUT(git(folder, {"status", "--porcelain"}), QString(), 20000);
   }
 
   void launchAsksAgainAfterAFolderThatIsNotARepository() {
