@@ -26,7 +26,7 @@ fs::path demoWithHEADText(const std::function<std::string(std::string)>& reforma
   const std::string working = readFile(folder / "Demo.kernwright");
   test::writeFile(folder / "Demo.kernwright",
                   reformat(git(folder, {"show", "HEAD:Demo.kernwright"})));
-  git(folder, {"commit", "-qam", "HEAD's text as given"});
+  git(folder, {"commit", "-q", "--allow-empty", "-am", "HEAD's text as given"});
   test::writeFile(folder / "Demo.kernwright", working);
   return folder;
 }

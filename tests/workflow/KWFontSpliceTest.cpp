@@ -100,8 +100,9 @@ TEST_P(FontSpliceProperties, SplicedTextIsTheWholeWritersExactlyWhenTheCheckSays
     }
   // Structure edits (a master's settings) are written whole; everything else is spliced.
   if (!(GetParam().kinds & (KWFontEditStructureKinds | KWFontEditMasterMetrics |
-                            KWFontEditMasterIds | KWFontEditIdentities)))
+                            KWFontEditMasterIds | KWFontEditIdentities))) {
     EXPECT_GT(spliced, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditKinds, FontSpliceProperties, ::testing::ValuesIn(editKinds()),
