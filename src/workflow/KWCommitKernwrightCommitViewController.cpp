@@ -121,10 +121,10 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
   // What was staged before: anything else the commit carries was staged by a hook.
   const std::vector<std::string> stagedBefore =
       repository_->stagedPaths().value_or(std::vector<std::string>{});
-  // The merged bytes are read back and checked against the working copy before anything is
-  // staged: they must be a readable font, every marked change must have arrived and nothing
-  // else may have moved. The check only reads, so it runs while Git stores the merged bytes
-  // (hashing and compressing a large font takes longer than reading and comparing it).
+  // The merged bytes are checked against the working copy before anything is staged: they must
+  // read back (the records written anew, or a whole text), every marked change must have
+  // arrived and nothing else may have moved. The check only reads, so it runs while Git stores
+  // the merged bytes (hashing and compressing a large font takes longer than checking it).
   const KWDifferenceList before = repositoryDifference_->results().value_or(KWDifferenceList{});
   const KWDifferenceList marked = KWMarkedChanges(before);
   const std::string action = message ? "committed" : "staged";
@@ -143,9 +143,9 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
   }
   repositoryDifference_->applyMarkedChanges();
   std::optional<std::string> data;
-  if (splice && !(data = splice->text(*head->font(), error)))
-    return false;
-  if (!data)
+  if (splice)
+    data = splice->text(*head->font(), error);
+  else
     data = repositoryDocDataWithError(error);
   // The spliced text is not the whole writer's when HEAD's text was not canonical: it is then
   // written whole, as it would have been without splicing.
@@ -172,10 +172,6 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
                               action);
   };
   for (int attempt = 0; data && attempt < 2; ++attempt) {
-    // The merged bytes are checked before anything is staged: they must be a readable font,
-    // every marked change must have arrived and nothing else may have moved. The check only
-    // reads, so it runs while Git stores the merged bytes (hashing and compressing a large font
-    // takes longer than reading and comparing it).
     auto check = std::async(std::launch::async, checkWritten);
     if (KWIsPackagePath(relativeFontPath_)) {
       // A package is staged file by file from the merged font itself, once it checked out.

@@ -114,7 +114,13 @@ std::optional<std::string> KWFontSplice::text(const KWFont& font, KWError* error
   reuse.glyphWritten = [&](size_t begin, size_t end) { written_.emplace_back(begin, end); };
   std::string out;
   out.reserve(base_->size() + base_->size() / 16 + 4096);
-  if (!KWFontToJSONReusing(font, out, reuse, error))
+  const bool written = KWFontToJSONReusing(font, out, reuse, error);
+  // The base text is not needed any more: a large font's text is let go before the check and
+  // the store need their memory.
+  records_.clear();
+  layout_ = {};
+  base_.reset();
+  if (!written)
     return std::nullopt;
   return out;
 }

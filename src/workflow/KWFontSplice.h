@@ -33,6 +33,7 @@ public:
   static std::optional<KWFontSplice> prepare(std::string& base, const KWDifferenceList& chosen);
 
   // After applying: the font's text. None, with `error` filled, when a value cannot be stored.
+  // Once: the base text is let go.
   std::optional<std::string> text(const KWFont& font, KWError* error);
 
   // The records `text` wrote anew, read back and written again, give their own bytes; none when
