@@ -167,9 +167,8 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
     }
     // The text holds the merged font; it must differ from the working copy in exactly the
     // rows that were not chosen.
-    return KWCheckAppliedRows(before, marked,
-                              repositoryDifference_->compareDocuments(*head->font(), false),
-                              action);
+    return KWCheckAppliedRows(
+        before, marked, repositoryDifference_->compareDocuments(*head->font(), false), action);
   };
   for (int attempt = 0; data && attempt < 2; ++attempt) {
     auto check = std::async(std::launch::async, checkWritten);

@@ -57,10 +57,10 @@ TEST(KWSplicedCommitTest, CommittedBytesAreTheWholeWritersWhateverHEADsTextLooks
     EXPECT_EQ(git(spaced, {"show", "HEAD:Demo.kernwright"}), committed);
     // The whole writer's text: normalizing changes nothing.
     test::writeFile(canonical / "committed.kernwright", committed);
-    ASSERT_EQ(kwcommit({"normalize", "committed.kernwright", "-o", "normalized.kernwright"},
-                       canonical)
-                  .status,
-              0);
+    ASSERT_EQ(
+        kwcommit({"normalize", "committed.kernwright", "-o", "normalized.kernwright"}, canonical)
+            .status,
+        0);
     EXPECT_EQ(readFile(canonical / "normalized.kernwright"), committed);
     fs::remove(canonical / "committed.kernwright");
     fs::remove(canonical / "normalized.kernwright");

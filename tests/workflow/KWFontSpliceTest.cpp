@@ -4,6 +4,8 @@
 // records written anew read back, and edits that stay inside the records the rows reach always
 // splice exactly.
 
+#include "workflow/KWFontSplice.h"
+
 #include "difference/KWFontPairSupport.h"
 #include "model/KWFont.h"
 #include "model/KWGlyph.h"
@@ -12,7 +14,6 @@
 #include "model/generator/KWFontGenerator.h"
 #include "model/generator/KWRandom.h"
 #include "workflow/KWAppliedRowsCheck.h"
-#include "workflow/KWFontSplice.h"
 
 #include <gtest/gtest.h>
 

@@ -151,8 +151,7 @@ std::optional<std::string> KWRecordsReadBack(const KWFont& font,
       written(0, [&](format::KWRecordWriter& w, KWJsonWriter&) { w.font(font, false); });
   if (!KWReadPackagePart("fontinfo.json", info, "the font's settings", scratch, &error))
     return "the font's settings do not read back: " + error.message();
-  if (written(0, [&](format::KWRecordWriter& w, KWJsonWriter&) { w.font(scratch, false); }) !=
-      info)
+  if (written(0, [&](format::KWRecordWriter& w, KWJsonWriter&) { w.font(scratch, false); }) != info)
     return "the font's settings read back as something else";
   for (std::string_view record : glyphRecords) {
     const size_t count = scratch.countOfDazura();

@@ -1,9 +1,10 @@
 // The canonical layout of a single-file text (where its sections and glyph records lie), and the
 // comparison of a font's canonical text with a given text in pieces.
 
+#include "model/format/KWRecordSplicing.h"
+
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
-#include "model/format/KWRecordSplicing.h"
 #include "model/generator/KWFontGenerator.h"
 
 #include <gtest/gtest.h>
