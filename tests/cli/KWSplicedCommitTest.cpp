@@ -67,5 +67,23 @@ TEST(KWSplicedCommitTest, CommittedBytesAreTheWholeWritersWhateverHEADsTextLooks
   }
 }
 
+// A discard splices the working copy's own text the same way.
+TEST(KWSplicedCommitTest, DiscardedBytesAreTheWholeWritersWhateverTheWorkingCopyLooksLike) {
+  const fs::path canonical = demoWithHEADText([](std::string text) { return text; });
+  const fs::path spaced = demoWithHEADText([](std::string text) { return text; });
+  test::writeFile(spaced / "Demo.kernwright",
+                  replacedEverywhere(readFile(spaced / "Demo.kernwright"),
+                                     "\n      \"name\": ", "\n      \"name\":  "));
+  for (const std::string row : {"Dazura/X", "Kerning/T V (Light)", "Font"}) {
+    SCOPED_TRACE(row);
+    for (const fs::path& folder : {canonical, spaced}) {
+      Outcome discard = kwcommit({"discard", "Demo.kernwright", row, "--yes"}, folder);
+      ASSERT_EQ(discard.status, 0) << discard.err;
+      EXPECT_THAT(kwcommit({"diff", "Demo.kernwright"}, folder).out, Not(HasSubstr(row)));
+    }
+    EXPECT_EQ(readFile(spaced / "Demo.kernwright"), readFile(canonical / "Demo.kernwright"));
+  }
+}
+
 } // namespace
 } // namespace kw
