@@ -202,7 +202,7 @@ def main():
         gcommit = measure(["sh", "-c", "git add font.kernwright && git commit -qm all"], r,
                           cwd=repo, setup=reset_head)
         reset_head()
-        add(f"commit of one row ({row})", commit)
+        add(f"commit of one row ({row})", commit, f"peak {commit.rss / size:.2f}x file")
         add("git add + git commit", gcommit, f"commit/git {commit.wall / gcommit.wall:.2f}x "
             f"(wall), {commit.cpu / gcommit.cpu:.2f}x (CPU)")
     if wanted("discard"):
@@ -224,7 +224,8 @@ def main():
             return
         add(f"discard of one row ({row})", discard,
             f"{discard.wall / write.wall:.2f}x (wall), {discard.cpu / write.cpu:.2f}x (CPU) "
-            f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU)")
+            f"writing once (normalize - load: {write.wall:.3f} s, {write.cpu:.3f} s CPU), "
+            f"peak {discard.rss / size:.2f}x file")
         add("git hash-object -w", ghash,
             f"discard/(hash-object -w + one write) {discard.wall / (ghash.wall + write.wall):.2f}x "
             f"(wall), {discard.cpu / (ghash.cpu + write.cpu):.2f}x (CPU)")

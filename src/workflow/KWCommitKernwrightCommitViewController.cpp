@@ -11,6 +11,7 @@
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitControlsView.h"
+#include "workflow/KWFontSplice.h"
 #include "workflow/KWWrittenFontCheck.h"
 
 #include <algorithm>
@@ -120,21 +121,57 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
   // What was staged before: anything else the commit carries was staged by a hook.
   const std::vector<std::string> stagedBefore =
       repository_->stagedPaths().value_or(std::vector<std::string>{});
-  // The merged bytes are read back and checked against the working copy before anything is
-  // staged: they must be a readable font, every marked change must have arrived and nothing
-  // else may have moved. The check only reads, so it runs while Git stores the merged bytes
-  // (hashing and compressing a large font takes longer than reading and comparing it).
+  // The merged bytes are checked against the working copy before anything is staged: they must
+  // read back (the records written anew, or a whole text), every marked change must have
+  // arrived and nothing else may have moved. The check only reads, so it runs while Git stores
+  // the merged bytes (hashing and compressing a large font takes longer than checking it).
   const KWDifferenceList before = repositoryDifference_->results().value_or(KWDifferenceList{});
   const KWDifferenceList marked = KWMarkedChanges(before);
+  const std::string action = message ? "committed" : "staged";
   bool staged = false;
+  // A single file is written as HEAD's text with only the records the rows reach written anew,
+  // when HEAD's text is at hand and canonical.
+  std::shared_ptr<KWDocument> head = repositoryDifference_->repositoryDoc();
+  std::optional<KWFontSplice> splice;
+  if (!KWIsPackagePath(relativeFontPath_) && head->fileType() == KWTypeKernwrightFile &&
+      head->lineEnding() == "\n") {
+    std::string base = head->takeWriteBuffer();
+    if (!base.empty())
+      splice = KWFontSplice::prepare(base, marked);
+    if (!splice)
+      head->adoptWriteBuffer(std::move(base));
+  }
   repositoryDifference_->applyMarkedChanges();
-  if (std::optional<std::string> data = repositoryDocDataWithError(error)) {
-    auto check = std::async(std::launch::async, [&] {
+  std::optional<std::string> data;
+  if (splice)
+    data = splice->text(*head->font(), error);
+  else
+    data = repositoryDocDataWithError(error);
+  // The spliced text is not the whole writer's when HEAD's text was not canonical: it is then
+  // written whole, as it would have been without splicing.
+  bool inexact = false;
+  auto checkWritten = [&]() -> std::optional<KWError> {
+    if (!splice)
       return KWCheckWrittenFont(
           *data, before, marked,
           [&](KWFont& written) { return repositoryDifference_->compareDocuments(written, false); },
-          message ? "committed" : "staged");
-    });
+          action);
+    if (std::optional<KWError> refusal = splice->readBack(*head->font(), *data, action))
+      return refusal;
+    if (!KWFontSplice::isExact(*head->font(), *data)) {
+      inexact = true;
+      KWError error;
+      kwSetError(&error, KWCommitErrorDomain, KWCommitErrorUnwritableType,
+                 "HEAD's text is not in the canonical form; the font is written whole.");
+      return error;
+    }
+    // The text holds the merged font; it must differ from the working copy in exactly the
+    // rows that were not chosen.
+    return KWCheckAppliedRows(
+        before, marked, repositoryDifference_->compareDocuments(*head->font(), false), action);
+  };
+  for (int attempt = 0; data && attempt < 2; ++attempt) {
+    auto check = std::async(std::launch::async, checkWritten);
     if (KWIsPackagePath(relativeFontPath_)) {
       // A package is staged file by file from the merged font itself, once it checked out.
       if (std::optional<KWError> refusal = check.get()) {
@@ -155,6 +192,15 @@ bool KWCommitKernwrightCommitViewController::writeMarkedChanges(
       staged = repository_->stageDataOnBase(*data, relativeFontPath_, commitBase_, error,
                                             [&] { return check.get(); });
     }
+    if (check.valid())
+      check.wait();
+    if (!inexact)
+      break;
+    splice.reset();
+    inexact = false;
+    if (error)
+      *error = KWError{};
+    data = repositoryDocDataWithError(error);
   }
   if (!message) {
     // The HEAD document holds the staged changes now: compare afresh before anything else.

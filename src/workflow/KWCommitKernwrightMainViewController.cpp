@@ -7,6 +7,7 @@
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
 #include "model/KWFont.h"
+#include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontFormat.h"
 #include "repository/KWDiscardHistory.h"
 #include "repository/KWRepositoryDifference.h"
@@ -14,11 +15,35 @@
 #include "workflow/KWAppliedRowsCheck.h"
 #include "workflow/KWCommitKernwrightCommitViewController.h"
 #include "workflow/KWDiscardKeeper.h"
+#include "workflow/KWFontSplice.h"
 #include "workflow/KWWrittenFontCheck.h"
 
 #include <future>
+#include <sys/stat.h>
 
 namespace kw {
+
+namespace {
+
+// A splice of the text `document`'s single file holds, read again: the document let go of it
+// while reading. None when the file is no longer exactly what was read, or cannot be spliced.
+std::optional<KWFontSplice> spliceOfFile(KWDocument& document, const KWDifferenceList& chosen) {
+  const std::optional<KWFileIdentity>& read = document.fileIdentity();
+  if (!read || document.lineEnding() != "\n")
+    return std::nullopt;
+  std::string base = document.takeWriteBuffer();
+  std::optional<KWFontSplice> splice;
+  struct stat status;
+  if (::stat(document.fileURL().c_str(), &status) == 0 &&
+      KWReadWholeFile(document.fileURL().string(), base, nullptr) &&
+      KWFileIdentity::of(status, base) == *read)
+    splice = KWFontSplice::prepare(base, chosen);
+  if (!splice)
+    document.adoptWriteBuffer(std::move(base));
+  return splice;
+}
+
+} // namespace
 
 KWCommitKernwrightMainViewController::KWCommitKernwrightMainViewController(
     std::shared_ptr<KWRepositoryDifference> repositoryDifference,
@@ -135,22 +160,47 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
   // kept objects, which no reference names.
   KWError error;
   std::optional<std::string> text;
-  if (singleFile) {
+  // A single file is written as the text it was read from with only the records the discarded
+  // rows reach written anew, when that text is canonical.
+  std::optional<KWFontSplice> splice =
+      singleFile && before && discarded ? spliceOfFile(*workingCopy, *discarded) : std::nullopt;
+  if (splice && !(text = splice->text(*workingCopy->font(), &error))) {
+    waitForKeeping(nullptr);
+    return fail(error);
+  }
+  if (splice && !KWFontSplice::isExact(*workingCopy->font(), *text)) {
+    splice.reset();
+    text.reset();
+  }
+  if (!text && singleFile) {
     text = workingCopy->singleFileText(&error);
-  } else if (std::string canonical; KWFontToJSON(*workingCopy->font(), canonical, &error)) {
+  } else if (std::string canonical;
+             !text && KWFontToJSON(*workingCopy->font(), canonical, &error)) {
     text = std::move(canonical);
   }
   if (!text) {
     waitForKeeping(nullptr);
     return fail(error);
   }
-  if (std::optional<KWError> refusal = KWCheckWrittenFont(
-          *text, before.value_or(KWDifferenceList{}), before ? discarded : std::nullopt,
-          [&](KWFont& written) {
-            return before ? repositoryDifference_->compareDocuments(written, true)
-                          : KWDifferenceList{};
-          },
-          "discarded")) {
+  // The spliced records must read back, and the font must differ from HEAD's in exactly the
+  // rows that were not discarded; a text written whole is read back whole.
+  std::optional<KWError> refusal;
+  if (splice) {
+    refusal = splice->readBack(*workingCopy->font(), *text, "discarded");
+    if (!refusal)
+      refusal = KWCheckAppliedRows(
+          *before, discarded, repositoryDifference_->compareDocuments(*workingCopy->font(), true),
+          "discarded");
+  } else {
+    refusal = KWCheckWrittenFont(
+        *text, before.value_or(KWDifferenceList{}), before ? discarded : std::nullopt,
+        [&](KWFont& written) {
+          return before ? repositoryDifference_->compareDocuments(written, true)
+                        : KWDifferenceList{};
+        },
+        "discarded");
+  }
+  if (refusal) {
     waitForKeeping(nullptr);
     return fail(*refusal);
   }

@@ -10,6 +10,7 @@
 #include "model/format/KWFontFormat.h"
 #include "model/format/KWRecordKeys.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kw::format {
@@ -196,10 +197,37 @@ struct Writer {
     w.endArray();
   }
 
+  void glyph(const KWGlyph& g) {
+    const KWRecordReuse* reuse = r.reuse;
+    if (reuse && reuse->glyph)
+      if (std::optional<std::string_view> text = reuse->glyph(g)) {
+        w.rawElement().append(*text);
+        return;
+      }
+    if (!reuse || !reuse->glyphWritten)
+      return record(g);
+    // The record begins with its brace, after the separator (a comma, a line break, spaces).
+    const size_t before = w.written().size();
+    record(g);
+    const std::string& out = w.written();
+    reuse->glyphWritten(std::min(out.find('{', before), out.size()), out.size());
+  }
+
   // The glyphs, the bulk of a font's text, counted for a progress display.
   void glyphs(const std::vector<std::shared_ptr<KWGlyph>>& items) {
     KWProgressReporter progress(items.size(), "glyphs", KWProgressRecordStride);
-    list("glyphs", items, progress ? &progress : nullptr);
+    if (!items.empty()) {
+      w.key("glyphs");
+      w.beginArray();
+      uint64_t written = 0;
+      for (const auto& item : items) {
+        if (item)
+          glyph(*item);
+        if (progress)
+          progress.reach(++written);
+      }
+      w.endArray();
+    }
     progress.finish();
   }
 
@@ -251,6 +279,12 @@ struct Writer {
     const KWKerningTable& table = *font.kerningTable(direction);
     if (table.empty())
       return;
+    if (r.reuse && r.reuse->kerning)
+      if (std::optional<std::string_view> text = r.reuse->kerning(key)) {
+        w.key(key);
+        w.rawElement().append(*text);
+        return;
+      }
     w.key(key);
     w.beginObject();
     for (const auto& [masterId, pairs] : table) {

@@ -4,7 +4,10 @@
 
 #include "model/format/KWJsonWriter.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kw {
 
@@ -14,10 +17,22 @@ class Value;
 
 namespace format {
 
+// Text to take as it is instead of writing a record: the canonical text of an unchanged glyph
+// or kerning section, as a base file holds it. None writes the record.
+struct KWRecordReuse {
+  std::function<std::optional<std::string_view>(const KWGlyph& glyph)> glyph;
+  // A kerning key's whole value ("kerningLTR" ...).
+  std::function<std::optional<std::string_view>(std::string_view key)> kerning;
+  // Told where in the output each glyph record written anew begins and ends.
+  std::function<void(size_t begin, size_t end)> glyphWritten;
+};
+
 struct KWRecordWriter {
   KWJsonWriter& json;
   // The first value that could not be stored, empty while all is well.
   std::string problem;
+  // Text taken over unchanged; none writes everything.
+  const KWRecordReuse* reuse = nullptr;
 
   // The font's settings, definitions, masters and instances; with `everything` also the glyphs
   // and the kerning (the single file), without them for a package's font-wide file.

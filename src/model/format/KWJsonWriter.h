@@ -35,6 +35,9 @@ public:
     return out_;
   }
 
+  // The text written so far (since the last spill).
+  const std::string& written() const { return out_; }
+
   // Hands the text written so far to `spill` (which may fail) and empties `out` once it holds
   // `threshold` bytes, always between two elements, so no token or character is cut: a large
   // document goes out in pieces instead of filling memory first.
