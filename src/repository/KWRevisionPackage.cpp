@@ -148,40 +148,43 @@ std::optional<git_oid> KWHEADPackageTree(git_repository* repository, const std::
   return *git_tree_entry_id(found);
 }
 
-std::shared_ptr<KWFont> KWReadHEADPackage(git_repository* repository, const std::string& path,
-                                          KWError* error) {
+namespace {
+
+// HEAD's tree of the package at `path`; empty, with `error` set, when HEAD has none.
+KWGitTreeHandle lookUpHEADPackageTree(git_repository* repository, const std::string& path,
+                                      KWError* error) {
   std::optional<git_oid> id = KWHEADPackageTree(repository, path);
   if (!id) {
     kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
                "HEAD has no package '" + path + "'");
-    return nullptr;
+    return KWGitTreeHandle(nullptr);
   }
   git_tree* tree = nullptr;
   if (int rc = git_tree_lookup(&tree, repository, &*id); rc < 0) {
     detail::setGitError(error, rc);
-    return nullptr;
+    return KWGitTreeHandle(nullptr);
   }
-  KWGitTreeHandle owned(tree);
-  return KWReadPackageFromTree(repository, tree, path, "HEAD:" + withoutTrailingSlashes(path),
+  return KWGitTreeHandle(tree);
+}
+
+} // namespace
+
+std::shared_ptr<KWFont> KWReadHEADPackage(git_repository* repository, const std::string& path,
+                                          KWError* error) {
+  KWGitTreeHandle tree = lookUpHEADPackageTree(repository, path, error);
+  if (!tree)
+    return nullptr;
+  return KWReadPackageFromTree(repository, tree.get(), path, "HEAD:" + withoutTrailingSlashes(path),
                                error);
 }
 
 std::shared_ptr<KWFont> KWReadHEADPackageScope(git_repository* repository, const std::string& path,
                                                const KWPackageScope& scope, KWError* error) {
-  std::optional<git_oid> id = KWHEADPackageTree(repository, path);
-  if (!id) {
-    kwSetError(error, KWRepositoryErrorDomain, KWRepositoryErrorNotABlob,
-               "HEAD has no package '" + path + "'");
+  KWGitTreeHandle tree = lookUpHEADPackageTree(repository, path, error);
+  if (!tree)
     return nullptr;
-  }
-  git_tree* tree = nullptr;
-  if (int rc = git_tree_lookup(&tree, repository, &*id); rc < 0) {
-    detail::setGitError(error, rc);
-    return nullptr;
-  }
-  KWGitTreeHandle owned(tree);
   const std::string plain = withoutTrailingSlashes(path);
-  KWTreePackageSource source(repository, tree, plain, "HEAD:" + plain);
+  KWTreePackageSource source(repository, tree.get(), plain, "HEAD:" + plain);
   return KWReadPackageScope(source, scope, error);
 }
 
