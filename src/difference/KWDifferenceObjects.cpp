@@ -51,8 +51,20 @@ public:
   bool leftHasSimilarityTest(int32_t i) const override { return kwHasSimilarityTest(left_[i]); }
   bool rightHasSimilarityTest(int32_t j) const override { return kwHasSimilarityTest(right_[j]); }
   bool similar(int32_t i, int32_t j) const override { return kwIsSimilar(left_[i], right_[j]); }
+  bool pairsEqualFirst() const override {
+    return hasSimilarElements(left_) || hasSimilarElements(right_);
+  }
 
 private:
+  // Whether two elements of the list are similar to each other, say two features with one tag.
+  static bool hasSimilarElements(const Value::List& list) {
+    for (size_t i = 0; i < list.size(); ++i)
+      for (size_t k = i + 1; k < list.size(); ++k)
+        if (kwIsSimilar(list[i], list[k]) || kwIsSimilar(list[k], list[i]))
+          return true;
+    return false;
+  }
+
   const Value::List& left_;
   const Value::List& right_;
 };
