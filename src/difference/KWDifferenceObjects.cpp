@@ -16,6 +16,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <vector>
 
 namespace kw {
 namespace {
@@ -57,10 +58,15 @@ public:
 
 private:
   // Whether two elements of the list are similar to each other, say two features with one tag.
+  // Only elements with a similarity test are paired up: long lists of points and nodes have none.
   static bool hasSimilarElements(const Value::List& list) {
-    for (size_t i = 0; i < list.size(); ++i)
-      for (size_t k = i + 1; k < list.size(); ++k)
-        if (kwIsSimilar(list[i], list[k]) || kwIsSimilar(list[k], list[i]))
+    std::vector<const Value*> testable;
+    for (const Value& element : list)
+      if (kwHasSimilarityTest(element))
+        testable.push_back(&element);
+    for (size_t i = 0; i < testable.size(); ++i)
+      for (size_t k = i + 1; k < testable.size(); ++k)
+        if (kwIsSimilar(*testable[i], *testable[k]) || kwIsSimilar(*testable[k], *testable[i]))
           return true;
     return false;
   }
