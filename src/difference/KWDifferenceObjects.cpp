@@ -16,6 +16,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <vector>
 
 namespace kw {
 namespace {
@@ -51,8 +52,25 @@ public:
   bool leftHasSimilarityTest(int32_t i) const override { return kwHasSimilarityTest(left_[i]); }
   bool rightHasSimilarityTest(int32_t j) const override { return kwHasSimilarityTest(right_[j]); }
   bool similar(int32_t i, int32_t j) const override { return kwIsSimilar(left_[i], right_[j]); }
+  bool pairsEqualFirst() const override {
+    return hasSimilarElements(left_) || hasSimilarElements(right_);
+  }
 
 private:
+  // Whether two elements of the list are similar to each other, say two features with one tag.
+  // Only elements with a similarity test are paired up: long lists of points and nodes have none.
+  static bool hasSimilarElements(const Value::List& list) {
+    std::vector<const Value*> testable;
+    for (const Value& element : list)
+      if (kwHasSimilarityTest(element))
+        testable.push_back(&element);
+    for (size_t i = 0; i < testable.size(); ++i)
+      for (size_t k = i + 1; k < testable.size(); ++k)
+        if (kwIsSimilar(*testable[i], *testable[k]) || kwIsSimilar(*testable[k], *testable[i]))
+          return true;
+    return false;
+  }
+
   const Value::List& left_;
   const Value::List& right_;
 };

@@ -91,10 +91,12 @@ std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondenc
   // The recursion of the literal algorithm, unrolled onto a stack (long lists of short runs
   // would otherwise nest deeply). Pending work is popped in output order.
   struct Work {
-    bool isRun; // the window is a found run to emit, not one to align
+    bool isRun;     // the window is a found run to emit, not one to align
+    bool equalOnly; // the window is aligned by equal elements only
     int32_t leftStart, leftEnd, rightStart, rightEnd;
   };
-  std::vector<Work> pending{{false, leftStart, leftEnd, rightStart, rightEnd}};
+  std::vector<Work> pending{
+      {false, correspondence.pairsEqualFirst(), leftStart, leftEnd, rightStart, rightEnd}};
   while (!pending.empty()) {
     Work work = pending.back();
     pending.pop_back();
@@ -104,18 +106,26 @@ std::vector<KWDiffSection> kwAlign(const KWSequenceCorrespondence& correspondenc
     }
     if (work.leftStart >= work.leftEnd && work.rightStart >= work.rightEnd)
       continue;
+    memo.setEqualOnly(work.equalOnly);
     LongestCommonSubitemResult run =
         kwLongestRun(memo, work.leftStart, work.leftEnd, work.rightStart, work.rightEnd);
     if (!run.success) {
+      if (work.equalOnly) {
+        work.equalOnly = false;
+        pending.push_back(work);
+        continue;
+      }
       kwAppendUnmatched(memo, work.leftStart, work.leftEnd, work.rightStart, work.rightEnd,
                         sections);
       continue;
     }
     const int32_t p = run.positionInFirst;
     const int32_t q = run.positionInSecond;
-    pending.push_back({false, p + run.length, work.leftEnd, q + run.length, work.rightEnd});
-    pending.push_back({true, p, p + run.length, q, q + run.length});
-    pending.push_back({false, work.leftStart, p, work.rightStart, q});
+    const bool equalOnly = work.equalOnly;
+    pending.push_back(
+        {false, equalOnly, p + run.length, work.leftEnd, q + run.length, work.rightEnd});
+    pending.push_back({true, equalOnly, p, p + run.length, q, q + run.length});
+    pending.push_back({false, equalOnly, work.leftStart, p, work.rightStart, q});
   }
   return sections;
 }

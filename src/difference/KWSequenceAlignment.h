@@ -4,7 +4,9 @@
 // what is left over is paired position by position.
 //
 // Elements correspond when they are equal or when the left one has a similarity test that
-// accepts the right one. Windows are [start, end) on each side; positions are not validated.
+// accepts the right one. Where the correspondence pairs equal elements first, the alignment runs
+// twice over: first with equal elements only, then, in each window left without an equal pair,
+// as above. Windows are [start, end) on each side; positions are not validated.
 //
 // Sections are merged only within one level of the recursion, so two neighbouring sections can
 // have the same kind; consumers walk them in order keeping their own positions.

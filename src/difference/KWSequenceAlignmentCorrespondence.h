@@ -19,6 +19,11 @@ public:
   virtual bool rightHasSimilarityTest(int32_t rightIndex) const = 0;
   // Asked of the left element; only called when it has a similarity test.
   virtual bool similar(int32_t leftIndex, int32_t rightIndex) const = 0;
+  // Whether equal elements pair before similar ones: the alignment then keeps the runs of equal
+  // elements first and pairs by similarity only in the gaps between them. Wanted where
+  // similarity alone is ambiguous (two elements of one list are similar to each other), so that
+  // applying one difference cannot change which of the other elements pair up.
+  virtual bool pairsEqualFirst() const { return false; }
 };
 
 // Remembers every answer of a correspondence over a window of positions, so that each
@@ -28,9 +33,12 @@ public:
   KWCorrespondenceMemo(const KWSequenceCorrespondence& correspondence, int32_t leftStart,
                        int32_t leftEnd, int32_t rightStart, int32_t rightEnd);
 
-  // Equal, or else the left element has a similarity test that accepts the right one.
+  // Equal, or else the left element has a similarity test that accepts the right one; only
+  // equal while equalOnly is set.
   bool corresponds(int32_t leftIndex, int32_t rightIndex) {
     uint8_t& cell = cellAt(leftIndex, rightIndex);
+    if (equalOnly_)
+      return equalInCell(cell, leftIndex, rightIndex);
     if (!(cell & KnownCorresponds)) {
       bool value =
           equalInCell(cell, leftIndex, rightIndex) ||
@@ -39,6 +47,8 @@ public:
     }
     return cell & Corresponds;
   }
+
+  void setEqualOnly(bool equalOnly) { equalOnly_ = equalOnly; }
 
   bool equal(int32_t leftIndex, int32_t rightIndex) {
     return equalInCell(cellAt(leftIndex, rightIndex), leftIndex, rightIndex);
@@ -85,6 +95,7 @@ private:
   std::unordered_map<uint64_t, uint8_t> sparse_;
   std::vector<int8_t> leftTests_; // -1 not asked yet
   std::vector<int8_t> rightTests_;
+  bool equalOnly_ = false;
 };
 
 } // namespace kw

@@ -35,24 +35,31 @@ LongestCommonSubitemResult kwLongestRunLiteral(KWCorrespondenceMemo& memo, int32
 
 namespace {
 
-std::vector<KWDiffSection> alignLiteral(KWCorrespondenceMemo& memo, int32_t leftStart,
-                                        int32_t leftEnd, int32_t rightStart, int32_t rightEnd) {
+// With `equalOnly`, only equal elements form runs, and a window without any equal pair is
+// aligned again as usual.
+std::vector<KWDiffSection> alignLiteral(KWCorrespondenceMemo& memo, bool equalOnly,
+                                        int32_t leftStart, int32_t leftEnd, int32_t rightStart,
+                                        int32_t rightEnd) {
   std::vector<KWDiffSection> result;
   if (leftStart >= leftEnd && rightStart >= rightEnd)
     return result;
+  memo.setEqualOnly(equalOnly);
   LongestCommonSubitemResult run =
       kwLongestRunLiteral(memo, leftStart, leftEnd, rightStart, rightEnd);
   if (!run.success) {
+    if (equalOnly)
+      return alignLiteral(memo, false, leftStart, leftEnd, rightStart, rightEnd);
     kwAppendUnmatched(memo, leftStart, leftEnd, rightStart, rightEnd, result);
     return result;
   }
   int32_t p = run.positionInFirst;
   int32_t q = run.positionInSecond;
   int32_t length = run.length;
-  std::vector<KWDiffSection> before = alignLiteral(memo, leftStart, p, rightStart, q);
+  std::vector<KWDiffSection> before = alignLiteral(memo, equalOnly, leftStart, p, rightStart, q);
   result.insert(result.end(), before.begin(), before.end());
   kwAppendRun(memo, p, q, length, result);
-  std::vector<KWDiffSection> after = alignLiteral(memo, p + length, leftEnd, q + length, rightEnd);
+  std::vector<KWDiffSection> after =
+      alignLiteral(memo, equalOnly, p + length, leftEnd, q + length, rightEnd);
   result.insert(result.end(), after.begin(), after.end());
   return result;
 }
@@ -63,7 +70,8 @@ std::vector<KWDiffSection> kwAlignLiteral(const KWSequenceCorrespondence& corres
                                           int32_t leftStart, int32_t leftEnd, int32_t rightStart,
                                           int32_t rightEnd) {
   KWCorrespondenceMemo memo(correspondence, leftStart, leftEnd, rightStart, rightEnd);
-  return alignLiteral(memo, leftStart, leftEnd, rightStart, rightEnd);
+  return alignLiteral(memo, correspondence.pairsEqualFirst(), leftStart, leftEnd, rightStart,
+                      rightEnd);
 }
 
 } // namespace kw

@@ -68,6 +68,10 @@ const Case kCases[] = {
     {"features added, removed and changed",
      {{}, {}, {{"liga", "x;"}, {"kern", "k;"}, {"calt", "c;"}}},
      {{}, {}, {{"ss01", "s;"}, {"liga", "x;"}, {"kern", "k2;"}, {"ss02", "z;"}}}},
+    // Two features share a tag: applying one row must not change which features pair up.
+    {"features sharing a tag",
+     {{}, {}, {{"liga", "x;"}, {"liga", "y;"}, {"kern", "k;"}, {"calt", "c;"}}},
+     {{}, {}, {{"ss01", "s;"}, {"liga", "y;"}, {"kern", "k2;"}, {"liga", "z;"}}}},
     {"all three lists",
      {{{"languages", "l;"}}, {{"Upper", "A"}, {"Lower", "a"}}, {{"liga", "x;"}, {"kern", "k;"}}},
      {{{"languages", "l2;"}, {"lookups", "k;"}},

@@ -49,8 +49,8 @@ std::vector<Token> tokens(const std::string& text) {
 // Counts every question so tests can demand that none is asked twice.
 class TokenCorrespondence : public KWSequenceCorrespondence {
 public:
-  TokenCorrespondence(std::vector<Token> left, std::vector<Token> right)
-      : left_(std::move(left)), right_(std::move(right)) {}
+  TokenCorrespondence(std::vector<Token> left, std::vector<Token> right, bool equalFirst = false)
+      : left_(std::move(left)), right_(std::move(right)), equalFirst_(equalFirst) {}
 
   bool equal(int32_t i, int32_t j) const override {
     ++equalCalls[{i, j}];
@@ -69,6 +69,7 @@ public:
     EXPECT_TRUE(left_.at(i).testable) << "similarity asked of an element without a test";
     return left_.at(i).base == right_.at(j).base;
   }
+  bool pairsEqualFirst() const override { return equalFirst_; }
 
   int32_t leftCount() const { return int32_t(left_.size()); }
   int32_t rightCount() const { return int32_t(right_.size()); }
@@ -91,6 +92,7 @@ public:
 
 private:
   std::vector<Token> left_, right_;
+  bool equalFirst_;
 };
 
 KWDiffSection section(int16_t type, int32_t length, uint64_t l, uint64_t ln, uint64_t r,
@@ -105,6 +107,7 @@ struct AlignmentCase {
   const char* left;
   const char* right;
   std::vector<KWDiffSection> expected;
+  bool equalFirst = false;
 };
 
 const std::vector<AlignmentCase> kCases = {
@@ -169,15 +172,41 @@ const std::vector<AlignmentCase> kCases = {
     {"both empty", "", "", {}},
     {"left empty", "", "a b", {section(I, 2, 0, 0, 0, 2)}},
     {"right empty", "a b", "", {section(D, 2, 0, 2, 0, 0)}},
+    {"a similar pair wins over an equal pair at a later left position",
+     "a1* b",
+     "b a2",
+     {section(I, 1, 0, 0, 0, 1), section(X, 1, 0, 1, 1, 1), section(D, 1, 1, 1, 2, 0)}},
+    {"equal first: the equal pair wins, the similar pair across it is not paired",
+     "a1* b",
+     "b a2",
+     {section(D, 1, 0, 1, 0, 0), section(C, 1, 1, 1, 0, 1), section(I, 1, 2, 0, 1, 1)},
+     true},
+    {"equal first: similar elements pair inside the gaps between equal runs",
+     "l1* l2* k1* c*",
+     "s* l2* k2* l3*",
+     {section(D, 1, 0, 1, 0, 0), section(I, 1, 0, 0, 0, 1), section(C, 1, 1, 1, 1, 1),
+      section(X, 1, 2, 1, 2, 1), section(D, 1, 3, 1, 3, 0), section(I, 1, 3, 0, 3, 1)},
+     true},
+    {"equal first: the same pairs once the added element is on both sides",
+     "s* l1* l2* k1* c*",
+     "s* l2* k2* l3*",
+     {section(C, 1, 0, 1, 0, 1), section(D, 1, 1, 1, 1, 0), section(C, 1, 2, 1, 1, 1),
+      section(X, 1, 3, 1, 2, 1), section(D, 1, 4, 1, 3, 0), section(I, 1, 4, 0, 3, 1)},
+     true},
+    {"equal first without any equal pair: aligned as usual",
+     "a1* b1*",
+     "a2 b2",
+     {section(X, 2, 0, 2, 0, 2)},
+     true},
 };
 
 TEST(KWSequenceAlignment, KnownCases) {
   for (const AlignmentCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    TokenCorrespondence literal(tokens(c.left), tokens(c.right));
+    TokenCorrespondence literal(tokens(c.left), tokens(c.right), c.equalFirst);
     EXPECT_THAT(kwAlignLiteral(literal, 0, literal.leftCount(), 0, literal.rightCount()),
                 ::testing::ElementsAreArray(c.expected));
-    TokenCorrespondence fast(tokens(c.left), tokens(c.right));
+    TokenCorrespondence fast(tokens(c.left), tokens(c.right), c.equalFirst);
     EXPECT_THAT(kwAlign(fast, fast.leftCount(), fast.rightCount()),
                 ::testing::ElementsAreArray(c.expected));
   }
@@ -280,20 +309,22 @@ TEST(KWSequenceAlignment, FastAlignmentMatchesTheLiteralOne) {
     double testable = (round / 12) % 3 * 0.5;
     std::vector<Token> left = randomTokens(rng, alphabet, variants, testable);
     std::vector<Token> right = randomTokens(rng, alphabet, variants, testable);
-    SCOPED_TRACE(::testing::Message() << "round " << round);
+    for (bool equalFirst : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << " equal first " << equalFirst);
 
-    TokenCorrespondence literalCorr(left, right);
-    std::vector<KWDiffSection> literal =
-        kwAlignLiteral(literalCorr, 0, literalCorr.leftCount(), 0, literalCorr.rightCount());
-    TokenCorrespondence fastCorr(left, right);
-    std::vector<KWDiffSection> fast =
-        kwAlign(fastCorr, fastCorr.leftCount(), fastCorr.rightCount());
+      TokenCorrespondence literalCorr(left, right, equalFirst);
+      std::vector<KWDiffSection> literal =
+          kwAlignLiteral(literalCorr, 0, literalCorr.leftCount(), 0, literalCorr.rightCount());
+      TokenCorrespondence fastCorr(left, right, equalFirst);
+      std::vector<KWDiffSection> fast =
+          kwAlign(fastCorr, fastCorr.leftCount(), fastCorr.rightCount());
 
-    ASSERT_EQ(fast, literal);
-    expectSectionsCoverWindows(literal, literalCorr.leftCount(), literalCorr.rightCount());
-    literalCorr.expectEachQuestionAskedOnce();
-    fastCorr.expectEachQuestionAskedOnce();
-    EXPECT_LE(fastCorr.totalCalls(), literalCorr.totalCalls());
+      ASSERT_EQ(fast, literal);
+      expectSectionsCoverWindows(literal, literalCorr.leftCount(), literalCorr.rightCount());
+      literalCorr.expectEachQuestionAskedOnce();
+      fastCorr.expectEachQuestionAskedOnce();
+      EXPECT_LE(fastCorr.totalCalls(), literalCorr.totalCalls());
+    }
   }
 }
 
