@@ -389,9 +389,43 @@ bool currentParent(git_repository* repository, KWGitCommitHandle& parent, KWErro
 
 } // namespace
 
+std::optional<KWError> KWRepository::conflictedPathRefusal(const std::string& path,
+                                                           const std::string& action) const {
+  if (path.empty())
+    return std::nullopt;
+  auto index = loadIndex(repository_.get(), nullptr);
+  if (!index || !git_index_has_conflicts(index.get()))
+    return std::nullopt;
+  bool conflicted = false;
+  git_index_conflict_iterator* iterator = nullptr;
+  if (git_index_conflict_iterator_new(&iterator, index.get()) < 0)
+    return std::nullopt;
+  const git_index_entry *ancestor = nullptr, *ours = nullptr, *theirs = nullptr;
+  while (!conflicted && git_index_conflict_next(&ancestor, &ours, &theirs, iterator) == 0) {
+    const git_index_entry* any = ours ? ours : theirs ? theirs : ancestor;
+    const std::string entryPath = any && any->path ? any->path : "";
+    conflicted = entryPath == path ||
+                 (entryPath.size() > path.size() && entryPath.compare(0, path.size(), path) == 0 &&
+                  entryPath[path.size()] == '/');
+  }
+  git_index_conflict_iterator_free(iterator);
+  if (!conflicted)
+    return std::nullopt;
+  KWError error;
+  kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorConflictedPath,
+             "Cannot " + action + ": '" + path + "' has unresolved merge conflicts.",
+             "Settle them with 'kwcommit resolve " + path +
+                 "' or in the window's Conflicts pane, then mark the file resolved with 'git add " +
+                 path + "'.");
+  return error;
+}
+
 std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
                                                    const KWFileCommitBase& base,
                                                    bool needsIdentity) const {
+  // The conflicted file itself gets the reason that says how to settle it.
+  if (auto conflicted = conflictedPathRefusal(path, needsIdentity ? "commit" : "stage"))
+    return conflicted;
   if (auto inProgress = operationInProgress(repository_.get()))
     return inProgress;
   KWError error;
