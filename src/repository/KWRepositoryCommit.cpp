@@ -423,11 +423,18 @@ std::optional<KWError> KWRepository::conflictedPathRefusal(const std::string& pa
 std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
                                                    const KWFileCommitBase& base,
                                                    bool needsIdentity) const {
-  // The conflicted file itself gets the reason that says how to settle it.
-  if (auto conflicted = conflictedPathRefusal(path, needsIdentity ? "commit" : "stage"))
-    return conflicted;
-  if (auto inProgress = operationInProgress(repository_.get()))
+  std::optional<KWError> conflicted =
+      conflictedPathRefusal(path, needsIdentity ? "commit" : "stage");
+  if (std::optional<KWError> inProgress = operationInProgress(repository_.get())) {
+    // The unfinished operation stays the reason; for the conflicted file itself, how to settle
+    // it comes first.
+    if (conflicted)
+      inProgress->failureReason = "'" + path + "' has unresolved merge conflicts. " +
+                                  conflicted->failureReason + " " + inProgress->failureReason;
     return inProgress;
+  }
+  if (conflicted)
+    return conflicted;
   KWError error;
   // Bytes made from the base would undo, on any other commit, whatever that commit changed.
   if (!base.baseCommitSHA.empty()) {
