@@ -3,8 +3,9 @@
 
     bench/otf_to_kernwright.py FONT[:INDEX] [FONT[:INDEX] ...] -o OUT.kernwright
 
-Each input becomes one master (the first is "M1", ...); masters must share their glyph set, as the
-weights of one family do. Written per glyph: name, Unicode values, advance width and outlines
+Each input becomes one master (the first is "M1", ...), named after the font's style ("Bold"; a
+repeated style gets " 2", " 3"...); masters must share their glyph set, as the weights of one
+family do. Written per glyph: name, Unicode values, advance width and outlines
 (quadratic curves become cubic ones, components that only move or scale stay components). The
 `kern` feature's pair positioning becomes kerning: glyph pairs under the glyphs' ids, class pairs
 under kerning groups. The output is plain JSON; `kwcommit normalize` makes it canonical.
@@ -151,6 +152,20 @@ class Kerning:
         return ("@MMK_L_" if side == "L" else "@MMK_R_") + name
 
 
+def master_names(fonts):
+    """Each font's style (typographic subfamily, else subfamily), unique among the masters."""
+    names, used = [], set()
+    for i, font in enumerate(fonts):
+        style = (font["name"].getBestSubFamilyName() or "").strip() or f"Master {i + 1}"
+        name, n = style, 1
+        while name in used:
+            n += 1
+            name = f"{style} {n}"
+        used.add(name)
+        names.append(name)
+    return names
+
+
 def convert(sources, family):
     fonts = [open_font(s) for s in sources]
     order = fonts[0].getGlyphOrder()
@@ -199,7 +214,7 @@ def convert(sources, family):
 
     font = {"formatVersion": 1, "familyName": family or fonts[0]["name"].getBestFamilyName(),
             "unitsPerEm": fonts[0]["head"].unitsPerEm,
-            "fontMasters": [{"id": m} for m in masters], "glyphs": glyphs}
+            "fontMasters": [{"id": m, "name": n} for m, n in zip(masters, master_names(fonts))], "glyphs": glyphs}
     if kerning:
         font["kerningLTR"] = kerning
     return font

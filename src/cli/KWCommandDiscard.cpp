@@ -31,6 +31,10 @@ int runDiscard(const KWArguments& arguments, std::ostream& out) {
       KWRepositorySession::open(std::filesystem::path("."), alerts);
   KWRepositorySession& session = *opened;
   const std::string path = session.relativePath(line.positional()[0]);
+  // Asked for nothing: a conflicted file is settled by resolving, never by discarding.
+  if (const auto& repository = session.workflow().repositoryOutline().repository())
+    if (std::optional<KWError> refusal = repository->conflictedPathRefusal(path, "discard"))
+      throw KWCommandFailure(KWOneLineMessage(*refusal));
   alerts.setTerminalExplanation(
       std::string(line.has("--all") ? "Every change" : "The chosen rows") +
       " in the working copy of " + path +

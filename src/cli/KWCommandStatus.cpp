@@ -62,7 +62,8 @@ int runStatus(const KWArguments& arguments, std::ostream& out) {
 extern const KWCommand KWCommandStatus = {
     "status",
     "",
-    "the files that differ from HEAD, as a tree with status letters (M, A, D, R, C, ?)",
+    "the files that differ from HEAD, as a tree with status letters (M, A, D, R, C, ?, U "
+    "unmerged)",
     "Folders stand for the files below them; a renamed file names its old path.",
     {{"--porcelain", nullptr,
       "one line per path as git status --porcelain prints it: XY PATH, X the index against "

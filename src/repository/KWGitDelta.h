@@ -18,6 +18,8 @@ inline constexpr KWGitDeltaType KWGitDeltaCopied = 5;
 inline constexpr KWGitDeltaType KWGitDeltaIgnored = 6;
 inline constexpr KWGitDeltaType KWGitDeltaUntracked = 7;
 inline constexpr KWGitDeltaType KWGitDeltaTypeChange = 8;
+// Unmerged index entries: a merge (or a stash, cherry-pick...) left the path to be resolved.
+inline constexpr KWGitDeltaType KWGitDeltaConflicted = 10;
 
 struct KWGitDelta {
   std::string oldPath; // "/"-separated, relative to the working directory

@@ -18,6 +18,7 @@ namespace {
 struct PackageChange {
   size_t position = 0; // in the joined list
   bool allUntracked = true;
+  bool conflicted = false; // a file of the package is unmerged
   std::set<std::string> renamedFrom;
 };
 
@@ -65,6 +66,7 @@ KWJoinPackageDeltas(std::vector<KWGitDelta> deltas,
     }
     PackageChange& change = changeOf(*package);
     change.allUntracked = change.allUntracked && delta.type == KWGitDeltaUntracked;
+    change.conflicted = change.conflicted || delta.type == KWGitDeltaConflicted;
     if (from && *from != *package)
       change.renamedFrom.insert(*from);
   }
@@ -85,6 +87,9 @@ KWJoinPackageDeltas(std::vector<KWGitDelta> deltas,
       }
     } else if (!inWorkingCopy(package)) {
       delta.type = KWGitDeltaDeleted;
+    } else if (change.conflicted) {
+      // One font: unmerged while any of its files is.
+      delta.type = KWGitDeltaConflicted;
     }
   }
   if (!absorbed.empty())

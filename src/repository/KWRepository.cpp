@@ -26,7 +26,8 @@ static_assert(GIT_DELTA_UNMODIFIED == KWGitDeltaUnmodified && GIT_DELTA_ADDED ==
               GIT_DELTA_RENAMED == KWGitDeltaRenamed && GIT_DELTA_COPIED == KWGitDeltaCopied &&
               GIT_DELTA_IGNORED == KWGitDeltaIgnored &&
               GIT_DELTA_UNTRACKED == KWGitDeltaUntracked &&
-              GIT_DELTA_TYPECHANGE == KWGitDeltaTypeChange);
+              GIT_DELTA_TYPECHANGE == KWGitDeltaTypeChange &&
+              GIT_DELTA_CONFLICTED == KWGitDeltaConflicted);
 
 namespace {
 

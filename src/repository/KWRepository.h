@@ -36,7 +36,8 @@ enum KWRepositoryErrorCode : long {
   KWRepositoryErrorNothingToCommit = 8,     // the bytes equal the HEAD version
   KWRepositoryErrorHookFailed = 9,          // a pre-commit or commit-msg hook refused
   KWRepositoryErrorSigningFailed = 10,      // the commit should be signed and cannot be
-  KWRepositoryErrorIndexChanged = 11        // a hook or another program replaced our staged entry
+  KWRepositoryErrorIndexChanged = 11,       // a hook or another program replaced our staged entry
+  KWRepositoryErrorConflictedPath = 12      // the path itself has unmerged index entries
 };
 
 struct KWGitSignature {
@@ -173,6 +174,11 @@ public:
   std::optional<KWError> commitRefusal(const std::string& path = {},
                                        const KWFileCommitBase& base = {},
                                        bool needsIdentity = true) const;
+  // Why `path` (a file, or a package folder with any file below it) cannot be committed,
+  // staged or discarded (`action`): Git holds it unmerged, and only resolving it may write it.
+  // None when it is not conflicted.
+  std::optional<KWError> conflictedPathRefusal(const std::string& path,
+                                               const std::string& action) const;
   // The paths a commit changed against its first parent, sorted.
   std::optional<std::vector<std::string>> pathsChangedByCommit(const std::string& commitSHA,
                                                                KWError* error = nullptr) const;

@@ -389,11 +389,52 @@ bool currentParent(git_repository* repository, KWGitCommitHandle& parent, KWErro
 
 } // namespace
 
+std::optional<KWError> KWRepository::conflictedPathRefusal(const std::string& path,
+                                                           const std::string& action) const {
+  if (path.empty())
+    return std::nullopt;
+  auto index = loadIndex(repository_.get(), nullptr);
+  if (!index || !git_index_has_conflicts(index.get()))
+    return std::nullopt;
+  bool conflicted = false;
+  git_index_conflict_iterator* iterator = nullptr;
+  if (git_index_conflict_iterator_new(&iterator, index.get()) < 0)
+    return std::nullopt;
+  const git_index_entry *ancestor = nullptr, *ours = nullptr, *theirs = nullptr;
+  while (!conflicted && git_index_conflict_next(&ancestor, &ours, &theirs, iterator) == 0) {
+    const git_index_entry* any = ours ? ours : theirs ? theirs : ancestor;
+    const std::string entryPath = any && any->path ? any->path : "";
+    conflicted = entryPath == path ||
+                 (entryPath.size() > path.size() && entryPath.compare(0, path.size(), path) == 0 &&
+                  entryPath[path.size()] == '/');
+  }
+  git_index_conflict_iterator_free(iterator);
+  if (!conflicted)
+    return std::nullopt;
+  KWError error;
+  kwSetError(&error, KWRepositoryErrorDomain, KWRepositoryErrorConflictedPath,
+             "Cannot " + action + ": '" + path + "' has unresolved merge conflicts.",
+             "Settle them with 'kwcommit resolve " + path +
+                 "' or in the window's Conflicts pane, then mark the file resolved with 'git add " +
+                 path + "'.");
+  return error;
+}
+
 std::optional<KWError> KWRepository::commitRefusal(const std::string& path,
                                                    const KWFileCommitBase& base,
                                                    bool needsIdentity) const {
-  if (auto inProgress = operationInProgress(repository_.get()))
+  std::optional<KWError> conflicted =
+      conflictedPathRefusal(path, needsIdentity ? "commit" : "stage");
+  if (std::optional<KWError> inProgress = operationInProgress(repository_.get())) {
+    // The unfinished operation stays the reason; for the conflicted file itself, how to settle
+    // it comes first.
+    if (conflicted)
+      inProgress->failureReason = "'" + path + "' has unresolved merge conflicts. " +
+                                  conflicted->failureReason + " " + inProgress->failureReason;
     return inProgress;
+  }
+  if (conflicted)
+    return conflicted;
   KWError error;
   // Bytes made from the base would undo, on any other commit, whatever that commit changed.
   if (!base.baseCommitSHA.empty()) {

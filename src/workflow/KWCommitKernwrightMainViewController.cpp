@@ -10,6 +10,7 @@
 #include "model/format/KWAtomicFile.h"
 #include "model/format/KWFontFormat.h"
 #include "repository/KWDiscardHistory.h"
+#include "repository/KWRepository.h"
 #include "repository/KWRepositoryDifference.h"
 #include "workflow/KWAlertPresenter.h"
 #include "workflow/KWAppliedRowsCheck.h"
@@ -136,6 +137,12 @@ void KWCommitKernwrightMainViewController::handleRepositoryDifferenceDidChangeNo
       alertPresenter_->presentError(error);
     repositoryOutline_.selectionHasChanged();
   };
+  // Whatever asked for the discard, the working copy of a conflicted file is written only by
+  // resolving it.
+  if (const std::shared_ptr<KWRepository>& repository = commit_.repository())
+    if (std::optional<KWError> refusal =
+            repository->conflictedPathRefusal(commit_.relativeFontPath(), "discard"))
+      return fail(*refusal);
   // The version about to be overwritten is kept before the file is replaced, so the discard can
   // be undone. Keeping reads only the file and writes only the repository; hashing and
   // compressing a large font takes as long as checking the discard and making and writing the

@@ -347,6 +347,13 @@ bool KWCommitKernwrightRepositoryOutlineViewController::discardFileChanges() {
   // Without anyone to ask, nothing destructive happens.
   if (!alertPresenter_)
     return false;
+  // Not even asked: a conflicted file is settled by resolving, never by discarding.
+  if (KWRepositoryItemRef item = selectedItem(); item && repository_)
+    if (std::optional<KWError> refusal =
+            repository_->conflictedPathRefusal(item->path(), "discard")) {
+      presentError(*refusal);
+      return false;
+    }
   KWConfirmation confirmation{
       KWLocalizedString("Discard File Changes?"),
       KWLocalizedString("This will discard all changes in this file. Undo Discard puts them "

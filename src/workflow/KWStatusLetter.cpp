@@ -16,6 +16,8 @@ std::string KWStatusLetterForDeltaType(KWGitDeltaType type) {
     return "C";
   case KWGitDeltaUntracked:
     return "?";
+  case KWGitDeltaConflicted: // unmerged, as git status marks it
+    return "U";
   default:
     return "";
   }

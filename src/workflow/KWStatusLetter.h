@@ -7,7 +7,8 @@
 
 namespace kw {
 
-// "A", "D", "M", "R", "C", "?" for added, deleted, modified, renamed, copied, untracked; empty
+// "A", "D", "M", "R", "C", "?", "U" for added, deleted, modified, renamed, copied, untracked,
+// conflicted; empty
 // for ignored, unmodified, type changes and unknown kinds.
 std::string KWStatusLetterForDeltaType(KWGitDeltaType type);
 

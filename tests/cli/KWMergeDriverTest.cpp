@@ -118,6 +118,32 @@ TEST_F(KWMergeDriverTest, ATrueConflictIsMarkedListedResolvedAndCommitted) {
   EXPECT_EQ(git(folder, {"show", "HEAD:Font.kernwright"}), theirs);
 }
 
+TEST_F(KWMergeDriverTest, AConflictedFileIsMarkedUnmergedAndOnlyResolvingWritesIt) {
+  // Theirs also brings a width that conflicts with nothing: a discard would drop it.
+  commitSides(
+      withLineValue(base, "\"kerningLTR\"", 2, "-11"),
+      withLineValue(withLineValue(base, "\"kerningLTR\"", 2, "-22"), "\"width\"", 0, "571"));
+  EXPECT_NE(test::runGit(folder, {"merge", "-q", "-m", "merge", "theirs"}).status, 0);
+  const std::string merged = readFile(font);
+  const std::string head = git(folder, {"rev-parse", "HEAD"});
+  EXPECT_EQ(kwcommit({"status"}, folder).out, "U  Font.kernwright\n");
+  EXPECT_EQ(kwcommit({"status", "--porcelain"}, folder).out, "UU Font.kernwright\n");
+
+  const std::vector<std::string> refused[] = {{"commit", "Font.kernwright", "--all", "-m", "x"},
+                                              {"stage", "Font.kernwright", "--all"},
+                                              {"discard", "Font.kernwright", "--all", "--yes"}};
+  for (const std::vector<std::string>& arguments : refused) {
+    SCOPED_TRACE(arguments[0]);
+    Outcome outcome = kwcommit(arguments, folder);
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_THAT(outcome.err, HasSubstr("unresolved merge conflicts"));
+    EXPECT_THAT(outcome.err, HasSubstr("kwcommit resolve Font.kernwright"));
+    EXPECT_EQ(readFile(font), merged);
+    EXPECT_EQ(git(folder, {"status", "--porcelain"}), "UU Font.kernwright\n");
+    EXPECT_EQ(git(folder, {"rev-parse", "HEAD"}), head);
+  }
+}
+
 TEST_F(KWMergeDriverTest, AbortAndUnreadableVersionsLeaveGitsOwnHandling) {
   const std::string ours = withLineValue(base, "\"kerningLTR\"", 2, "-11");
   commitSides(ours, withLineValue(base, "\"kerningLTR\"", 2, "-22"));

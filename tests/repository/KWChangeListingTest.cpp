@@ -37,7 +37,9 @@ std::vector<KWGitDelta> gitStatus(const fs::path& folder) {
       continue;
     }
     KWGitDeltaType type = KWGitDeltaModified;
-    if (x == '?')
+    if (x == 'U' || y == 'U' || (x == 'A' && y == 'A') || (x == 'D' && y == 'D'))
+      type = KWGitDeltaConflicted;
+    else if (x == '?')
       type = KWGitDeltaUntracked;
     else if (x == 'A')
       type = KWGitDeltaAdded;
@@ -101,6 +103,43 @@ TEST(KWChangeListing, AgreesWithGitStatus) {
     EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
                             [&](const KWGitDelta& d) { return d.type == type; }))
         << "no delta of kind " << type;
+}
+
+TEST(KWChangeListing, UnmergedPathsAreConflictedAndCannotBeWritten) {
+  // A real merge: two files both sides changed, one only theirs changed.
+  fs::path folder = makeGitRepository();
+  for (const char* name : {"a.txt", "dir/b.txt", "clean.txt"})
+    writeFile(folder / name, "base\n");
+  git(folder, {"add", "."});
+  git(folder, {"commit", "-q", "-m", "base"});
+  git(folder, {"checkout", "-q", "-b", "theirs"});
+  for (const char* name : {"a.txt", "dir/b.txt", "clean.txt"})
+    writeFile(folder / name, "theirs\n");
+  git(folder, {"commit", "-q", "-a", "-m", "theirs"});
+  git(folder, {"checkout", "-q", "-"});
+  for (const char* name : {"a.txt", "dir/b.txt"})
+    writeFile(folder / name, "ours\n");
+  git(folder, {"commit", "-q", "-a", "-m", "ours"});
+  EXPECT_NE(runGit(folder, {"merge", "-q", "theirs"}).status, 0);
+
+  const auto expected = gitStatus(folder);
+  EXPECT_EQ(sorted(listing(folder)), expected);
+  EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                          [](const KWGitDelta& d) { return d.type == KWGitDeltaConflicted; }),
+            2);
+
+  // A path is refused when it, or a file below it (a package's), is unmerged.
+  auto repository = KWRepository::initRepoWithURL(folder);
+  ASSERT_TRUE(repository);
+  const std::pair<const char*, bool> cases[] = {
+      {"a.txt", true}, {"dir", true}, {"dir/b.txt", true}, {"di", false}, {"clean.txt", false}};
+  for (const auto& [path, refused] : cases) {
+    std::optional<KWError> refusal = repository->conflictedPathRefusal(path, "discard");
+    EXPECT_EQ(refusal.has_value(), refused) << path;
+    if (refusal)
+      EXPECT_NE(refusal->message().find(std::string("kwcommit resolve ") + path), std::string::npos)
+          << refusal->message();
+  }
 }
 
 TEST(KWChangeListing, ComesInPathOrder) {

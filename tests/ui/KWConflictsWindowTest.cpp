@@ -7,8 +7,12 @@
 #include "merge/KWConflictedFont.h"
 #include "model/KWLayer.h"
 #include "ui/KWConflictsPane.h"
+#include "ui/KWOutlineView.h"
+#include "ui/KWRepositoryTreeModel.h"
 #include "ui/KWRepositoryWindow.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -216,6 +220,26 @@ private slots:
     QCOMPARE(run(folder_, "git", {"commit", "-q", "--no-edit"}), 0);
     QCOMPARE(git(folder_, {"rev-list", "--parents", "-1", "HEAD"}).split(' ').size(), 3);
     QCOMPARE(git(folder_, {"show", "HEAD:Font.kernwright"}).toStdString() + "\n", last);
+  }
+
+  void theChangedFilesMarkItUnmergedAndRefuseToDiscardIt() {
+    QVERIFY(makeConflictedMerge());
+    QVERIFY(openConflicted());
+    KWRepositoryTreeModel* files = window_->repositoryOutlineModel();
+    QCOMPARE(files->rowCount(), 1);
+    QCOMPARE(files->index(0, KWRepositoryTreeModel::StatusColumn).data().toString(), "U");
+    // Discarding would throw away the changes the merge brought in: refused before asking.
+    const std::string merged = readFile(font_);
+    std::unique_ptr<QMenu> menu(window_->repositoryOutlineView()->menuForIndex(files->index(0, 0)));
+    QVERIFY(menu);
+    auto refusal = answerNextAlert("OK");
+    menu->actions().last()->trigger();
+    QTRY_VERIFY(refusal->answered);
+    QVERIFY2(
+        (refusal->text + refusal->informativeText).contains("kwcommit resolve Font.kernwright"),
+        qPrintable(refusal->text + " / " + refusal->informativeText));
+    QCOMPARE(readFile(font_), merged);
+    QCOMPARE(git(folder_, {"status", "--porcelain"}), "UU Font.kernwright");
   }
 
   void aFileChangedSinceTheMergeIsNotOverwritten() {

@@ -88,12 +88,17 @@ protected:
 };
 
 TEST_F(KWRepositoryOutlineTest, StatusLetters) {
-  const std::pair<KWGitDeltaType, const char*> letters[] = {
-      {KWGitDeltaUnmodified, ""}, {KWGitDeltaAdded, "A"},
-      {KWGitDeltaDeleted, "D"},   {KWGitDeltaModified, "M"},
-      {KWGitDeltaRenamed, "R"},   {KWGitDeltaCopied, "C"},
-      {KWGitDeltaIgnored, ""},    {KWGitDeltaUntracked, "?"},
-      {KWGitDeltaTypeChange, ""}, {42, ""}};
+  const std::pair<KWGitDeltaType, const char*> letters[] = {{KWGitDeltaUnmodified, ""},
+                                                            {KWGitDeltaAdded, "A"},
+                                                            {KWGitDeltaDeleted, "D"},
+                                                            {KWGitDeltaModified, "M"},
+                                                            {KWGitDeltaRenamed, "R"},
+                                                            {KWGitDeltaCopied, "C"},
+                                                            {KWGitDeltaIgnored, ""},
+                                                            {KWGitDeltaUntracked, "?"},
+                                                            {KWGitDeltaTypeChange, ""},
+                                                            {KWGitDeltaConflicted, "U"},
+                                                            {42, ""}};
   for (const auto& [type, letter] : letters)
     EXPECT_EQ(KWStatusLetterForDeltaType(type), letter) << type;
 }
