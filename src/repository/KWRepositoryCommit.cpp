@@ -255,9 +255,6 @@ struct StagedEntry {
   std::string lastSeenStamp; // the index as we last saw it, for putting the entry back
 };
 
-// Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
-// and signing as `git commit` does; without `verify` the pre-commit and commit-msg hooks are
-// skipped, as by `git commit --no-verify`.
 // The index written as a tree once every entry's object is known to exist, as Git checks before
 // writing a tree. libgit2's own check reads each object's header, which for a packed delta
 // inflates its chain: seconds for a package of tens of thousands of glyph files, where asking
@@ -282,6 +279,9 @@ int writeTreeOfIndex(git_oid* treeId, git_repository* repository, git_index* ind
   return rc;
 }
 
+// Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
+// and signing as `git commit` does; without `verify` the pre-commit and commit-msg hooks are
+// skipped, as by `git commit --no-verify`.
 std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::string& message,
                                        git_commit* parent, bool verify, KWError* error,
                                        StagedEntry* staged = nullptr) {
