@@ -98,51 +98,29 @@ std::vector<std::string> KWPackageScope::parts() const {
   return all;
 }
 
-std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
-                                                    const std::string& path) {
-  detail::ensureLibgit2();
-  std::optional<git_oid> treeId = KWHEADPackageTree(repository, path);
-  if (!treeId)
-    return std::nullopt;
-  git_object* raw = nullptr;
-  if (git_revparse_single(&raw, repository, "HEAD^{tree}") < 0) {
-    git_error_clear();
-    return std::nullopt;
-  }
-  KWGitObjectHandle headTree(raw);
+namespace {
 
-  // HEAD against the working copy through the index, as `git status` compares them: a file
-  // whose stat data the index still holds is not read.
-  std::string pathspec = path;
-  char* spec = pathspec.data();
-  git_diff_options options;
-  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
-  options.flags = GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS |
-                  GIT_DIFF_DISABLE_PATHSPEC_MATCH;
-  options.pathspec = {&spec, 1};
-  git_diff* diff = nullptr;
-  if (git_diff_tree_to_workdir_with_index(&diff, repository, reinterpret_cast<git_tree*>(raw),
-                                          &options) < 0) {
-    git_error_clear();
-    return std::nullopt;
-  }
-  KWGitDiffHandle owned(diff);
+// The scope from the paths found differing from HEAD; `outside` says whether paths outside the
+// package may appear among them (and are passed over) or mean the comparison is not the
+// package's alone.
+std::optional<KWPackageScope> scopeOfChangedPaths(git_repository* repository,
+                                                  const std::string& path,
+                                                  const std::vector<std::string>& paths,
+                                                  bool outside) {
   const std::string prefix = path + "/";
   std::vector<std::string> changed;
-  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
-    const git_diff_delta* delta = git_diff_get_delta(diff, i);
-    for (const char* file : {delta->old_file.path, delta->new_file.path}) {
-      if (!file)
+  for (const std::string& file : paths) {
+    std::string_view inPackage(file);
+    if (!inPackage.starts_with(prefix)) {
+      if (outside)
         continue;
-      std::string_view inPackage(file);
-      if (!inPackage.starts_with(prefix))
-        return std::nullopt;
-      inPackage.remove_prefix(prefix.size());
-      if (inPackage == kFontInfoFile || inPackage == kOrderFile || inPackage == kKerningFile)
-        return std::nullopt;
-      if (isGlyphPart(inPackage) && (changed.empty() || changed.back() != inPackage))
-        changed.emplace_back(inPackage);
+      return std::nullopt;
     }
+    inPackage.remove_prefix(prefix.size());
+    if (inPackage == kFontInfoFile || inPackage == kOrderFile || inPackage == kKerningFile)
+      return std::nullopt;
+    if (isGlyphPart(inPackage) && (changed.empty() || changed.back() != inPackage))
+      changed.emplace_back(inPackage);
   }
 
   // Unchanged, the order is HEAD's too; every differing glyph file must be one it lists.
@@ -177,6 +155,56 @@ std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
     scope.glyphNames.push_back((*order)[position]);
   }
   return scope;
+}
+
+} // namespace
+
+std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
+                                                    const std::string& path) {
+  detail::ensureLibgit2();
+  std::optional<git_oid> treeId = KWHEADPackageTree(repository, path);
+  if (!treeId)
+    return std::nullopt;
+  git_object* raw = nullptr;
+  if (git_revparse_single(&raw, repository, "HEAD^{tree}") < 0) {
+    git_error_clear();
+    return std::nullopt;
+  }
+  KWGitObjectHandle headTree(raw);
+
+  // HEAD against the working copy through the index, as `git status` compares them: a file
+  // whose stat data the index still holds is not read.
+  std::string pathspec = path;
+  char* spec = pathspec.data();
+  git_diff_options options;
+  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+  options.flags = GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS |
+                  GIT_DIFF_DISABLE_PATHSPEC_MATCH;
+  options.pathspec = {&spec, 1};
+  git_diff* diff = nullptr;
+  if (git_diff_tree_to_workdir_with_index(&diff, repository, reinterpret_cast<git_tree*>(raw),
+                                          &options) < 0) {
+    git_error_clear();
+    return std::nullopt;
+  }
+  KWGitDiffHandle owned(diff);
+  std::vector<std::string> paths;
+  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    for (const char* file : {delta->old_file.path, delta->new_file.path})
+      if (file)
+        paths.emplace_back(file);
+  }
+  return scopeOfChangedPaths(repository, path, paths, false);
+}
+
+std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
+                                                    const std::string& path,
+                                                    const std::vector<std::string>& changedPaths) {
+  detail::ensureLibgit2();
+  if (!KWHEADPackageTree(repository, path))
+    return std::nullopt;
+  return scopeOfChangedPaths(repository, path, changedPaths, true);
 }
 
 std::shared_ptr<KWFont> KWReadPackageScope(KWPackageSource& source, const KWPackageScope& scope,

@@ -34,6 +34,13 @@ struct KWPackageScope {
 std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
                                                     const std::string& path);
 
+// The same from `changedPaths`, the paths a comparison of HEAD, the index and the whole working
+// copy just reported (paths outside the package are passed over), without checking the
+// working copy again.
+std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
+                                                    const std::string& path,
+                                                    const std::vector<std::string>& changedPaths);
+
 // The font-wide data, the kerning and the glyphs of `scope` from `source`. Null with the error
 // filled when a file is missing or damaged or a glyph file holds another glyph.
 std::shared_ptr<KWFont> KWReadPackageScope(KWPackageSource& source, const KWPackageScope& scope,

@@ -255,6 +255,30 @@ struct StagedEntry {
   std::string lastSeenStamp; // the index as we last saw it, for putting the entry back
 };
 
+// The index written as a tree once every entry's object is known to exist, as Git checks before
+// writing a tree. libgit2's own check reads each object's header, which for a packed delta
+// inflates its chain: seconds for a package of tens of thousands of glyph files, where asking
+// the object database whether the object is there costs a lookup.
+int writeTreeOfIndex(git_oid* treeId, git_repository* repository, git_index* index) {
+  git_odb* odb = nullptr;
+  if (int rc = git_repository_odb(&odb, repository); rc < 0)
+    return rc;
+  KWGitHandle<git_odb, git_odb_free> odbHandle(odb);
+  for (size_t i = 0, n = git_index_entrycount(index); i < n; ++i) {
+    const git_index_entry* entry = git_index_get_byindex(index, i);
+    // A submodule's commit lives in another repository; a conflict or a missing object is left
+    // to libgit2's own checks, which refuse it with their message.
+    if (entry->mode == GIT_FILEMODE_COMMIT)
+      continue;
+    if (git_index_entry_stage(entry) != 0 || !git_odb_exists(odb, &entry->id))
+      return git_index_write_tree(treeId, index);
+  }
+  git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 0);
+  const int rc = git_index_write_tree(treeId, index);
+  git_libgit2_opts(GIT_OPT_ENABLE_STRICT_OBJECT_CREATION, 1);
+  return rc;
+}
+
 // Commits the index as it is on disk on `parent` (none for a first commit), running the hooks
 // and signing as `git commit` does; without `verify` the pre-commit and commit-msg hooks are
 // skipped, as by `git commit --no-verify`.
@@ -306,7 +330,7 @@ std::optional<KWGitCommit> commitIndex(git_repository* repository, const std::st
     }
   }
   git_oid treeId;
-  if (int rc = git_index_write_tree(&treeId, index.get()); rc < 0)
+  if (int rc = writeTreeOfIndex(&treeId, repository, index.get()); rc < 0)
     return gitFail(rc, "Failed to write index as tree");
   git_tree* tree = nullptr;
   if (int rc = git_tree_lookup(&tree, repository, &treeId); rc < 0)

@@ -3,6 +3,7 @@
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
 #include "model/KWFont.h"
+#include "repository/KWListedChanges.h"
 #include "repository/KWPackageScope.h"
 #include "repository/KWRevisionPackage.h"
 
@@ -20,9 +21,14 @@ KWLoadChangedPackageDocuments(KWRepository& repository, const std::filesystem::p
     return std::nullopt;
   }
   git_oid commitId = *git_object_id(commit);
+  git_oid headTree = *git_commit_tree_id(reinterpret_cast<git_commit*>(commit));
   git_object_free(commit);
   std::optional<git_oid> tree = KWHEADPackageTree(git, relativePath);
-  std::optional<KWPackageScope> scope = KWChangedPackageScope(git, relativePath);
+  // The change listing just checked every file of the working copy; its findings are reused
+  // rather than checking the package's files a second time.
+  std::optional<std::vector<std::string>> listed = KWTakeListedChanges(git, &headTree);
+  std::optional<KWPackageScope> scope = listed ? KWChangedPackageScope(git, relativePath, *listed)
+                                               : KWChangedPackageScope(git, relativePath);
   if (!tree || !scope)
     return std::nullopt;
   auto shared = std::make_shared<const KWPackageScope>(std::move(*scope));

@@ -4,6 +4,7 @@
 #include "KWGitTestSupport.h"
 #include "model/KWModelFixtures.h"
 #include "model/format/KWFontFormat.h"
+#include "repository/KWListedChanges.h"
 #include "repository/KWPackageListing.h"
 #include "repository/KWPackageScope.h"
 #include "repository/KWRepository.h"
@@ -228,6 +229,8 @@ TEST(KWPackageScope, NamesTheDifferingGlyphFilesOrAsksForTheWholePackage) {
     SCOPED_TRACE(c.what);
     fs::path folder = repositoryWithPackage(*makePackageFont());
     c.edit(folder);
+    // A change outside the package is no part of it.
+    writeFile(folder / "notes.txt", "elsewhere\n");
     auto repository = KWRepository::initRepoWithURL(folder);
     ASSERT_TRUE(repository);
     std::optional<KWPackageScope> scope =
@@ -235,7 +238,52 @@ TEST(KWPackageScope, NamesTheDifferingGlyphFilesOrAsksForTheWholePackage) {
     ASSERT_EQ(scope.has_value(), c.parts.has_value());
     if (scope)
       EXPECT_EQ(scope->glyphParts, *c.parts);
+
+    // The same from what the change listing of the whole working copy found.
+    ASSERT_TRUE(repository->changeListing());
+    git_object* tree = nullptr;
+    ASSERT_EQ(git_revparse_single(&tree, repository->gitRepository(), "HEAD^{tree}"), 0);
+    const git_oid headTree = *git_object_id(tree);
+    git_object_free(tree);
+    std::optional<std::vector<std::string>> listed =
+        KWTakeListedChanges(repository->gitRepository(), &headTree);
+    ASSERT_TRUE(listed);
+    std::optional<KWPackageScope> fromListing =
+        KWChangedPackageScope(repository->gitRepository(), "Font.kernwrightpackage", *listed);
+    ASSERT_EQ(fromListing.has_value(), c.parts.has_value());
+    if (fromListing)
+      EXPECT_EQ(fromListing->glyphParts, *c.parts);
+    // Handed out once: a later comparison checks the working copy afresh.
+    EXPECT_FALSE(KWTakeListedChanges(repository->gitRepository(), &headTree));
   }
+}
+
+TEST(KWListedChanges, OnlyForTheRepositoryAndHEADTheyWereListedAgainst) {
+  fs::path folder = repositoryWithPackage(*makePackageFont());
+  writePackage(*makePackageFont(620), folder / "Font.kernwrightpackage");
+  auto repository = KWRepository::initRepoWithURL(folder);
+  ASSERT_TRUE(repository);
+  git_repository* git = repository->gitRepository();
+  git_object* tree = nullptr;
+  ASSERT_EQ(git_revparse_single(&tree, git, "HEAD^{tree}"), 0);
+  const git_oid headTree = *git_object_id(tree);
+  git_object_free(tree);
+  git_oid otherTree;
+  ASSERT_EQ(git_oid_fromstr(&otherTree, "4b825dc642cb6eb9a060e54bf8d69288fbee4904"), 0);
+
+  ASSERT_TRUE(repository->changeListing());
+  EXPECT_FALSE(KWTakeListedChanges(git, &otherTree)); // HEAD moved since
+  ASSERT_TRUE(repository->changeListing());
+  EXPECT_FALSE(KWTakeListedChanges(git, nullptr));
+  ASSERT_TRUE(repository->changeListing());
+  auto other = KWRepository::initRepoWithURL(repositoryWithPackage(*makePackageFont()));
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(KWTakeListedChanges(other->gitRepository(), &headTree));
+  ASSERT_TRUE(repository->changeListing());
+  std::optional<std::vector<std::string>> listed = KWTakeListedChanges(git, &headTree);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(*listed, (std::vector<std::string>{"Font.kernwrightpackage/glyphs/A_.json",
+                                               "Font.kernwrightpackage/glyphs/A_.json"}));
 }
 
 TEST(KWPackageScope, BothSidesReadAsTheirGlyphsOfTheWholePackage) {

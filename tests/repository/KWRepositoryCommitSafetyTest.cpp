@@ -362,5 +362,17 @@ TEST_F(KWRepositoryCommitSafetyTest, ListingMatchesGitStatusAfterRmCached) {
                                               {kFont, kFont, KWGitDeltaUntracked}}));
 }
 
+// A tree is written only of objects that exist, as git refuses to write one: an index entry
+// naming a missing blob (a damaged index, an interrupted tool) commits nothing.
+TEST_F(KWRepositoryCommitSafetyTest, AnIndexEntryWithoutItsObjectCommitsNothing) {
+  const std::string before = head();
+  git(folder, {"update-index", "--add", "--cacheinfo",
+               "100644,eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee,ghost.txt"});
+  KWError error;
+  EXPECT_FALSE(repository->commitStagedChangesWithMessage("ghost", &error));
+  EXPECT_FALSE(error.message().empty());
+  EXPECT_EQ(head(), before);
+}
+
 } // namespace
 } // namespace kw
