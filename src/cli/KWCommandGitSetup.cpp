@@ -374,38 +374,26 @@ int runGitSetup(const KWArguments& arguments, std::ostream& out) {
   refuseOtherAttribute(attributes);
   if (repository) {
     // A tracked .gitattributes may name another driver; ours would override it.
-    const char* value = nullptr;
-    if (git_attr_get(&value, repository->gitRepository(), 0, "font.kernwright", "diff") == 0 &&
-        !GIT_ATTR_IS_UNSPECIFIED(value) &&
-        !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
-      throw KWCommandFailure(
-          std::string("the attributes of this repository already set diff") +
-          (GIT_ATTR_IS_FALSE(value)  ? " off (-diff)"
-           : GIT_ATTR_IS_TRUE(value) ? " on"
-                                     : "=" + std::string(value)) +
-          " for .kernwright files; nothing was changed. Remove that setting first to use "
-          "kwcommit as the diff driver.");
-    if (git_attr_get(&value, repository->gitRepository(), 0, "Font.kernwrightpackage/glyphs/a.json",
-                     "diff") == 0 &&
-        !GIT_ATTR_IS_UNSPECIFIED(value) &&
-        !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
-      throw KWCommandFailure(
-          std::string("the attributes of this repository already set diff") +
-          (GIT_ATTR_IS_FALSE(value)  ? " off (-diff)"
-           : GIT_ATTR_IS_TRUE(value) ? " on"
-                                     : "=" + std::string(value)) +
-          " for the files of .kernwrightpackage folders; nothing was changed. Remove that "
-          "setting first to use kwcommit as the diff driver.");
-    if (git_attr_get(&value, repository->gitRepository(), 0, "font.kernwright", "merge") == 0 &&
-        !GIT_ATTR_IS_UNSPECIFIED(value) &&
-        !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
-      throw KWCommandFailure(
-          std::string("the attributes of this repository already set merge") +
-          (GIT_ATTR_IS_FALSE(value)  ? " off (-merge)"
-           : GIT_ATTR_IS_TRUE(value) ? " on"
-                                     : "=" + std::string(value)) +
-          " for .kernwright files; nothing was changed. Remove that setting first to use "
-          "kwcommit as the merge driver.");
+    auto refuseTracked = [&](const char* samplePath, const std::string& attribute,
+                             const std::string& files, const std::string& role) {
+      const char* value = nullptr;
+      if (git_attr_get(&value, repository->gitRepository(), 0, samplePath, attribute.c_str()) ==
+              0 &&
+          !GIT_ATTR_IS_UNSPECIFIED(value) &&
+          !(GIT_ATTR_HAS_VALUE(value) && std::string(value) == "kernwright"))
+        throw KWCommandFailure("the attributes of this repository already set " + attribute +
+                               (GIT_ATTR_IS_FALSE(value)  ? " off (-" + attribute + ")"
+                                : GIT_ATTR_IS_TRUE(value) ? std::string(" on")
+                                                          : "=" + std::string(value)) +
+                               " for " + files +
+                               "; nothing was changed. Remove that setting first to use "
+                               "kwcommit as the " +
+                               role + ".");
+    };
+    refuseTracked("font.kernwright", "diff", ".kernwright files", "diff driver");
+    refuseTracked("Font.kernwrightpackage/glyphs/a.json", "diff",
+                  "the files of .kernwrightpackage folders", "diff driver");
+    refuseTracked("font.kernwright", "merge", ".kernwright files", "merge driver");
   }
   if (!existing && git_config_set_string(config.get(), kCommandKey, command.c_str()) < 0)
     failWithGit("cannot set " + std::string(kCommandKey));
