@@ -166,6 +166,22 @@ auto timed(benchmark::State& state, const std::string& name, Step&& step) {
   return result;
 }
 
+// The tree of `roots` as the window shows it, every group expanded, in a view of the given size.
+void showTree(KWDifferenceTreeModel& model, KWOutlineView& view, const KWDifferenceList& roots,
+              int width, int height) {
+  model.setPolicies(
+      [](const KWDifferenceBase& node) {
+        return KWCommitKernwrightFileOutlineViewController::shouldExpandItem(node);
+      },
+      nullptr);
+  model.setContent(roots);
+  view.setHideTriangles(true);
+  view.setModel(&model);
+  view.resize(width, height);
+  view.expandAll();
+  view.show();
+}
+
 // The selection's steps, one after another on this thread: reading the working copy, reading and
 // parsing HEAD's version, building the glyph lookups, comparing, and the file outline showing the
 // tree and painting it.
@@ -196,18 +212,8 @@ void BM_SelectLargeFontSteps(benchmark::State& state) {
     });
     timed(state, "tree_and_paint", [&] {
       KWDifferenceTreeModel model;
-      model.setPolicies(
-          [](const KWDifferenceBase& node) {
-            return KWCommitKernwrightFileOutlineViewController::shouldExpandItem(node);
-          },
-          nullptr);
-      model.setContent(roots);
       KWOutlineView view;
-      view.setHideTriangles(true);
-      view.setModel(&model);
-      view.resize(300, 600);
-      view.expandAll();
-      view.show();
+      showTree(model, view, roots, 300, 600);
       view.viewport()->repaint();
       state.counters["rows_made"] = double(model.rowRecordCount());
       return 0;
@@ -249,18 +255,8 @@ void BM_TickRootOf20000Glyphs(benchmark::State& state) {
   if (state.range(0))
     item.setDifferences(roots);
   KWDifferenceTreeModel model;
-  model.setPolicies(
-      [](const KWDifferenceBase& node) {
-        return KWCommitKernwrightFileOutlineViewController::shouldExpandItem(node);
-      },
-      nullptr);
-  model.setContent(roots);
   KWOutlineView view;
-  view.setHideTriangles(true);
-  view.setModel(&model);
-  view.resize(400, 800);
-  view.expandAll();
-  view.show();
+  showTree(model, view, roots, 400, 800);
   QTest::qWait(50);
   bool refreshed = false;
   QObject::connect(&model, &KWDifferenceTreeModel::marksChanged, [&] { refreshed = true; });

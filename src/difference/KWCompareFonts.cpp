@@ -17,6 +17,7 @@
 #include "difference/KWDifferenceMasterPresence.h"
 #include "difference/KWDifferenceObjects.h"
 #include "difference/KWDifferenceShape.h"
+#include "difference/KWFontValue.h"
 #include "difference/KWGlyphPairing.h"
 #include "difference/KWGroupTitles.h"
 #include "difference/KWIdenticalGlyphs.h"
@@ -33,13 +34,6 @@ namespace kw {
 namespace {
 
 bool skipsIdentical = true;
-
-// Nodes refer to the fonts they write into; a font not owned by a shared_ptr cannot be
-// referred to and reads as absent there (applying such a node does nothing).
-Value fontValue(KWFont& font) {
-  std::shared_ptr<KWObject> owner = font.weak_from_this().lock();
-  return owner ? Value(owner) : Value();
-}
 
 Value objectOrAbsent(const KWObjectRef& object) {
   return object ? Value(object) : Value();
@@ -207,8 +201,8 @@ KWDifferenceList KWCompareFonts::compareFont(
     const std::vector<std::shared_ptr<KWFontMaster>>& rightMasters, const KWGlyphNameSet* dazura) {
   KWDifferenceList roots;
   const KWMasterPairing masters(leftMasters, rightMasters);
-  const Value leftFont = fontValue(left);
-  const Value rightFont = fontValue(right);
+  const Value leftFont = KWFontValue(left);
+  const Value rightFont = KWFontValue(right);
 
   const auto sharedPairing = std::make_shared<const KWGlyphPairing>(left, right);
   const KWGlyphPairing& pairing = *sharedPairing;

@@ -1,5 +1,7 @@
 #include "difference/KWDifferenceGlyphOrder.h"
 
+#include "difference/KWFollowOrder.h"
+#include "difference/KWFontValue.h"
 #include "difference/KWGlyphPairing.h"
 #include "model/KWFont.h"
 #include "model/KWGlyph.h"
@@ -25,25 +27,13 @@ Value namesOf(const std::vector<const KWGlyph*>& glyphs, size_t from, size_t to)
   return Value(std::move(names));
 }
 
-Value fontValue(KWFont& font) {
-  std::shared_ptr<KWObject> owner = font.weak_from_this().lock();
-  return owner ? Value(owner) : Value();
-}
-
 // Puts `target`'s glyphs in the order of their partners in `reference`. A glyph's partner is
 // the one recorded at comparison time, else the reference glyph of the same name (a glyph the
 // same commit added); a glyph without one keeps following its present predecessor.
 void reorder(KWFont& target, const KWFont& reference,
              const std::function<std::shared_ptr<KWGlyph>(const KWGlyph*)>& partnerOf) {
-  struct Entry {
-    int64_t position;
-    size_t behind;
-    std::shared_ptr<KWGlyph> glyph;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(target.countOfDazura());
-  int64_t previous = -1;
-  size_t behind = 0;
+  std::vector<std::optional<int64_t>> positions;
+  positions.reserve(target.countOfDazura());
   for (const std::shared_ptr<KWGlyph>& glyph : target.dazura()) {
     std::shared_ptr<KWGlyph> partner = partnerOf(glyph.get());
     if (partner && partner->font().get() != &reference)
@@ -51,19 +41,12 @@ void reorder(KWFont& target, const KWFont& reference,
     if (!partner)
       partner = reference.glyphForName(glyph->name());
     const int64_t position = partner ? reference.indexOfGlyph(partner.get()) : KWNotFound;
-    if (position != KWNotFound) {
-      previous = position;
-      behind = 0;
-    }
-    entries.push_back({previous, ++behind, glyph});
+    positions.push_back(position != KWNotFound ? std::optional<int64_t>(position) : std::nullopt);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.position != b.position ? a.position < b.position : a.behind < b.behind;
-  });
   std::vector<std::shared_ptr<KWGlyph>> ordered;
-  ordered.reserve(entries.size());
-  for (Entry& entry : entries)
-    ordered.push_back(std::move(entry.glyph));
+  ordered.reserve(positions.size());
+  for (size_t item : KWOrderByPartners(positions))
+    ordered.push_back(target.dazura()[item]);
   if (!std::equal(ordered.begin(), ordered.end(), target.dazura().begin(), target.dazura().end()))
     target.setDazura(std::move(ordered));
 }
@@ -100,8 +83,8 @@ KWDifferenceGlyphOrder::compare(KWFont& left, KWFont& right,
     rightNames.push_back(pairing.rightFor(glyph).get());
 
   auto node = std::make_shared<KWDifferenceGlyphOrder>(
-      std::string("glyphOrder"), fontValue(left), fontValue(right), namesOf(leftOrder, first, last),
-      namesOf(rightNames, first, last), KWChangeChange);
+      std::string("glyphOrder"), KWFontValue(left), KWFontValue(right),
+      namesOf(leftOrder, first, last), namesOf(rightNames, first, last), KWChangeChange);
   node->setTitle(std::string("glyphOrder"));
   node->setType(KWDifferenceTypeKeyValue);
   node->pairing_ = std::move(shared);

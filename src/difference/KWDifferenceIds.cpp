@@ -21,11 +21,7 @@ void followSourceOrder(const KWFontMaster& target, const KWFontMaster& source) {
   if (!targetFont || !sourceFont)
     return;
   const KWMasterPairing masters(*sourceFont, *targetFont);
-  auto mapped = [&](const std::string& id) {
-    std::shared_ptr<KWFontMaster> master = sourceFont->fontMasterForId(id);
-    std::shared_ptr<KWFontMaster> partner = master ? masters.rightFor(master.get()) : nullptr;
-    return partner ? partner->id : id;
-  };
+  auto mapped = [&](const std::string& id) { return masters.rightId(id).value_or(id); };
   for (const std::shared_ptr<KWGlyph>& glyph : targetFont->dazura()) {
     std::shared_ptr<KWGlyph> other = sourceFont->glyphForName(glyph->name());
     if (!other)

@@ -133,7 +133,7 @@ void KWStoreLayerBesideNeighbours(KWGlyph& target, std::shared_ptr<KWLayer> laye
     if (id == sourceMasterId)
       return targetMasterId;
     if (sourceFont && targetFont)
-      return KWMappedMasterId(*sourceFont, *targetFont, id).value_or(id);
+      return KWMasterPairing(*sourceFont, *targetFont).rightId(id).value_or(id);
     return id;
   };
   std::string before;

@@ -1,6 +1,7 @@
 #include "difference/KWDifferenceMasterOrder.h"
 
 #include "difference/KWFollowOrder.h"
+#include "difference/KWFontValue.h"
 #include "model/KWFont.h"
 #include "model/KWFontMaster.h"
 #include "model/KWGlyph.h"
@@ -9,11 +10,6 @@
 
 namespace kw {
 namespace {
-
-Value fontValue(KWFont& font) {
-  std::shared_ptr<KWObject> owner = font.weak_from_this().lock();
-  return owner ? Value(owner) : Value();
-}
 
 Value namesOf(const std::vector<std::shared_ptr<KWFontMaster>>& masters) {
   Value::List names;
@@ -33,44 +29,26 @@ int64_t indexIn(const KWMasterList& masters, const KWFontMaster* master) {
 void reorder(KWFont& target, const KWFont& reference, bool referenceIsLeft) {
   const KWMasterPairing pairing =
       referenceIsLeft ? KWMasterPairing(reference, target) : KWMasterPairing(target, reference);
-  struct Entry {
-    int64_t position;
-    size_t behind;
-    std::shared_ptr<KWFontMaster> master;
-  };
-  std::vector<Entry> entries;
-  int64_t previous = -1;
-  size_t behind = 0;
+  std::vector<std::optional<int64_t>> positions;
   for (const std::shared_ptr<KWFontMaster>& master : target.fontMasters()) {
     std::shared_ptr<KWFontMaster> partner =
         referenceIsLeft ? pairing.leftFor(master.get()) : pairing.rightFor(master.get());
-    if (partner) {
-      previous = indexIn(reference.fontMasters(), partner.get());
-      behind = 0;
-    }
-    entries.push_back({previous, ++behind, master});
+    positions.push_back(
+        partner ? std::optional<int64_t>(indexIn(reference.fontMasters(), partner.get()))
+                : std::nullopt);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.position != b.position ? a.position < b.position : a.behind < b.behind;
-  });
-  bool same = true;
-  for (size_t i = 0; i < entries.size(); ++i)
-    same = same && entries[i].master == target.fontMasters()[i];
-  if (!same) {
+  const std::vector<size_t> order = KWOrderByPartners(positions);
+  if (!std::is_sorted(order.begin(), order.end())) {
+    const KWMasterList masters = target.fontMasters();
     while (!target.fontMasters().empty())
       target.removeFontMasterAtIndex(target.fontMasters().size() - 1);
-    for (Entry& entry : entries)
-      target.addFontMaster(std::move(entry.master));
+    for (size_t item : order)
+      target.addFontMaster(masters[item]);
   }
   // Each glyph's layers, stored in the order they are kept, take the order of the reference's
   // glyph, as the masters they belong to did: no row shows that order.
   auto mapped = [&](const std::string& id) {
-    std::shared_ptr<KWFontMaster> master = reference.fontMasterForId(id);
-    std::shared_ptr<KWFontMaster> partner =
-        !master
-            ? nullptr
-            : (referenceIsLeft ? pairing.rightFor(master.get()) : pairing.leftFor(master.get()));
-    return partner ? partner->id : id;
+    return (referenceIsLeft ? pairing.rightId(id) : pairing.leftId(id)).value_or(id);
   };
   for (const std::shared_ptr<KWGlyph>& glyph : target.dazura())
     if (std::shared_ptr<KWGlyph> other = reference.glyphForName(glyph->name()))
@@ -98,9 +76,9 @@ KWDifferenceMasterOrder::compare(KWFont& left, KWFont& right, const KWMasterList
   std::vector<std::shared_ptr<KWFontMaster>> rightOrder;
   for (const auto& entry : byRightPosition)
     rightOrder.push_back(entry.second);
-  auto node = std::make_shared<KWDifferenceMasterOrder>(std::string("masterOrder"), fontValue(left),
-                                                        fontValue(right), namesOf(leftOrder),
-                                                        namesOf(rightOrder), KWChangeChange);
+  auto node = std::make_shared<KWDifferenceMasterOrder>(
+      std::string("masterOrder"), KWFontValue(left), KWFontValue(right), namesOf(leftOrder),
+      namesOf(rightOrder), KWChangeChange);
   node->setTitle(std::string("masterOrder"));
   node->setType(KWDifferenceTypeKeyValue);
   return node;

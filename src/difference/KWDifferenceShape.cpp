@@ -47,13 +47,7 @@ std::shared_ptr<KWGlyph> copyForFont(const KWGlyph& glyph, const KWFont& from, c
   // The target's id for a master id of the source: the id itself when no source master has it,
   // none when the source master has no partner in the target.
   const KWMasterPairing masters(from, to);
-  auto mapped = [&](const std::string& id) -> std::optional<std::string> {
-    std::shared_ptr<KWFontMaster> master = from.fontMasterForId(id);
-    if (!master)
-      return id;
-    std::shared_ptr<KWFontMaster> partner = masters.rightFor(master.get());
-    return partner ? std::optional<std::string>(partner->id) : std::nullopt;
-  };
+  auto mapped = [&](const std::string& id) { return masters.rightId(id); };
   std::vector<std::shared_ptr<KWLayer>> masterLayers, otherLayers;
   for (const std::shared_ptr<KWLayer>& layer : copy->layers()) {
     const bool ownLayer = bool(from.fontMasterForId(layer->layerId));

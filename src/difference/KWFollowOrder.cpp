@@ -36,6 +36,33 @@ bool followed(std::vector<T>& items, const std::unordered_map<std::string, size_
 
 } // namespace
 
+std::vector<size_t> KWOrderByPartners(const std::vector<std::optional<int64_t>>& positions) {
+  struct Entry {
+    int64_t position;
+    size_t behind;
+    size_t item;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(positions.size());
+  int64_t previous = -1;
+  size_t behind = 0;
+  for (size_t i = 0; i < positions.size(); ++i) {
+    if (positions[i]) {
+      previous = *positions[i];
+      behind = 0;
+    }
+    entries.push_back({previous, ++behind, i});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.position != b.position ? a.position < b.position : a.behind < b.behind;
+  });
+  std::vector<size_t> order;
+  order.reserve(entries.size());
+  for (const Entry& entry : entries)
+    order.push_back(entry.item);
+  return order;
+}
+
 void KWFollowLayerOrder(KWGlyph& target, const KWGlyph& source,
                         const std::function<std::string(const std::string&)>& mappedId) {
   std::unordered_map<std::string, size_t> rank;

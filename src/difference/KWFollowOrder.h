@@ -5,13 +5,21 @@
 // master was added or moved), the side written into takes the order of the side copied from, so
 // applying every row gives the same bytes and no change nobody can see is left behind.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kw {
 
 class KWGlyph;
 class KWLayer;
+
+// The order in which a list's items follow their partners in a reference list: `positions[i]` is
+// the position of item i's partner there, none when it has no partner; an item without one keeps
+// following its predecessor. The item indices in their new order.
+std::vector<size_t> KWOrderByPartners(const std::vector<std::optional<int64_t>>& positions);
 
 // The layers of `target` that `source` also has (a source layer id, through `mappedId`, equals
 // a target layer id) take the source's order among the places they hold; the others stay where

@@ -83,15 +83,18 @@ bool KWMasterPairing::sameIds() const {
   return true;
 }
 
-std::optional<std::string> KWMappedMasterId(const KWFont& from, const KWFont& to,
-                                            const std::string& id) {
-  std::shared_ptr<KWFontMaster> master = from.fontMasterForId(id);
-  if (!master)
-    return id;
-  std::shared_ptr<KWFontMaster> partner = KWMasterPairing(from, to).rightFor(master.get());
-  if (!partner)
-    return std::nullopt;
-  return partner->id;
+std::optional<std::string> KWMasterPairing::rightId(const std::string& leftId) const {
+  for (const Pair& pair : pairs_)
+    if (pair.left && pair.left->id == leftId)
+      return pair.right ? std::optional<std::string>(pair.right->id) : std::nullopt;
+  return leftId;
+}
+
+std::optional<std::string> KWMasterPairing::leftId(const std::string& rightId) const {
+  for (const Pair& pair : pairs_)
+    if (pair.right && pair.right->id == rightId)
+      return pair.left ? std::optional<std::string>(pair.left->id) : std::nullopt;
+  return rightId;
 }
 
 } // namespace kw

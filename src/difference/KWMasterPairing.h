@@ -35,16 +35,17 @@ public:
   std::shared_ptr<KWFontMaster> rightFor(const KWFontMaster* left) const;
   std::shared_ptr<KWFontMaster> leftFor(const KWFontMaster* right) const;
 
+  // The id a master id of the left side has on the right: its partner's id; none when that
+  // master has no partner; the id itself when no left master has it (a layer of no master).
+  std::optional<std::string> rightId(const std::string& leftId) const;
+  // The same from the right side to the left.
+  std::optional<std::string> leftId(const std::string& rightId) const;
+
   // Whether every pair with both sides has one id on both.
   bool sameIds() const;
 
 private:
   std::vector<Pair> pairs_;
 };
-
-// The id that a master id of `from` has in `to`: its partner's id; none when the master has no
-// partner there; the id itself when no master of `from` has it (a layer of no master).
-std::optional<std::string> KWMappedMasterId(const KWFont& from, const KWFont& to,
-                                            const std::string& id);
 
 } // namespace kw

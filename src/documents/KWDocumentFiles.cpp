@@ -1,5 +1,6 @@
 #include "documents/KWDocument.h"
 #include "documents/KWFileTypes.h"
+#include "documents/KWLineEndings.h"
 #include "documents/KWPackageUpdate.h"
 #include "model/KWFont.h"
 #include "model/format/KWAtomicFile.h"
@@ -18,9 +19,9 @@ namespace {
 
 // A package written beside the one it replaces must read back as the font it was written from
 // before it takes the old one's place: a package that cannot be opened would lose the font.
-bool stagedPackageReadsBack(const KWFont& font, const std::string& staged, KWError* error) {
-  KWError readError;
-  std::shared_ptr<KWFont> written = KWReadFont(staged, &readError);
+// `written` is the package as read back (null when it could not be, with `readError` saying why).
+bool packageReadsBack(const KWFont& font, const std::shared_ptr<KWFont>& written,
+                      const KWError& readError, KWError* error) {
   std::string expected, found;
   if (written && KWFontToJSON(font, expected, error) && KWFontToJSON(*written, found, error) &&
       expected == found)
@@ -32,11 +33,10 @@ bool stagedPackageReadsBack(const KWFont& font, const std::string& staged, KWErr
                     "This is a fault of the program: please report it.");
 }
 
-// The line ending of a text: that of its first line.
-std::string lineEndingOf(std::string_view text) {
-  size_t newline = text.find('\n');
-  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n"
-                                                                                       : "\n";
+bool stagedPackageReadsBack(const KWFont& font, const std::string& staged, KWError* error) {
+  KWError readError;
+  std::shared_ptr<KWFont> written = KWReadFont(staged, &readError);
+  return packageReadsBack(font, written, readError, error);
 }
 
 // The line ending of a text file: that of its first line.
@@ -47,7 +47,7 @@ std::string lineEndingOfFile(const fs::path& path) {
     in.read(buffer, sizeof buffer);
     std::string_view chunk(buffer, static_cast<size_t>(in.gcount()));
     if (chunk.find('\n') != std::string_view::npos)
-      return lineEndingOf(chunk);
+      return KWLineEndingOf(chunk);
   }
   return "\n";
 }
@@ -106,7 +106,7 @@ std::shared_ptr<KWDocument> KWDocument::initWithData(std::string& bytes, const s
   auto document = std::make_shared<KWDocument>();
   document->fileType_ = type;
   document->attachFont(std::move(font));
-  document->lineEnding_ = lineEndingOf(bytes);
+  document->lineEnding_ = KWLineEndingOf(bytes);
   document->applyLargeFontRule();
   document->postProcessFont();
   return document;
@@ -248,15 +248,9 @@ bool KWDocument::writePackageChanges(
   if (!KWPackageFiles(*font(), files, error))
     return false;
   KWError readError;
-  std::shared_ptr<KWFont> written = KWReadFontPackage(files, plain.filename().string(), &readError);
-  std::string expected, found;
-  if (!written || !KWFontToJSON(*font(), expected, error) ||
-      !KWFontToJSON(*written, found, error) || expected != found)
-    return kwSetError(error, KWKernwrightDomain, KWDocumentErrorUnreadableWrite,
-                      "The package would not read back as it was written" +
-                          (written ? std::string() : " (" + readError.localizedDescription + ")") +
-                          "; nothing was changed.",
-                      "This is a fault of the program: please report it.");
+  if (!packageReadsBack(*font(), KWReadFontPackage(files, plain.filename().string(), &readError),
+                        readError, error))
+    return false;
   // Planned from the files as they are now; what changed since the document read them is
   // refused below, before anything is replaced.
   std::optional<KWPackageUpdate> update = KWPlanPackageUpdate(plain, files, error);
@@ -349,19 +343,7 @@ std::optional<std::string> KWDocument::singleFileText(KWError* error) {
   text.clear();
   if (!KWFontToJSON(*font(), text, error))
     return std::nullopt;
-  if (lineEnding_ != "\n") {
-    // JSON strings escape their line breaks, so every raw one is a line ending.
-    std::string converted;
-    converted.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-      if (c == '\n')
-        converted += lineEnding_;
-      else
-        converted += c;
-    }
-    text = std::move(converted);
-  }
-  return text;
+  return KWWithLineEnding(std::move(text), lineEnding_);
 }
 
 bool KWDocument::revertToContentsOfURL(const fs::path& url, const std::string& type,

@@ -2,6 +2,7 @@
 
 #include "base/KWTestStopPoint.h"
 #include "documents/KWDocument.h"
+#include "documents/KWLineEndings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,32 +16,6 @@ namespace kw {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The files a package writer owns: a file of these names that the new version lacks is removed.
-bool isPackagePart(const std::string& part) {
-  if (part == "fontinfo.json" || part == "order.json" || part == "kerning.json")
-    return true;
-  constexpr std::string_view glyphs = "glyphs/";
-  return part.starts_with(glyphs) && part.ends_with(".json") &&
-         part.find('/', glyphs.size()) == std::string::npos && part[glyphs.size()] != '.';
-}
-
-bool usesCRLF(std::string_view text) {
-  const size_t newline = text.find('\n');
-  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r';
-}
-
-// JSON strings escape their line breaks, so every raw one is a line ending.
-std::string withCRLF(std::string_view text) {
-  std::string converted;
-  converted.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n')
-      converted += '\r';
-    converted += c;
-  }
-  return converted;
-}
 
 // Rank of a change in the order the files are replaced: glyph files, then the files that list or
 // refer to glyphs, removals last.
@@ -107,14 +82,14 @@ KWPlanPackageUpdate(const fs::path& top, const std::vector<KWPackageFile>& files
     return std::nullopt;
   }
   auto order = onDisk.find("order.json");
-  const bool newFilesCRLF = order != onDisk.end() && usesCRLF(order->second);
+  const std::string newFilesEnding = order != onDisk.end() ? KWLineEndingOf(order->second) : "\n";
 
   KWPackageUpdate update;
   std::map<std::string, const std::string*> wanted;
   for (const KWPackageFile& file : files) {
     auto found = onDisk.find(file.part);
-    const bool crlf = found != onDisk.end() ? usesCRLF(found->second) : newFilesCRLF;
-    std::string bytes = crlf ? withCRLF(file.bytes) : file.bytes;
+    std::string bytes = KWWithLineEnding(
+        file.bytes, found != onDisk.end() ? KWLineEndingOf(found->second) : newFilesEnding);
     if (found == onDisk.end())
       update.changes.push_back({file.part, std::nullopt, bytes});
     else if (found->second != bytes)
@@ -125,7 +100,8 @@ KWPlanPackageUpdate(const fs::path& top, const std::vector<KWPackageFile>& files
   for (auto& [part, bytes] : onDisk) {
     if (wanted.contains(part))
       continue;
-    if (isPackagePart(part))
+    // A file of a package writer that the new version lacks goes.
+    if (KWIsPackagePart(part))
       update.changes.push_back({part, bytes, std::nullopt});
     else
       update.version.push_back({part, std::move(bytes)});

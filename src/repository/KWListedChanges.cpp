@@ -23,6 +23,17 @@ bool sameTree(const std::optional<git_oid>& kept, const git_oid* tree) {
 
 } // namespace
 
+std::vector<std::string> KWDifferingPaths(git_diff* diff) {
+  std::vector<std::string> paths;
+  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
+    const git_diff_delta* delta = git_diff_get_delta(diff, i);
+    for (const char* file : {delta->old_file.path, delta->new_file.path})
+      if (file)
+        paths.emplace_back(file);
+  }
+  return paths;
+}
+
 void KWRememberListedChanges(git_repository* repository, const git_oid* headTree,
                              std::vector<std::string> paths) {
   Listing listing;

@@ -11,6 +11,9 @@
 
 namespace kw {
 
+// The old and the new path of every difference of `diff`, as a listing keeps them.
+std::vector<std::string> KWDifferingPaths(git_diff* diff);
+
 // Keeps `paths` (old and new path of every difference) as the latest listing of `repository`
 // against the HEAD tree `headTree` (none when HEAD is unborn).
 void KWRememberListedChanges(git_repository* repository, const git_oid* headTree,

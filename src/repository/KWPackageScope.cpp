@@ -6,6 +6,7 @@
 #include "model/format/KWFontFormat.h"
 #include "model/format/KWFontPackage.h"
 #include "repository/KWGitHandles.h"
+#include "repository/KWListedChanges.h"
 #include "repository/KWRepositorySupport.h"
 #include "repository/KWRevisionPackage.h"
 
@@ -21,15 +22,6 @@ constexpr std::string_view kFontInfoFile = "fontinfo.json";
 constexpr std::string_view kOrderFile = "order.json";
 constexpr std::string_view kKerningFile = "kerning.json";
 constexpr std::string_view kGlyphsPrefix = "glyphs/";
-
-// A file the package reader takes for a glyph file: a JSON file directly in "glyphs/".
-bool isGlyphPart(std::string_view part) {
-  if (!part.starts_with(kGlyphsPrefix))
-    return false;
-  std::string_view name = part.substr(kGlyphsPrefix.size());
-  return !name.empty() && !name.starts_with('.') && name.ends_with(".json") &&
-         name.find('/') == std::string_view::npos;
-}
 
 // The names order.json lists, read from the working copy; none when it cannot be read as a
 // list of names (the whole package is read then, and says why).
@@ -51,42 +43,6 @@ std::optional<std::vector<std::string>> glyphOrder(const std::string& folder) {
     names.emplace_back(name);
   }
   return names;
-}
-
-class KWFolderPartSource final : public KWPackageSource {
-public:
-  explicit KWFolderPartSource(std::string folder) : folder_(std::move(folder)) {}
-  std::string nameOf(const std::string& part) const override { return folder_ + "/" + part; }
-  Read read(const std::string& part, std::string& bytes, KWError* error) override {
-    KWError readError;
-    if (KWReadWholeFile(nameOf(part), bytes, &readError))
-      return Read::found;
-    if (readError.domain == KWPOSIXErrorDomain && readError.code == ENOENT)
-      return Read::missing;
-    if (error)
-      *error = readError;
-    return Read::failed;
-  }
-  bool glyphFiles(std::vector<std::string>&, KWError*) override { return true; }
-
-private:
-  std::string folder_;
-};
-
-bool readPart(KWPackageSource& source, const std::string& part, KWFont& font, KWError* error) {
-  std::string bytes;
-  switch (source.read(part, bytes, error)) {
-  case KWPackageSource::Read::found:
-    return KWReadPackagePart(part, std::move(bytes), source.nameOf(part), font, error);
-  case KWPackageSource::Read::missing:
-    return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorMissingFile,
-                      source.nameOf(part) + ":1:1: the package has no file \"" +
-                          source.nameOf(part) + "\"",
-                      "a package file is missing");
-  case KWPackageSource::Read::failed:
-    break;
-  }
-  return false;
 }
 
 } // namespace
@@ -119,7 +75,7 @@ std::optional<KWPackageScope> scopeOfChangedPaths(git_repository* repository,
     inPackage.remove_prefix(prefix.size());
     if (inPackage == kFontInfoFile || inPackage == kOrderFile || inPackage == kKerningFile)
       return std::nullopt;
-    if (isGlyphPart(inPackage) && (changed.empty() || changed.back() != inPackage))
+    if (KWIsPackageGlyphPart(inPackage) && (changed.empty() || changed.back() != inPackage))
       changed.emplace_back(inPackage);
   }
 
@@ -173,14 +129,15 @@ std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
   KWGitObjectHandle headTree(raw);
 
   // HEAD against the working copy through the index, as `git status` compares them: a file
-  // whose stat data the index still holds is not read.
-  std::string pathspec = path;
-  char* spec = pathspec.data();
+  // whose stat data the index still holds is not read. Only the package's own files: its path
+  // is taken literally, never as a pattern.
+  std::string packagePath = path;
+  char* limit = packagePath.data();
   git_diff_options options;
   git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
   options.flags = GIT_DIFF_INCLUDE_UNTRACKED | GIT_DIFF_RECURSE_UNTRACKED_DIRS |
                   GIT_DIFF_DISABLE_PATHSPEC_MATCH;
-  options.pathspec = {&spec, 1};
+  options.pathspec = {&limit, 1};
   git_diff* diff = nullptr;
   if (git_diff_tree_to_workdir_with_index(&diff, repository, reinterpret_cast<git_tree*>(raw),
                                           &options) < 0) {
@@ -188,14 +145,7 @@ std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
     return std::nullopt;
   }
   KWGitDiffHandle owned(diff);
-  std::vector<std::string> paths;
-  for (size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
-    const git_diff_delta* delta = git_diff_get_delta(diff, i);
-    for (const char* file : {delta->old_file.path, delta->new_file.path})
-      if (file)
-        paths.emplace_back(file);
-  }
-  return scopeOfChangedPaths(repository, path, paths, false);
+  return scopeOfChangedPaths(repository, path, KWDifferingPaths(diff), false);
 }
 
 std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
@@ -210,11 +160,11 @@ std::optional<KWPackageScope> KWChangedPackageScope(git_repository* repository,
 std::shared_ptr<KWFont> KWReadPackageScope(KWPackageSource& source, const KWPackageScope& scope,
                                            KWError* error) {
   auto font = std::make_shared<KWFont>();
-  if (!readPart(source, std::string(kFontInfoFile), *font, error))
+  if (!KWReadPackagePart(source, std::string(kFontInfoFile), *font, error))
     return nullptr;
   for (size_t i = 0; i < scope.glyphParts.size(); ++i) {
     const size_t before = font->countOfDazura();
-    if (!readPart(source, scope.glyphParts[i], *font, error))
+    if (!KWReadPackagePart(source, scope.glyphParts[i], *font, error))
       return nullptr;
     std::shared_ptr<KWGlyph> glyph =
         font->countOfDazura() > before ? font->glyphAtIndex(before) : nullptr;
@@ -227,7 +177,7 @@ std::shared_ptr<KWFont> KWReadPackageScope(KWPackageSource& source, const KWPack
       return nullptr;
     }
   }
-  if (!readPart(source, std::string(kKerningFile), *font, error))
+  if (!KWReadPackagePart(source, std::string(kKerningFile), *font, error))
     return nullptr;
   return font;
 }
@@ -235,32 +185,13 @@ std::shared_ptr<KWFont> KWReadPackageScope(KWPackageSource& source, const KWPack
 std::shared_ptr<KWFont> KWReadPackageScope(const std::vector<KWPackageFile>& files,
                                            const std::string& name, const KWPackageScope& scope,
                                            KWError* error) {
-  class Memory final : public KWPackageSource {
-  public:
-    Memory(const std::vector<KWPackageFile>& files, const std::string& name) : name_(name) {
-      for (const KWPackageFile& file : files)
-        byPart_.emplace(file.part, &file.bytes);
-    }
-    std::string nameOf(const std::string& part) const override { return name_ + "/" + part; }
-    Read read(const std::string& part, std::string& bytes, KWError*) override {
-      auto found = byPart_.find(part);
-      if (found == byPart_.end())
-        return Read::missing;
-      bytes = *found->second;
-      return Read::found;
-    }
-    bool glyphFiles(std::vector<std::string>&, KWError*) override { return true; }
-
-  private:
-    std::string name_;
-    std::unordered_map<std::string, const std::string*> byPart_;
-  } source(files, name);
+  KWMemoryPackageSource source(files, name);
   return KWReadPackageScope(source, scope, error);
 }
 
 std::shared_ptr<KWFont> KWReadPackageScopeFromFolder(const std::string& folder,
                                                      const KWPackageScope& scope, KWError* error) {
-  KWFolderPartSource source(folder);
+  KWFolderPackageSource source(folder);
   return KWReadPackageScope(source, scope, error);
 }
 

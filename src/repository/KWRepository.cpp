@@ -513,18 +513,9 @@ std::optional<std::vector<KWGitDelta>> KWRepository::changeListing(KWError* erro
     return std::nullopt;
   }
   KWGitDiffHandle diffHandle(diff);
-  {
-    // A package compared next takes its changed files from here.
-    std::vector<std::string> paths;
-    for (std::size_t i = 0, n = git_diff_num_deltas(diff); i < n; ++i) {
-      const git_diff_delta* delta = git_diff_get_delta(diff, i);
-      for (const char* file : {delta->old_file.path, delta->new_file.path})
-        if (file)
-          paths.emplace_back(file);
-    }
-    KWRememberListedChanges(repository_.get(), headTree ? git_tree_id(headTree.get()) : nullptr,
-                            std::move(paths));
-  }
+  // A package compared next takes its changed files from here.
+  KWRememberListedChanges(repository_.get(), headTree ? git_tree_id(headTree.get()) : nullptr,
+                          KWDifferingPaths(diff));
 
   // Renames start from a deleted path; without one there is nothing to pair, and measuring the
   // similarity of a large font costs seconds.

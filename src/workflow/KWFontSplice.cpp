@@ -3,7 +3,7 @@
 #include "difference/KWRowKind.h"
 #include "model/KWFont.h"
 #include "model/KWGlyph.h"
-#include "workflow/KWAppliedRowsCheck.h"
+#include "workflow/KWWrittenFontCheck.h"
 
 namespace kw {
 
@@ -134,13 +134,7 @@ std::optional<KWError> KWFontSplice::readBack(const KWFont& font, std::string_vi
   std::optional<std::string> problem = KWRecordsReadBack(font, records, kerningReached_);
   if (!problem)
     return std::nullopt;
-  KWError error;
-  kwSetError(&error, KWAppliedRowsErrorDomain, KWAppliedRowsErrorUnreadable,
-             "The font would not read back after applying the chosen changes (" + *problem +
-                 "); nothing was " + action + ".",
-             "This is a fault of the program, not of the font: please report it together "
-             "with the rows you chose. Choosing fewer rows at a time may avoid it.");
-  return error;
+  return KWUnreadableWriteError(*problem, action);
 }
 
 bool KWFontSplice::isExact(const KWFont& font, std::string_view text) {

@@ -17,6 +17,9 @@ namespace kw {
 
 class KWFont;
 
+// The refusal when what is about to be written would not read back (`reason` says why).
+KWError KWUnreadableWriteError(const std::string& reason, const std::string& action);
+
 // `bytes`: the single-file text about to be written; `compareWritten`: compares the font read
 // back from it with the other side; `before`, `chosen` and `action` as for KWCheckAppliedRows.
 // None when everything holds.

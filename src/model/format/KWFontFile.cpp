@@ -11,6 +11,7 @@
 #include "model/format/KWPaddedFile.h"
 #include "model/format/KWParserIndex.h"
 #include "model/format/KWRecordReader.h"
+#include "model/format/KWRecordSplicing.h"
 
 #include <optional>
 #include <sys/stat.h>
@@ -136,11 +137,13 @@ std::shared_ptr<KWFont> KWFontFromJSONInPlace(std::string& json, const std::stri
                         fileName, error);
 }
 
-bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
-  out.reserve(out.size() + estimatedSize(font));
+namespace {
+
+bool fontToJSON(const KWFont& font, std::string& out, const format::KWRecordReuse* reuse,
+                KWError* error) {
   size_t start = out.size();
   KWJsonWriter json(out);
-  format::KWRecordWriter writer{json, {}};
+  format::KWRecordWriter writer{json, {}, reuse};
   writer.font(font, true);
   out += '\n';
   if (!writer.ok()) {
@@ -152,6 +155,18 @@ bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
     return unstorable(error, kNotUTF8);
   }
   return true;
+}
+
+} // namespace
+
+bool KWFontToJSON(const KWFont& font, std::string& out, KWError* error) {
+  out.reserve(out.size() + estimatedSize(font));
+  return fontToJSON(font, out, nullptr, error);
+}
+
+bool KWFontToJSONReusing(const KWFont& font, std::string& out, const format::KWRecordReuse& reuse,
+                         KWError* error) {
+  return fontToJSON(font, out, &reuse, error);
 }
 
 std::shared_ptr<KWFont> KWReadFont(const std::string& path, KWError* error) {

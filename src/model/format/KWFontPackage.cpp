@@ -60,41 +60,6 @@ bool readPart(KWPackageSource& source, const std::string& part, KWError* error, 
   return reader.document(parser, [&](auto root) { return body(reader, root); });
 }
 
-class KWFolderPackageSource final : public KWPackageSource {
-public:
-  explicit KWFolderPackageSource(std::string path) : path_(std::move(path)) {}
-  std::string nameOf(const std::string& part) const override { return path_ + "/" + part; }
-  Read read(const std::string& part, std::string& bytes, KWError* error) override {
-    simdjson::padded_string text;
-    KWError fileError;
-    if (!KWReadPaddedFile(nameOf(part), text, &fileError)) {
-      if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
-        return Read::missing;
-      if (error)
-        *error = fileError;
-      return Read::failed;
-    }
-    bytes.assign(text.data(), text.size());
-    return Read::found;
-  }
-  bool glyphFiles(std::vector<std::string>& names, KWError* error) override {
-    const std::string glyphsPath = nameOf(kGlyphsFolder);
-    DIR* dir = ::opendir(glyphsPath.c_str());
-    if (!dir)
-      return errno == ENOENT || kwSetPOSIXError(error, errno, glyphsPath);
-    while (dirent* entry = ::readdir(dir)) {
-      std::string name = entry->d_name;
-      if (!name.starts_with('.') && name.ends_with(".json"))
-        names.push_back(std::move(name));
-    }
-    ::closedir(dir);
-    return true;
-  }
-
-private:
-  std::string path_;
-};
-
 bool finish(KWJsonWriter& json, format::KWRecordWriter& writer, std::string& out,
             const std::string& what, KWError* error) {
   out += '\n';
@@ -139,6 +104,59 @@ bool isReservedDeviceName(std::string_view name) {
 }
 
 } // namespace
+
+KWPackageSource::Read KWFolderPackageSource::read(const std::string& part, std::string& bytes,
+                                                  KWError* error) {
+  simdjson::padded_string text;
+  KWError fileError;
+  if (!KWReadPaddedFile(nameOf(part), text, &fileError)) {
+    if (fileError.domain == KWPOSIXErrorDomain && fileError.code == ENOENT)
+      return Read::missing;
+    if (error)
+      *error = fileError;
+    return Read::failed;
+  }
+  bytes.assign(text.data(), text.size());
+  return Read::found;
+}
+
+bool KWFolderPackageSource::glyphFiles(std::vector<std::string>& names, KWError* error) {
+  const std::string glyphsPath = nameOf(kGlyphsFolder);
+  DIR* dir = ::opendir(glyphsPath.c_str());
+  if (!dir)
+    return errno == ENOENT || kwSetPOSIXError(error, errno, glyphsPath);
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (!name.starts_with('.') && name.ends_with(".json"))
+      names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return true;
+}
+
+KWMemoryPackageSource::KWMemoryPackageSource(const std::vector<KWPackageFile>& files,
+                                             std::string name)
+    : name_(std::move(name)) {
+  for (const KWPackageFile& file : files)
+    byPart_.emplace(file.part, &file.bytes);
+}
+
+KWPackageSource::Read KWMemoryPackageSource::read(const std::string& part, std::string& bytes,
+                                                  KWError*) {
+  auto found = byPart_.find(part);
+  if (found == byPart_.end())
+    return Read::missing;
+  bytes = *found->second;
+  return Read::found;
+}
+
+bool KWMemoryPackageSource::glyphFiles(std::vector<std::string>& names, KWError*) {
+  const std::string prefix = std::string(kGlyphsFolder) + "/";
+  for (const auto& [part, bytes] : byPart_)
+    if (part.starts_with(prefix))
+      names.push_back(part.substr(prefix.size()));
+  return true;
+}
 
 std::string KWGlyphFileName(std::string_view glyphName) {
   static const char* hex = "0123456789ABCDEF";
@@ -348,35 +366,32 @@ bool KWReadPackagePart(const std::string& part, std::string bytes, const std::st
                     name + ":1:1: not a file of a package", "not a file of a package");
 }
 
+bool KWIsPackageGlyphPart(std::string_view part) {
+  const std::string prefix = std::string(kGlyphsFolder) + "/";
+  if (!part.starts_with(prefix))
+    return false;
+  std::string_view name = part.substr(prefix.size());
+  return !name.empty() && !name.starts_with('.') && name.ends_with(".json") &&
+         name.find('/') == std::string_view::npos;
+}
+
+bool KWIsPackagePart(std::string_view part) {
+  return part == kFontInfoFile || part == kOrderFile || part == kKerningFile ||
+         KWIsPackageGlyphPart(part);
+}
+
 std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,
                                           const std::string& name, KWError* error) {
-  class Memory final : public KWPackageSource {
-  public:
-    Memory(const std::vector<KWPackageFile>& files, const std::string& name) : name_(name) {
-      for (const KWPackageFile& file : files)
-        byPart_.emplace(file.part, &file.bytes);
-    }
-    std::string nameOf(const std::string& part) const override { return name_ + "/" + part; }
-    Read read(const std::string& part, std::string& bytes, KWError*) override {
-      auto found = byPart_.find(part);
-      if (found == byPart_.end())
-        return Read::missing;
-      bytes = *found->second;
-      return Read::found;
-    }
-    bool glyphFiles(std::vector<std::string>& names, KWError*) override {
-      const std::string prefix = std::string(kGlyphsFolder) + "/";
-      for (const auto& [part, bytes] : byPart_)
-        if (part.starts_with(prefix))
-          names.push_back(part.substr(prefix.size()));
-      return true;
-    }
-
-  private:
-    std::string name_;
-    std::unordered_map<std::string, const std::string*> byPart_;
-  } source(files, name);
+  KWMemoryPackageSource source(files, name);
   return KWReadFontPackage(source, error);
+}
+
+bool KWReadPackagePart(KWPackageSource& source, const std::string& part, KWFont& font,
+                       KWError* error) {
+  std::string bytes;
+  if (!readBytes(source, part, bytes, error))
+    return false;
+  return KWReadPackagePart(part, std::move(bytes), source.nameOf(part), font, error);
 }
 
 bool KWWriteFontPackage(const KWFont& font, const std::string& path, KWError* error) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kw {
@@ -24,6 +25,33 @@ public:
   virtual Read read(const std::string& part, std::string& bytes, KWError* error) = 0;
   // The names of the JSON files in "glyphs/" (none when the folder is missing).
   virtual bool glyphFiles(std::vector<std::string>& names, KWError* error) = 0;
+};
+
+// A package folder on disk.
+class KWFolderPackageSource final : public KWPackageSource {
+public:
+  explicit KWFolderPackageSource(std::string path) : path_(std::move(path)) {}
+  std::string nameOf(const std::string& part) const override { return path_ + "/" + part; }
+  Read read(const std::string& part, std::string& bytes, KWError* error) override;
+  bool glyphFiles(std::vector<std::string>& names, KWError* error) override;
+
+private:
+  std::string path_;
+};
+
+struct KWPackageFile;
+// Package files held in memory (which must outlive the source), named in errors as parts of
+// `name`.
+class KWMemoryPackageSource final : public KWPackageSource {
+public:
+  KWMemoryPackageSource(const std::vector<KWPackageFile>& files, std::string name);
+  std::string nameOf(const std::string& part) const override { return name_ + "/" + part; }
+  Read read(const std::string& part, std::string& bytes, KWError* error) override;
+  bool glyphFiles(std::vector<std::string>& names, KWError* error) override;
+
+private:
+  std::string name_;
+  std::unordered_map<std::string, const std::string*> byPart_;
 };
 
 std::shared_ptr<KWFont> KWReadFontPackage(const std::string& path, KWError* error);
@@ -46,6 +74,16 @@ bool KWPackageFiles(const KWFont& font, std::vector<KWPackageFile>& files, KWErr
 // names the file in errors.
 bool KWReadPackagePart(const std::string& part, std::string bytes, const std::string& name,
                        KWFont& font, KWError* error);
+// The same for `part` of `source`; a missing part is a damaged package.
+bool KWReadPackagePart(KWPackageSource& source, const std::string& part, KWFont& font,
+                       KWError* error);
+
+// Whether `part` names a file the package reader reads as a glyph: a JSON file directly in
+// "glyphs/", not hidden.
+bool KWIsPackageGlyphPart(std::string_view part);
+// Whether `part` names a file a package writer owns: a glyph file, or the font-wide data, the
+// glyph order or the kerning.
+bool KWIsPackagePart(std::string_view part);
 
 // Reads package files held in memory, named in errors as parts of `name`.
 std::shared_ptr<KWFont> KWReadFontPackage(const std::vector<KWPackageFile>& files,

@@ -78,34 +78,6 @@ std::optional<std::string_view> KWCanonicalTextLayout::section(std::string_view 
   return std::nullopt;
 }
 
-namespace {
-
-bool unstorable(KWError* error, const std::string& reason) {
-  return kwSetError(error, KWFontFormatErrorDomain, KWFontFormatErrorUnstorableValue,
-                    "The font cannot be saved: " + reason, reason);
-}
-
-} // namespace
-
-bool KWFontToJSONReusing(const KWFont& font, std::string& out, const format::KWRecordReuse& reuse,
-                         KWError* error) {
-  const size_t start = out.size();
-  KWJsonWriter json(out);
-  format::KWRecordWriter writer{json, {}, &reuse};
-  writer.font(font, true);
-  out += '\n';
-  if (!writer.ok()) {
-    out.resize(start);
-    return unstorable(error, writer.problem.empty() ? "a number is not finite (NaN or infinity)"
-                                                    : writer.problem);
-  }
-  if (!simdjson::validate_utf8(out.data() + start, out.size() - start)) {
-    out.resize(start);
-    return unstorable(error, "a text is not valid UTF-8");
-  }
-  return true;
-}
-
 bool KWFontWritesAs(const KWFont& font, std::string_view text) {
   // Pieces small enough to stay in the processor's cache.
   constexpr size_t kPieceSize = size_t(1) << 20;
