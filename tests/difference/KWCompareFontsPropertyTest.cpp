@@ -9,6 +9,7 @@
 #include "difference/KWChosenApplyOrder.h"
 #include "difference/KWCompareFonts.h"
 #include "difference/KWDifferenceKeyValue.h"
+#include "difference/KWFontPairSupport.h"
 #include "difference/KWModelSemantics.h"
 #include "model/KWAnchor.h"
 #include "model/KWFont.h"
@@ -26,20 +27,8 @@
 namespace kw {
 namespace {
 
-struct EditKind {
-  std::string name;
-  uint32_t kinds;
-};
-
-// Every kind the generator names, then the kinds together.
-std::vector<EditKind> editKinds() {
-  std::vector<EditKind> kinds;
-  for (const KWFontEditKindName& named : KWFontEditKindNames)
-    kinds.push_back({std::string(named.name), named.kinds});
-  kinds.push_back({"allWithIdentities", KWFontEditAll | KWFontEditIdentities});
-  kinds.push_back({"everything", KWFontEditAll | KWFontEditIdentities | KWFontEditStructureKinds});
-  return kinds;
-}
+using test::EditKind;
+using test::editKinds;
 
 std::shared_ptr<KWFont> copyOf(const KWFont& font) {
   return std::static_pointer_cast<KWFont>(font.copy());

@@ -7,13 +7,31 @@
 #include "difference/KWModelSemantics.h"
 #include "model/KWFont.h"
 #include "model/format/KWFontFormat.h"
+#include "model/generator/KWFontEdits.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kw::test {
+
+// An edit kind of the generator that a property runs over, by name.
+struct EditKind {
+  std::string name;
+  uint32_t kinds;
+};
+
+// Every kind the generator names, then the kinds together.
+inline std::vector<EditKind> editKinds() {
+  std::vector<EditKind> kinds;
+  for (const KWFontEditKindName& named : KWFontEditKindNames)
+    kinds.push_back({std::string(named.name), named.kinds});
+  kinds.push_back({"allWithIdentities", KWFontEditAll | KWFontEditIdentities});
+  kinds.push_back({"everything", KWFontEditAll | KWFontEditIdentities | KWFontEditStructureKinds});
+  return kinds;
+}
 
 inline std::shared_ptr<KWFont> fontFromText(const std::string& text) {
   KWError error;

@@ -22,19 +22,8 @@ namespace {
 using test::canonicalText;
 using test::fontFromText;
 
-struct EditKind {
-  std::string name;
-  uint32_t kinds;
-};
-
-std::vector<EditKind> editKinds() {
-  std::vector<EditKind> kinds;
-  for (const KWFontEditKindName& named : KWFontEditKindNames)
-    kinds.push_back({std::string(named.name), named.kinds});
-  kinds.push_back({"allWithIdentities", KWFontEditAll | KWFontEditIdentities});
-  kinds.push_back({"everything", KWFontEditAll | KWFontEditIdentities | KWFontEditStructureKinds});
-  return kinds;
-}
+using test::EditKind;
+using test::editKinds;
 
 // Edits that change only what their rows name: a splice of them is always exact.
 constexpr uint32_t kLocalEdits = KWFontEditMoveNodes | KWFontEditWidths | KWFontEditAnchors |
